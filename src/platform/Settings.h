@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace velto {
+
+// The persistent settings store: text keys mapped to 32-bit signed integers, kept in one SQLite
+// file. Every write has reached the disk before SetInt returns, so a crash right after a purchase
+// never loses it. Not thread-safe: the game uses it from the main thread only.
+class SettingsStore {
+public:
+    // Opens (or creates) the store at file. A file that is not a readable settings database is never
+    // overwritten: it is renamed beside itself (".damaged-<time>"), a description of what happened is
+    // left in OpenReport(), and a fresh, empty store is created in its place.
+    explicit SettingsStore(const std::filesystem::path& file);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The stored value of key, or def when the key is absent.
+    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    // Replaces the value of key; durable before it returns. Throws SettingsError when the disk refuses.
+    void SetInt(std::string_view key, int32_t value);
+    bool HasKey(std::string_view key) const;
+    // Every key with its value, ordered by key.
+    std::vector<std::pair<std::string, int32_t>> List() const;
+
+    const std::filesystem::path& File() const { return mFile; }
+    // Empty when the file opened cleanly; otherwise what was wrong and where the old file went.
+    const std::string& OpenReport() const { return mOpenReport; }
+
+private:
+    void OpenFresh();
+    bool IsUsable(std::string& why);
+    std::filesystem::path mFile;
+    std::string mOpenReport;
+    sqlite3* mDb = nullptr;
+};
+
+// Error from the settings store that the caller cannot recover from (disk full, permissions).
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Process-wide access to the store of the running game, as the game code uses it. Reads of a key
+// that is absent give the default; with no store installed, reads give the default and writes are
+// dropped with a log line (only possible in tests that ask for it).
+class Settings {
+public:
+    static int32_t GetInt(std::string_view key, int32_t def = 0);
+    static void SetInt(std::string_view key, int32_t value);
+    // Installs the store that the static functions use; nullptr uninstalls. The caller keeps ownership.
+    static void Install(SettingsStore* store);
+    static SettingsStore* Installed();
+};
+
+} // namespace velto

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velto {
+
+// One argument of a composite format text.
+using FormatArg = std::variant<int64_t, double, std::string>;
+
+// The composite format texts of the game: "{0}", "{1:G}", "{0:N0}", "{0:N1}", "{0:D2}".
+//   G  plain decimal digits (floats in their shortest round-trip form)
+//   N0 grouped by thousands with "," and no decimals; N1 grouped with one decimal
+//   Dn at least n digits, zero-padded, sign in front
+// "{{" and "}}" stand for literal braces. An item that names a missing argument, or an unknown
+// format, is left in the text as it was, so a bad format is visible rather than fatal.
+class TextFormat {
+public:
+    static std::string Format(std::string_view format, const std::vector<FormatArg>& args);
+
+    static std::string G(int64_t value);
+    static std::string N0(int64_t value);
+    static std::string N0(double value);
+    static std::string N1(double value);
+    static std::string D(int64_t value, int minDigits);
+};
+
+} // namespace velto
