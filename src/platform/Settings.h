@@ -25,7 +25,8 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The stored value of key, or def when the key is absent.
+    // The stored value of key, or def when the key is absent. A value outside int32 (only a foreign
+    // writer can leave one) is read clamped to the int32 bounds.
     int32_t GetInt(std::string_view key, int32_t def = 0) const;
     // Replaces the value of key; durable before it returns. Throws SettingsError when the disk refuses.
     void SetInt(std::string_view key, int32_t value);

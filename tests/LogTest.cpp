@@ -1,0 +1,150 @@
+#include "platform/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using velto::Log;
+
+// Keeps the test output clean and puts stderr back as the rest of the suite expects it.
+class LogTest : public testing::Test {
+protected:
+    void SetUp() override { Log::SetStderr(false); }
+    void TearDown() override
+    {
+        for (int token : mTokens)
+            Log::RemoveSink(token);
+        Log::CloseFile();
+        Log::SetStderr(true);
+    }
+    int Collect(std::vector<std::string>& lines, const std::string& tag = "")
+    {
+        const int token = Log::AddSink([&lines, tag](std::string_view line) { lines.push_back(tag + std::string(line)); });
+        mTokens.push_back(token);
+        return token;
+    }
+    std::vector<int> mTokens;
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path TempFile(const char* name)
+{
+    auto path = std::filesystem::temp_directory_path() / ("velto-log-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove(path);
+    return path;
+}
+
+TEST_F(LogTest, SinksReceiveEveryLineInOrderAndInTheOrderTheyWereAdded)
+{
+    std::vector<std::string> events;
+    Collect(events, "a:");
+    Collect(events, "b:");
+    Log::Write("first");
+    Log::Write("[LogUtils]second");
+    Log::Write("");
+    const std::vector<std::string> expected = {"a:first", "b:first", "a:[LogUtils]second", "b:[LogUtils]second", "a:", "b:"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(LogTest, RemovedSinkGetsNothingMoreAndOthersKeepReceiving)
+{
+    std::vector<std::string> kept;
+    std::vector<std::string> removed;
+    Collect(kept);
+    const int token = Collect(removed);
+    Log::Write("before");
+    Log::RemoveSink(token);
+    Log::RemoveSink(token); // twice is harmless
+    Log::RemoveSink(-12345); // unknown is harmless
+    Log::Write("after");
+    EXPECT_EQ(removed, std::vector<std::string>{"before"});
+    EXPECT_EQ(kept, (std::vector<std::string>{"before", "after"}));
+}
+
+TEST_F(LogTest, SinkMayLogAndRemoveItselfWhileHandlingALine)
+{
+    std::vector<std::string> lines;
+    Collect(lines);
+    int self = 0;
+    self = Log::AddSink([&self](std::string_view line) {
+        if (line == "trigger") {
+            Log::RemoveSink(self);
+            Log::Write("from inside");
+        }
+    });
+    Log::Write("trigger");
+    Log::Write("trigger");
+    EXPECT_EQ(lines, (std::vector<std::string>{"trigger", "from inside", "trigger"}));
+}
+
+TEST_F(LogTest, FileSinkAppendsToWhatIsThereAndStopsWhenClosed)
+{
+    const auto path = TempFile("append.log");
+    std::ofstream(path) << "older run\n";
+    ASSERT_TRUE(Log::OpenFile(path.string()));
+    Log::Write("one");
+    // Each line is on disk as soon as it is written.
+    EXPECT_EQ(ReadFile(path), "older run\none\n");
+    Log::Write("two");
+    Log::CloseFile();
+    Log::Write("not in the file");
+    ASSERT_TRUE(Log::OpenFile(path.string()));
+    Log::Write("three");
+    Log::CloseFile();
+    EXPECT_EQ(ReadFile(path), "older run\none\ntwo\nthree\n");
+    std::filesystem::remove(path);
+}
+
+TEST_F(LogTest, OpeningASecondFileReplacesTheFirst)
+{
+    const auto first = TempFile("first.log");
+    const auto second = TempFile("second.log");
+    ASSERT_TRUE(Log::OpenFile(first.string()));
+    Log::Write("a");
+    ASSERT_TRUE(Log::OpenFile(second.string()));
+    Log::Write("b");
+    Log::CloseFile();
+    EXPECT_EQ(ReadFile(first), "a\n");
+    EXPECT_EQ(ReadFile(second), "b\n");
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+}
+
+TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndOtherSinksCarryOn)
+{
+    std::vector<std::string> lines;
+    Collect(lines);
+    testing::internal::CaptureStderr();
+    const bool opened = Log::OpenFile("/nonexistent-velto-dir/sub/x.log");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened);
+    EXPECT_NE(err.find("/nonexistent-velto-dir/sub/x.log"), std::string::npos) << err;
+    Log::Write("still here");
+    EXPECT_EQ(lines, std::vector<std::string>{"still here"});
+}
+
+TEST_F(LogTest, StderrCarriesLinesOnlyWhileEnabled)
+{
+    testing::internal::CaptureStderr();
+    Log::Write("hidden");
+    Log::SetStderr(true);
+    Log::Write("shown");
+    Log::SetStderr(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "shown\n");
+}
+
+} // namespace

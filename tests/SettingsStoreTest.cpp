@@ -1,0 +1,347 @@
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using velto::Settings;
+using velto::SettingsError;
+using velto::SettingsStore;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs SQL on a database file the way another program would, bypassing the store.
+void Sql(const fs::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        velto::Log::SetStderr(false);
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        mDir = fs::temp_directory_path() / ("velto-settings-" + std::to_string(getpid())) / name;
+        fs::remove_all(mDir);
+        mFile = mDir / "profile" / "settings.db";
+    }
+    void TearDown() override
+    {
+        velto::Log::SetStderr(true);
+        std::error_code ec;
+        fs::permissions(mDir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(mDir, ec);
+        fs::remove(mDir.parent_path(), ec); // only once the last test's folder is gone
+    }
+    // Files in the store's folder whose names start with prefix.
+    std::vector<fs::path> Beside(const std::string& prefix) const
+    {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::directory_iterator(mFile.parent_path()))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                out.push_back(entry.path());
+        return out;
+    }
+    fs::path mDir;
+    fs::path mFile;
+};
+
+TEST_F(SettingsStoreTest, CreatesFoldersAndStartsEmpty)
+{
+    SettingsStore store(mFile);
+    EXPECT_TRUE(fs::exists(mFile));
+    EXPECT_EQ(store.OpenReport(), "");
+    EXPECT_TRUE(store.List().empty());
+    EXPECT_EQ(store.GetInt("zhuanshiNum"), 0);
+    EXPECT_EQ(store.GetInt("zhuanshiNum", -7), -7);
+    EXPECT_FALSE(store.HasKey("zhuanshiNum"));
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveReopeningAndOverwritesReplace)
+{
+    {
+        SettingsStore store(mFile);
+        store.SetInt("zhuanshiNum", 120);
+        store.SetInt("score", std::numeric_limits<int32_t>::max());
+        store.SetInt("tianfu0", std::numeric_limits<int32_t>::min());
+        store.SetInt("haopingFlag", 0);
+        store.SetInt("zhuanshiNum", 95);
+        EXPECT_EQ(store.GetInt("zhuanshiNum"), 95);
+    }
+    SettingsStore store(mFile);
+    EXPECT_EQ(store.OpenReport(), "");
+    EXPECT_EQ(store.GetInt("zhuanshiNum"), 95);
+    EXPECT_EQ(store.GetInt("score"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store.GetInt("tianfu0"), std::numeric_limits<int32_t>::min());
+    // A stored zero is a value, not an absent key.
+    EXPECT_TRUE(store.HasKey("haopingFlag"));
+    EXPECT_EQ(store.GetInt("haopingFlag", 5), 0);
+}
+
+TEST_F(SettingsStoreTest, ListIsOrderedByKey)
+{
+    SettingsStore store(mFile);
+    store.SetInt("version", 3);
+    store.SetInt("cangkuNum", 2);
+    store.SetInt("tianfu5", 1);
+    store.SetInt("tianfu0", 4);
+    store.SetInt("chushiCoin", 5);
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"cangkuNum", 2}, {"chushiCoin", 5}, {"tianfu0", 4}, {"tianfu5", 1}, {"version", 3}};
+    EXPECT_EQ(store.List(), expected);
+}
+
+TEST_F(SettingsStoreTest, KeysAreDataNeverSql)
+{
+    const std::vector<std::string> keys = {
+        "it's", "\"quoted\"", "x'); DROP TABLE settings; --", "", "魅力", std::string("nul\0inside", 10)};
+    {
+        SettingsStore store(mFile);
+        int32_t value = 1;
+        for (const auto& key : keys)
+            store.SetInt(key, value++);
+    }
+    SettingsStore store(mFile);
+    int32_t value = 1;
+    for (const auto& key : keys)
+        EXPECT_EQ(store.GetInt(key, -1), value++) << key;
+    EXPECT_EQ(store.List().size(), keys.size());
+    EXPECT_EQ(store.GetInt("nul", -1), -1);
+}
+
+TEST_F(SettingsStoreTest, ForeignValuesOutsideInt32AreReadClamped)
+{
+    fs::create_directories(mFile.parent_path());
+    Sql(mFile, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+               "INSERT INTO settings VALUES('big', 1099511627776), ('small', -1099511627776), ('ok', 12);");
+    SettingsStore store(mFile);
+    EXPECT_EQ(store.OpenReport(), "");
+    EXPECT_EQ(store.GetInt("big"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store.GetInt("small"), std::numeric_limits<int32_t>::min());
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"big", std::numeric_limits<int32_t>::max()}, {"ok", 12}, {"small", std::numeric_limits<int32_t>::min()}};
+    EXPECT_EQ(store.List(), expected);
+}
+
+TEST_F(SettingsStoreTest, EmptyFileIsAFreshStoreNotDamage)
+{
+    fs::create_directories(mFile.parent_path());
+    WriteBytes(mFile, "");
+    SettingsStore store(mFile);
+    EXPECT_EQ(store.OpenReport(), "");
+    store.SetInt("score", 9);
+    EXPECT_EQ(store.GetInt("score"), 9);
+    EXPECT_TRUE(Beside("settings.db.damaged-").empty());
+}
+
+// Ways a settings file can be unusable. Each makes the bytes to put in place.
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const DamageCase DAMAGE_CASES[] = {
+    {"GarbageText", [](const fs::path& file) {
+         std::string text;
+         while (text.size() < 4096)
+             text += "This is not a database, just some notes about a stock market game.\n";
+         WriteBytes(file, text.substr(0, 4096));
+     }},
+    {"ForeignSettingsTable", [](const fs::path& file) {
+         Sql(file, "CREATE TABLE settings(name TEXT, data BLOB, extra REAL);"
+                   "INSERT INTO settings VALUES('volume', x'00ff', 0.5);");
+     }},
+    {"SettingsTableWithoutPrimaryKey", [](const fs::path& file) {
+         Sql(file, "CREATE TABLE settings(key TEXT, value INTEGER NOT NULL);"
+                   "INSERT INTO settings VALUES('score', 1);");
+     }},
+    {"SettingsIsAView", [](const fs::path& file) {
+         Sql(file, "CREATE TABLE t(a); CREATE VIEW settings AS SELECT a AS key, a AS value FROM t;");
+     }},
+    {"OtherProgramsDatabase", [](const fs::path& file) {
+         Sql(file, "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('someone');");
+     }},
+    {"HeaderThenGarbage", [](const fs::path& file) {
+         std::string bytes("SQLite format 3\0", 16);
+         bytes += std::string(4080, '\x5a');
+         WriteBytes(file, bytes);
+     }},
+    {"TruncatedDatabase", [](const fs::path& file) {
+         Sql(file, "PRAGMA page_size=1024; CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                   "INSERT INTO settings SELECT 'key' || i || printf('%.40c', 'x'), i FROM n;");
+         const auto size = fs::file_size(file);
+         fs::resize_file(file, size / 2);
+     }},
+};
+
+class SettingsDamageTest : public SettingsStoreTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SettingsDamageTest, DamagedFileIsMovedAsideIntactAndAFreshStoreStarts)
+{
+    fs::create_directories(mFile.parent_path());
+    GetParam().make(mFile);
+    const std::string original = ReadBytes(mFile);
+    ASSERT_FALSE(original.empty());
+
+    std::string report;
+    {
+        SettingsStore store(mFile);
+        report = store.OpenReport();
+        const auto moved = Beside("settings.db.damaged-");
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(ReadBytes(moved[0]), original) << "the damaged file must be kept byte for byte";
+        EXPECT_NE(report.find(mFile.string()), std::string::npos) << report;
+        EXPECT_NE(report.find(moved[0].string()), std::string::npos) << report;
+
+        EXPECT_TRUE(store.List().empty());
+        EXPECT_EQ(store.GetInt("score", 3), 3);
+        store.SetInt("score", 42);
+    }
+    SettingsStore reopened(mFile);
+    EXPECT_EQ(reopened.OpenReport(), "");
+    EXPECT_EQ(reopened.GetInt("score"), 42);
+    EXPECT_EQ(Beside("settings.db.damaged-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsDamageTest, testing::ValuesIn(DAMAGE_CASES),
+    [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsStoreTest, EarlierDamagedFilesAreNeverReplaced)
+{
+    fs::create_directories(mFile.parent_path());
+    // Occupy every name the clock could give during this test.
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch()).count();
+    std::set<fs::path> earlier;
+    for (auto t = now - 1; t <= now + 60; ++t) {
+        const fs::path path = mFile.string() + ".damaged-" + std::to_string(t);
+        WriteBytes(path, "earlier " + std::to_string(t));
+        earlier.insert(path);
+    }
+    WriteBytes(mFile, "garbage garbage garbage garbage garbage garbage garbage garbage garbage garbage");
+    SettingsStore store(mFile);
+    EXPECT_NE(store.OpenReport(), "");
+    int found = 0;
+    for (const auto& path : Beside("settings.db.damaged-")) {
+        if (earlier.count(path)) {
+            EXPECT_EQ(ReadBytes(path).rfind("earlier ", 0), 0u) << path;
+        } else {
+            ++found;
+            EXPECT_EQ(ReadBytes(path).rfind("garbage", 0), 0u) << path;
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(SettingsStoreTest, StoreThatCannotBeCreatedThrows)
+{
+    fs::create_directories(mDir);
+    WriteBytes(mDir / "plainfile", "x");
+    // The folder would have to be created inside a regular file.
+    const fs::path impossible = mDir / "plainfile" / "sub" / "settings.db";
+    try {
+        SettingsStore store(impossible);
+        FAIL() << "expected SettingsError";
+    } catch (const SettingsError& e) {
+        EXPECT_NE(std::string(e.what()).find(impossible.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(SettingsStoreTest, WriteThatTheDiskRefusesThrowsWithFileAndReason)
+{
+    SettingsStore store(mFile);
+    store.SetInt("score", 1);
+    // With its folder gone, no commit can create its journal.
+    fs::remove_all(mFile.parent_path());
+    try {
+        store.SetInt("score", 2);
+        FAIL() << "expected SettingsError";
+    } catch (const SettingsError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(mFile.string()), std::string::npos) << what;
+        EXPECT_NE(what.find("score"), std::string::npos) << what;
+    }
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyFolderMakesWritesThrow)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    SettingsStore store(mFile);
+    store.SetInt("score", 1);
+    fs::permissions(mFile.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(store.SetInt("score", 2), SettingsError);
+    EXPECT_EQ(store.GetInt("score"), 1);
+}
+
+TEST_F(SettingsStoreTest, InstalledStoreServesTheStaticsAndNoneDropsWrites)
+{
+    std::vector<std::string> lines;
+    const int token = velto::Log::AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    SettingsStore* const before = Settings::Installed();
+    Settings::Install(nullptr);
+    EXPECT_EQ(Settings::GetInt("score", 8), 8);
+    Settings::SetInt("score", 5);
+    EXPECT_EQ(Settings::GetInt("score", 8), 8);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("score"), std::string::npos) << lines[0];
+    {
+        SettingsStore store(mFile);
+        Settings::Install(&store);
+        EXPECT_EQ(Settings::Installed(), &store);
+        Settings::SetInt("score", 5);
+        EXPECT_EQ(Settings::GetInt("score", 8), 5);
+        EXPECT_EQ(store.GetInt("score"), 5);
+        Settings::Install(nullptr);
+    }
+    SettingsStore reopened(mFile);
+    EXPECT_EQ(reopened.GetInt("score"), 5);
+    Settings::Install(before);
+    velto::Log::RemoveSink(token);
+}
+
+} // namespace
