@@ -1,0 +1,81 @@
+#include "model/StockManager.h"
+
+#include "model/Boss.h"
+#include "platform/Money.h"
+#include "platform/Random.h"
+
+#include <string>
+
+namespace velto {
+
+StockManager& StockManager::Instance()
+{
+    static StockManager sInstance;
+    return sInstance;
+}
+
+StockManager::StockManager()
+{
+    Reset();
+}
+
+void StockManager::Reset()
+{
+    StockItemList.clear();
+    for (int32_t i = 0; i < MAX_STOCK_COUNT; ++i) {
+        auto line = std::make_shared<StockItem>();
+        line->type = i;
+        line->spriteName = "Sprites/Stock/Stock" + std::to_string(i);
+        line->curPrice = BASE_PRICE[static_cast<size_t>(i)];
+        StockItemList.push_back(std::move(line));
+    }
+    NextYear();
+}
+
+void StockManager::NextYear()
+{
+    for (const auto& line : StockItemList) {
+        const float r = Random::Range(-0.8f, 1.0f);
+        // Single precision on purpose: the same seed must move the prices to the same values on
+        // every platform. The product is truncated toward zero and held inside int32.
+        const float moved = (r + 1.0f) * static_cast<float>(line->curPrice);
+        line->curPrice = Money::FromFloat(moved);
+    }
+}
+
+void StockManager::Buy(int32_t type, int32_t number)
+{
+    StockItem* line = Line(type);
+    if (!line)
+        return;
+    const int64_t cost = int64_t{number} * line->curPrice;
+    Boss& boss = Boss::Instance();
+    boss.SetMoney(Money::Clamp(int64_t{boss.GetMoney()} - cost));
+
+    const int64_t totalCost = int64_t{line->price} * line->number + cost;
+    const int64_t newCount = int64_t{line->number} + number;
+    line->price = newCount == 0 ? 0 : Money::Clamp(totalCost / newCount);
+    line->number = Money::Clamp(newCount);
+}
+
+void StockManager::Sell(int32_t type, int32_t number)
+{
+    StockItem* line = Line(type);
+    if (!line)
+        return;
+    Boss& boss = Boss::Instance();
+    boss.SetMoney(Money::Clamp(int64_t{boss.GetMoney()} + int64_t{number} * line->curPrice));
+
+    line->number = Money::Sub(line->number, number);
+    if (line->number == 0)
+        line->price = 0;
+}
+
+StockItem* StockManager::Line(int32_t type) const
+{
+    if (type < 0 || type >= static_cast<int32_t>(StockItemList.size()))
+        return nullptr;
+    return StockItemList[static_cast<size_t>(type)].get();
+}
+
+} // namespace velto

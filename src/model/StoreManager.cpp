@@ -1,0 +1,120 @@
+#include "model/StoreManager.h"
+
+#include "model/Constant.h"
+#include "model/SettingsKeys.h"
+#include "platform/Money.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+
+namespace velto {
+
+StoreManager& StoreManager::Instance()
+{
+    static StoreManager sInstance;
+    return sInstance;
+}
+
+StoreManager::StoreManager()
+{
+    Reset();
+}
+
+void StoreManager::Reset()
+{
+    StoreCapacity = Money::Add(Constant::MIN_STORE_CAPACITY, Settings::GetInt(SettingsKeys::CANGKU_NUM, 0));
+    MarketItemList.clear();
+    mChiYouList.clear();
+    Notify();
+}
+
+std::vector<std::shared_ptr<StoreItem>>& StoreManager::GetStoreList()
+{
+    return mChiYouList;
+}
+
+int32_t StoreManager::GetStoreTypeCount() const
+{
+    return static_cast<int32_t>(mChiYouList.size());
+}
+
+int32_t StoreManager::GetUsedStoreCapacity() const
+{
+    int64_t used = 0;
+    for (const auto& held : mChiYouList)
+        used += held->number;
+    return Money::Clamp(used);
+}
+
+int32_t StoreManager::GetFreeStoreCapacity() const
+{
+    const int64_t free = int64_t{StoreCapacity} - GetUsedStoreCapacity();
+    return free > 0 ? Money::Clamp(free) : 0;
+}
+
+int32_t StoreManager::GetMaxStoreCapacity() const
+{
+    return Money::Add(Constant::MAX_STORE_CAPACITY, Settings::GetInt(SettingsKeys::CANGKU_NUM, 0));
+}
+
+std::shared_ptr<StoreItem> StoreManager::FindStoreItemInMarket(int32_t type) const
+{
+    for (const auto& offer : MarketItemList) {
+        if (offer && offer->type == type)
+            return offer;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<StoreItem> StoreManager::IsCanSold(int32_t type) const
+{
+    return FindStoreItemInMarket(type);
+}
+
+void StoreManager::AddStore(std::shared_ptr<StoreItem> store)
+{
+    if (!store)
+        return;
+    if (const auto held = FindHeld(store->type)) {
+        const int64_t totalCost =
+            int64_t{held->price} * held->number + int64_t{store->price} * store->number;
+        const int64_t newCount = int64_t{held->number} + store->number;
+        held->price = newCount == 0 ? 0 : Money::Clamp(totalCost / newCount);
+        held->number = Money::Clamp(newCount);
+    } else {
+        mChiYouList.push_back(std::move(store));
+    }
+    Notify();
+}
+
+void StoreManager::UpdateStoreCount(int32_t type, int32_t newCount)
+{
+    const auto it = std::find_if(mChiYouList.begin(), mChiYouList.end(),
+                                 [type](const auto& held) { return held->type == type; });
+    if (it == mChiYouList.end())
+        return;
+    (*it)->number = newCount;
+    if (newCount == 0)
+        mChiYouList.erase(it);
+    Notify();
+}
+
+std::shared_ptr<StoreItem> StoreManager::FindHeld(int32_t type) const
+{
+    for (const auto& held : mChiYouList) {
+        if (held->type == type)
+            return held;
+    }
+    return nullptr;
+}
+
+void StoreManager::Notify()
+{
+    if (!OnStoreValueChangedListener)
+        return;
+    // Called through a copy, so a listener that replaces or clears itself stays alive until it returns.
+    const OnStoreValueChanged listener = OnStoreValueChangedListener;
+    listener();
+}
+
+} // namespace velto
