@@ -1,1 +1,104 @@
-int main() { return 0; }
+// velto: the command line, the choice of backend, and the frame loop's entry.
+#include "platform/AppOptions.h"
+#include "platform/Content.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/sdl/SdlApp.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  velto [--data-dir DIR] [--seed N] [--config FILE] [--log FILE] [--start-screen NAME]\n"
+    "  velto --headless --script FILE [same options]\n"
+    "  velto --screenshot OUT.png [--script FILE] [same options]\n"
+    "  velto settings list|get KEY|set KEY VALUE [--data-dir DIR]\n";
+
+std::filesystem::path DefaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "velto";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "velto";
+    return std::filesystem::current_path() / ".velto";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    velto::AppOptions options;
+    std::vector<char*> positional;
+    bool settingsCommand = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "velto: " << name << " needs a value\n" << kUsage;
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--data-dir") {
+            options.dataDir = value("--data-dir");
+        } else if (arg == "--seed") {
+            const char* s = value("--seed");
+            uint64_t seed = 0;
+            auto [ptr, ec] = std::from_chars(s, s + std::strlen(s), seed);
+            if (ec != std::errc() || *ptr != '\0') {
+                std::cerr << "velto: --seed needs a whole number, not '" << s << "'\n";
+                return 2;
+            }
+            options.seed = seed;
+        } else if (arg == "--config") {
+            options.configFile = value("--config");
+        } else if (arg == "--log") {
+            options.logFile = value("--log");
+        } else if (arg == "--start-screen") {
+            options.startScreen = value("--start-screen");
+        } else if (arg == "--script") {
+            options.scriptFile = value("--script");
+        } else if (arg == "--screenshot") {
+            options.screenshotOut = value("--screenshot");
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "settings" && positional.empty() && !settingsCommand) {
+            settingsCommand = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << "velto: unknown option '" << arg << "'\n" << kUsage;
+            return 2;
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (options.dataDir.empty())
+        options.dataDir = DefaultDataDir();
+
+    if (settingsCommand)
+        return velto::RunSettingsCommand(options, static_cast<int>(positional.size()), positional.data(), std::cout, std::cerr);
+    if (!positional.empty()) {
+        std::cerr << "velto: unexpected argument '" << positional[0] << "'\n" << kUsage;
+        return 2;
+    }
+    if (!options.logFile.empty() && !velto::Log::OpenFile(options.logFile.string()))
+        return 2;
+    if (options.headless) {
+        if (options.scriptFile.empty()) {
+            std::cerr << "velto: --headless needs --script FILE\n";
+            return 2;
+        }
+        return velto::RunHeadless(options, std::cout, std::cerr);
+    }
+    if (!options.screenshotOut.empty())
+        return velto::RunScreenshot(options);
+    return velto::RunWindowed(options);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velto {
+
+// What the command line asked for; shared by the headless runner and the SDL backend.
+struct AppOptions {
+    std::filesystem::path dataDir;
+    std::optional<uint64_t> seed;
+    std::filesystem::path configFile;
+    std::filesystem::path logFile;
+    std::string startScreen = "Splash";
+    std::filesystem::path scriptFile;
+    std::filesystem::path screenshotOut;
+    bool headless = false;
+};
+
+} // namespace velto

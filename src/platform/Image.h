@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Component.h"
+#include "Geometry.h"
+#include "TypeRegistry.h"
+
+#include <string>
+
+namespace velto {
+
+// A picture filling its element's rectangle: a sprite by resource path ("Sprites/比特币"), tinted by a
+// colour; without a sprite, a flat rectangle of that colour (with rounded corners and an optional
+// faint shadow, for the cards of the interface). Takes pointer input unless raycast is off, so a
+// full-screen image works as a veil in front of what lies behind it.
+class Image : public Component {
+public:
+    static void Bind(Binder<Image>& b);
+
+    const std::string& Sprite() const { return mSprite; }
+    void SetSprite(const std::string& path);
+    Color GetColor() const { return mColor; }
+    void SetColor(Color color);
+    float Radius() const { return mRadius; }
+    void SetRadius(float radius);
+    bool Shadow() const { return mShadow; }
+    bool Raycast() const { return mRaycast; }
+    void SetRaycast(bool raycast) { mRaycast = raycast; }
+    // Draws the sprite keeping its aspect ratio inside the rectangle (instead of stretching).
+    bool PreserveAspect() const { return mPreserveAspect; }
+
+private:
+    void SetShadow(bool shadow);
+    void SetPreserveAspect(bool preserve);
+    std::string mSprite;
+    Color mColor;
+    float mRadius = 0;
+    bool mShadow = false;
+    bool mRaycast = true;
+    bool mPreserveAspect = false;
+};
+
+} // namespace velto

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+
+namespace velto {
+
+class Runtime;
+
+// Prints a readable account of a run, one line per event as it happens: every log line, every
+// sound played ("sound ClickAudio") and every screen loaded ("screen Main"). Attach it before the
+// first screen loads so that screen's own start-up is in it too.
+class Transcript {
+public:
+    Transcript(Runtime& runtime, std::ostream& out);
+    ~Transcript();
+    Transcript(const Transcript&) = delete;
+    Transcript& operator=(const Transcript&) = delete;
+
+private:
+    Runtime& mRuntime;
+    std::ostream& mOut;
+    int mLogToken = 0;
+};
+
+} // namespace velto

@@ -1,0 +1,263 @@
+// The built-in components: Image, Text, Button, Slider, AudioSource.
+#include "AudioSource.h"
+#include "Button.h"
+#include "Element.h"
+#include "Image.h"
+#include "Runtime.h"
+#include "Scene.h"
+#include "Slider.h"
+#include "Text.h"
+
+#include <cmath>
+
+namespace velto {
+
+// ---- Image
+
+void Image::Bind(Binder<Image>& b)
+{
+    b.Property("sprite", &Image::SetSprite);
+    b.Property("color", &Image::SetColor);
+    b.Property("radius", &Image::SetRadius);
+    b.Property("shadow", &Image::SetShadow);
+    b.Property("raycast", &Image::SetRaycast);
+    b.Property("preserveAspect", &Image::SetPreserveAspect);
+}
+
+void Image::SetSprite(const std::string& path)
+{
+    if (mSprite == path)
+        return;
+    mSprite = path;
+    Scene::MarkChanged();
+}
+
+void Image::SetColor(Color color)
+{
+    if (mColor == color)
+        return;
+    mColor = color;
+    Scene::MarkChanged();
+}
+
+void Image::SetRadius(float radius)
+{
+    mRadius = radius;
+    Scene::MarkChanged();
+}
+
+void Image::SetShadow(bool shadow)
+{
+    mShadow = shadow;
+    Scene::MarkChanged();
+}
+
+void Image::SetPreserveAspect(bool preserve)
+{
+    mPreserveAspect = preserve;
+    Scene::MarkChanged();
+}
+
+// ---- Text
+
+void Text::Bind(Binder<Text>& b)
+{
+    b.Property("text", &Text::SetText);
+    b.Property("color", &Text::SetColor);
+    b.Property("size", &Text::SetFontSize);
+    b.Property("align", &Text::SetAlignName);
+    b.Property("valign", &Text::SetVAlignName);
+    b.Property("bold", &Text::SetBold);
+}
+
+void Text::SetText(const std::string& text)
+{
+    if (mText == text)
+        return;
+    mText = text;
+    Scene::MarkChanged();
+}
+
+void Text::SetColor(Color color)
+{
+    if (mColor == color)
+        return;
+    mColor = color;
+    Scene::MarkChanged();
+}
+
+void Text::SetFontSize(int size)
+{
+    if (mFontSize == size)
+        return;
+    mFontSize = size;
+    Scene::MarkChanged();
+}
+
+void Text::SetAlignName(const std::string& name)
+{
+    if (name == "left")
+        mAlign = TextAlign::Left;
+    else if (name == "center")
+        mAlign = TextAlign::Center;
+    else if (name == "right")
+        mAlign = TextAlign::Right;
+    else
+        throw ContentError("Text.align must be left, center or right, not '" + name + "'");
+    Scene::MarkChanged();
+}
+
+void Text::SetVAlignName(const std::string& name)
+{
+    if (name == "top")
+        mVAlign = TextVAlign::Top;
+    else if (name == "middle")
+        mVAlign = TextVAlign::Middle;
+    else if (name == "bottom")
+        mVAlign = TextVAlign::Bottom;
+    else
+        throw ContentError("Text.valign must be top, middle or bottom, not '" + name + "'");
+    Scene::MarkChanged();
+}
+
+void Text::SetBold(bool bold)
+{
+    mBold = bold;
+    Scene::MarkChanged();
+}
+
+std::string Text::PlainText() const
+{
+    std::string out;
+    size_t i = 0;
+    while (i < mText.size()) {
+        if (mText.compare(i, 7, "<color=") == 0) {
+            size_t close = mText.find('>', i);
+            if (close != std::string::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        if (mText.compare(i, 8, "</color>") == 0) {
+            i += 8;
+            continue;
+        }
+        out += mText[i++];
+    }
+    return out;
+}
+
+// ---- Button
+
+void Button::Bind(Binder<Button>& b)
+{
+    b.Calls("onClick", &Button::mOnClick, false);
+    b.Property("interactable", &Button::SetInteractable);
+}
+
+void Button::SetInteractable(bool interactable)
+{
+    if (mInteractable == interactable)
+        return;
+    mInteractable = interactable;
+    Scene::MarkChanged();
+}
+
+void Button::SetHeld(bool held)
+{
+    if (mHeld == held)
+        return;
+    mHeld = held;
+    Scene::MarkChanged();
+}
+
+void Button::Press()
+{
+    if (!mInteractable || !IsAlive())
+        return;
+    // A copy: a handler may destroy this button (and its element) while the bindings run.
+    auto calls = mOnClick;
+    for (auto& call : calls)
+        call.Invoke();
+}
+
+// ---- Slider
+
+void Slider::Bind(Binder<Slider>& b)
+{
+    b.Calls("onValueChanged", &Slider::mOnValueChanged, true);
+    b.Property("value", &Slider::SetInitialValue);
+    b.Field("interactable", &Slider::mInteractable);
+    b.Field("trackColor", &Slider::mTrackColor);
+    b.Field("fillColor", &Slider::mFillColor);
+    b.Field("handleColor", &Slider::mHandleColor);
+}
+
+void Slider::SetValue(float value)
+{
+    if (std::isnan(value))
+        return;
+    value = value < 0 ? 0 : value > 1 ? 1 : value;
+    if (value == mValue)
+        return;
+    mValue = value;
+    Scene::MarkChanged();
+    auto calls = mOnValueChanged;
+    for (auto& call : calls)
+        call.Invoke(value);
+}
+
+void Slider::SetValueWithoutNotify(float value)
+{
+    if (std::isnan(value))
+        return;
+    value = value < 0 ? 0 : value > 1 ? 1 : value;
+    if (value == mValue)
+        return;
+    mValue = value;
+    Scene::MarkChanged();
+}
+
+float Slider::ValueAt(float canvasX) const
+{
+    Rect r = GetElement()->WorldRect();
+    if (r.w <= 0)
+        return mValue;
+    float v = (canvasX - (r.x - r.w / 2)) / r.w;
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+
+// ---- AudioSource
+
+void AudioSource::Bind(Binder<AudioSource>& b)
+{
+    b.Property("clip", &AudioSource::SetClip);
+    b.Property("volume", &AudioSource::SetVolume);
+}
+
+void AudioSource::Play()
+{
+    if (auto* runtime = Runtime::CurrentOrNull())
+        runtime->PlaySound(*this);
+}
+
+void AudioSource::Stop()
+{
+    if (auto* runtime = Runtime::CurrentOrNull())
+        runtime->GetBackend().StopSound(*this);
+}
+
+void RegisterBuiltinComponents()
+{
+    static const bool done = [] {
+        RegisterComponent<Image>("Image");
+        RegisterComponent<Text>("Text");
+        RegisterComponent<Button>("Button");
+        RegisterComponent<Slider>("Slider");
+        RegisterComponent<AudioSource>("AudioSource");
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace velto

@@ -1,0 +1,86 @@
+#include "HeadlessApp.h"
+
+#include "HeadlessBackend.h"
+#include "platform/Content.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/ScriptRunner.h"
+#include "platform/Settings.h"
+#include "platform/Transcript.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace velto {
+
+int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
+{
+    HeadlessBackend backend;
+    Runtime::Options ro;
+    ro.dataDir = options.dataDir;
+    ro.seed = options.seed;
+    ro.virtualTime = true;
+    Log::SetStderr(false); // the transcript carries every log line
+    try {
+        Runtime runtime(backend, ro);
+        Transcript transcript(runtime, out);
+        runtime.StartScreen(options.startScreen);
+        // The script starts after the first screen's first frame.
+        ScriptRunner runner(runtime, out, err);
+        if (runtime.Frame(ScriptRunner::FRAME).size())
+            runtime.Frame(ScriptRunner::FRAME);
+        if (options.scriptFile.empty())
+            return 0;
+        return runner.RunFile(options.scriptFile);
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "velto: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+int RunSettingsCommand(const AppOptions& options, int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    auto usage = [&] {
+        err << "usage: velto settings list | get KEY | set KEY VALUE [--data-dir DIR]\n";
+        return 2;
+    };
+    if (argc < 1)
+        return usage();
+    try {
+        SettingsStore store(options.dataDir / "settings.db");
+        if (!store.OpenReport().empty())
+            err << store.OpenReport() << '\n';
+        std::string verb = argv[0];
+        if (verb == "list" && argc == 1) {
+            for (auto& [key, value] : store.List())
+                out << key << '=' << value << '\n';
+            return 0;
+        }
+        if (verb == "get" && argc == 2) {
+            if (!store.HasKey(argv[1])) {
+                err << "velto: no setting '" << argv[1] << "' in " << store.File().string() << '\n';
+                return 1;
+            }
+            out << store.GetInt(argv[1]) << '\n';
+            return 0;
+        }
+        if (verb == "set" && argc == 3) {
+            int32_t value = 0;
+            const char* s = argv[2];
+            auto [ptr, ec] = std::from_chars(s, s + std::strlen(s), value);
+            if (ec != std::errc() || *ptr != '\0') {
+                err << "velto: '" << s << "' is not a 32-bit whole number\n";
+                return 2;
+            }
+            store.SetInt(argv[1], value);
+            return 0;
+        }
+        return usage();
+    } catch (const std::exception& e) {
+        err << "velto: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace velto

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/AppOptions.h"
+
+namespace velto {
+
+// The game in a window (portrait, scaled to fit the display). Returns the process exit code.
+int RunWindowed(const AppOptions& options);
+// Renders the real frames off screen, runs the script if one is given, and writes the last frame
+// to options.screenshotOut as a PNG. Returns the process exit code.
+int RunScreenshot(const AppOptions& options);
+
+} // namespace velto
