@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Element.h"
+
+#include <string>
+
+namespace velto {
+
+// The screen's single message box ("DialogInfo" under "Canvas", its label "Content"): how a refused
+// purchase, a missing precondition or a granted reward is told to the player.
+class DialogUtils {
+public:
+    // Puts text into the message box and shows it (it may already be shown; the new text replaces the
+    // old). The box is found once and cached; a cached box that went away with its screen is looked
+    // up afresh. On a screen without one, the message is dropped silently.
+    static void showTipsDialog(const std::string& text);
+
+    // The cached message box element (empty until a call found one, or once it has gone away).
+    static Ref<Element> dialogInfo;
+};
+
+} // namespace velto
