@@ -2,6 +2,7 @@
 
 #include "Component.h"
 #include "Routine.h"
+#include "TypeRegistry.h"
 
 #include <memory>
 #include <vector>
