@@ -1,21 +1,177 @@
+// The lifecycle of behaviours on the scene tree: when each hook runs, weak references, destruction
+// inside a handler, and screen loads.
 #include "TestSupport.h"
 
-#include "platform/ScriptRunner.h"
+#include "model/Boss.h"
+#include "platform/Button.h"
+#include "platform/Scene.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 
 using namespace velto;
 using namespace velto::test;
 
-TEST(SceneSmoke, ScriptPressesButtonAndWaitsOnRoutine)
+namespace {
+
+std::vector<std::string> Hooks(const LogCapture& log, const std::string& tag) { return log.With("[" + tag + "]"); }
+
+} // namespace
+
+TEST(Lifecycle, InstantiationWakesAtOnceAndStartsBeforeFirstUpdateWithFieldsSetBetween)
 {
     LogCapture log;
     Harness h;
     h.runtime->StartScreen("Lifecycle");
     h.Frames(1);
-    std::ostringstream out, err;
-    ScriptRunner runner(*h.runtime, out, err);
-    int rc = runner.RunText("press Click 1\nexpect Canvas/Label clicked 1\npress StartWait\nwait 1\nexpect Label clicked 1\nwait 0.6\nexpect Label waited\n", "smoke");
-    EXPECT_EQ(rc, 0) << err.str();
+    log.Clear();
+
+    Element* canvas = h.scene().FindRoot("Canvas");
+    Element* row = Content::Instantiate("Prefabs/Row", canvas);
+    ASSERT_NE(row, nullptr);
+    auto* probe = row->GetComponent<Probe>();
+    // Awake and OnEnable ran inside instantiation, before the creator could touch the fields.
+    EXPECT_EQ(Hooks(log, "row"), (std::vector<std::string> {"[row] Awake", "[row] OnEnable value=0"}));
+    EXPECT_FALSE(probe->IsStarted());
+    probe->value = 42; // the creator fills a public field between instantiation and Start
+    EXPECT_EQ(probe->updates, 0);
+
+    h.Frames(1);
+    EXPECT_EQ(Hooks(log, "row").back(), "[row] Start value=42");
+    EXPECT_EQ(probe->updates, 1) << "Start runs in the same frame, before the first Update";
+    // The template keeps its own layout under the new parent, and its references resolve inside it.
+    EXPECT_EQ(row->LocalPosition(), (Vec2 {10, 20}));
+    ASSERT_TRUE(probe->label);
+    EXPECT_EQ(probe->label->GetText(), "row");
+}
+
+TEST(Lifecycle, HiddenPanelSleepsUntilFirstShownAndThenTogglesEnable)
+{
+    LogCapture log;
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(2);
+    EXPECT_TRUE(Hooks(log, "panel").empty()) << "a hidden panel's behaviour is not awake";
+
+    Element* panel = h.scene().FindPath("Canvas/Panel");
+    panel->SetActive(true);
+    EXPECT_EQ(Hooks(log, "panel"), (std::vector<std::string> {"[panel] Awake", "[panel] OnEnable value=0"}));
+    h.Frames(1);
+    panel->SetActive(false);
+    panel->SetActive(true);
+    EXPECT_EQ(Hooks(log, "panel"), (std::vector<std::string> {"[panel] Awake", "[panel] OnEnable value=0",
+                                       "[panel] Start value=0", "[panel] OnDisable", "[panel] OnEnable value=0"}));
+}
+
+TEST(Lifecycle, HidingAnAncestorDisablesEveryVisibleBehaviourBelow)
+{
+    LogCapture log;
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    Element* row = Content::Instantiate("Prefabs/Row", h.scene().FindPath("Canvas/Panel"));
+    EXPECT_TRUE(Hooks(log, "row").empty()) << "instantiated under a hidden parent: not awake";
+    h.scene().FindPath("Canvas/Panel")->SetActive(true);
+    EXPECT_EQ(Hooks(log, "row").size(), 2u);
+    h.scene().FindRoot("Canvas")->SetActive(false);
+    EXPECT_EQ(Hooks(log, "row").back(), "[row] OnDisable");
+    EXPECT_EQ(Hooks(log, "canvas").back(), "[canvas] OnDisable");
+    auto* probe = row->GetComponent<Probe>();
+    int before = probe->updates;
+    h.Frames(3);
+    EXPECT_EQ(probe->updates, before) << "no Update while hidden";
+}
+
+TEST(Lifecycle, WeakReferencesReadEmptyAfterDestruction)
+{
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    Element* row = Content::Instantiate("Prefabs/Row", h.scene().FindRoot("Canvas"));
+    Ref<Element> element(row);
+    Ref<Probe> behaviour(row->GetComponent<Probe>());
+    Ref<Text> label(row->Find("Name")->GetComponent<Text>());
+    ASSERT_TRUE(element && behaviour && label);
+
+    Element::Destroy(row);
+    // Gone at once, although the memory is kept until the end of the frame.
+    EXPECT_FALSE(element);
+    EXPECT_FALSE(behaviour);
+    EXPECT_FALSE(label);
+    EXPECT_EQ(h.scene().FindRoot("Canvas")->FindChild("Row"), nullptr);
+    h.Frames(1); // freed now
+    EXPECT_EQ(element.Get(), nullptr);
+    EXPECT_EQ(label.Get(), nullptr);
+    Ref<Element> never;
+    EXPECT_FALSE(never);
+}
+
+TEST(Lifecycle, HandlerMayDestroyItsOwnElement)
+{
+    LogCapture log;
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    h.scene().FindPath("Canvas/Panel")->SetActive(true);
+    Button* close = h.scene().FindPath("Canvas/Panel/Close")->GetComponent<Button>();
+    h.runtime->PressButton(*close); // Probe.SelfDestruct on the panel destroys the panel, button and all
+    EXPECT_EQ(Hooks(log, "panel").back(), "[panel] OnDestroy");
+    EXPECT_EQ(h.scene().FindPath("Canvas/Panel"), nullptr);
+    h.Frames(2);
+    EXPECT_EQ(h.scene().FindPath("Canvas/Panel"), nullptr);
+}
+
+TEST(Lifecycle, ScreenLoadReplacesTheTreeAtTheEndOfTheFrameAndSingletonsSurvive)
+{
+    LogCapture log;
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    Ref<Element> oldCanvas(h.scene().FindRoot("Canvas"));
+    Boss::Instance().SetMoney(777);
+
+    h.scene().LoadScreen("Plain");
+    EXPECT_TRUE(oldCanvas) << "the load waits for the end of the frame";
+    std::string loaded = h.runtime->Frame(1.0 / 60);
+    EXPECT_EQ(loaded, "Plain");
+    EXPECT_FALSE(oldCanvas);
+    EXPECT_EQ(Hooks(log, "canvas").back(), "[canvas] OnDestroy");
+    EXPECT_EQ(h.scene().ScreenName(), "Plain");
+    EXPECT_EQ(h.scene().RootCount(), 2u);
+    EXPECT_NE(h.scene().FindPath("Canvas/Title"), nullptr);
+    EXPECT_EQ(Boss::Instance().GetMoney(), 777) << "process-wide singletons survive a screen load";
+}
+
+TEST(Lifecycle, PortraitIsHeldBeforeTheFirstFrame)
+{
+    Harness h;
+    EXPECT_EQ(h.backend.GetOrientation(), Orientation::Any);
+    h.runtime->StartScreen("Plain");
+    EXPECT_EQ(h.backend.GetOrientation(), Orientation::Portrait);
+    EXPECT_EQ(h.backend.Presents(), 0);
+}
+
+TEST(Lifecycle, PauseAndResumeReachBehavioursOncePerChange)
+{
+    LogCapture log;
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    for (bool p : {true, true, false, false, true})
+        h.runtime->QueuePause(p);
+    h.Frames(1);
+    EXPECT_EQ(log.With("[canvas] Pause"),
+        (std::vector<std::string> {"[canvas] Pause true", "[canvas] Pause false", "[canvas] Pause true"}));
+}
+
+TEST(Lifecycle, AnUnchangedFrameIsNotRedrawn)
+{
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    int redraws = h.backend.Redraws();
+    h.Frames(5);
+    EXPECT_EQ(h.backend.Redraws(), redraws);
+    h.scene().FindPath("Canvas/Label")->GetComponent<Text>()->SetText("changed");
+    h.Frames(1);
+    EXPECT_EQ(h.backend.Redraws(), redraws + 1);
 }

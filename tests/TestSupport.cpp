@@ -1,55 +1,18 @@
 #include "TestSupport.h"
 
 #include "platform/ScriptRunner.h"
+#include "trading/Utils.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <unistd.h>
 
 namespace velto::test {
-
-void Probe::Bind(Binder<Probe>& b)
-{
-    b.Field("tag", &Probe::tag);
-    b.Field("label", &Probe::label);
-    b.Field("value", &Probe::value);
-    b.Handler("Click", &Probe::Click);
-    b.Handler("StartWait", &Probe::StartWait);
-    b.Handler("ShowPanel", &Probe::ShowPanel);
-    b.Handler("SelfDestruct", &Probe::SelfDestruct);
-}
-VELTO_COMPONENT(Probe);
-
-void Probe::Click(int n)
-{
-    clicks += n;
-    Note("Click " + std::to_string(n));
-    if (auto* text = label.Get())
-        text->SetText("clicked " + std::to_string(clicks));
-}
-
-void Probe::StartWait() { StartRoutine(WaitThenWrite(1.5f)); }
-
-Routine Probe::WaitThenWrite(float seconds)
-{
-    Note("routine begins");
-    co_await WaitForSeconds {seconds};
-    Note("routine resumed");
-    if (auto* text = label.Get())
-        text->SetText("waited");
-}
-
-void Probe::ShowPanel()
-{
-    if (Element* panel = GetElement()->FindChild("Panel"))
-        panel->SetActive(true);
-}
-
-void Probe::SelfDestruct()
-{
-    // Destroys the element that carries the pressed button (the panel), from inside its handler.
-    Note("SelfDestruct");
-    Element::Destroy(GetElement());
-}
 
 LogCapture::LogCapture()
 {
@@ -101,6 +64,33 @@ void Harness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)
         runtime->Frame(ScriptRunner::FRAME);
+}
+
+} // namespace velto::test
+
+namespace velto::test {
+
+ProcessResult RunVelto(const std::string& arguments, const std::string& environment, const char* binary)
+{
+    auto dir = MakeTempDir("velto-run");
+    auto errFile = dir / "stderr";
+    std::string command = environment + " " + binary + " " + arguments + " 2>" + errFile.string();
+    ProcessResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    std::stringstream s;
+    s << err.rdbuf();
+    result.err = s.str();
+    std::filesystem::remove_all(dir);
+    return result;
 }
 
 } // namespace velto::test

@@ -2,7 +2,7 @@
 
 // Shared set-up of the scene-layer tests: a headless runtime over the fixture content, and Probe,
 // a behaviour that writes every hook it receives to the log ("[tag] Awake" …).
-#include "platform/Behaviour.h"
+#include "support/Probe.h"
 #include "platform/Content.h"
 #include "platform/Element.h"
 #include "platform/Log.h"
@@ -16,35 +16,6 @@
 #include <vector>
 
 namespace velto::test {
-
-class Probe : public Behaviour {
-public:
-    static void Bind(Binder<Probe>& b);
-
-    std::string tag = "probe";
-    Ref<Text> label;
-    int value = 0;
-    int clicks = 0;
-
-    void Awake() override { Note("Awake"); }
-    void OnEnable() override { Note("OnEnable value=" + std::to_string(value)); }
-    void Start() override { Note("Start value=" + std::to_string(value)); }
-    void Update() override { ++updates; }
-    void OnDisable() override { Note("OnDisable"); }
-    void OnDestroy() override { Note("OnDestroy"); }
-    void OnApplicationPause(bool paused) override { Note(paused ? "Pause true" : "Pause false"); }
-
-    void Click(int n);
-    void StartWait();
-    void ShowPanel();
-    void SelfDestruct();
-    Routine WaitThenWrite(float seconds);
-
-    int updates = 0;
-
-private:
-    void Note(const std::string& what) { Log::Write("[" + tag + "] " + what); }
-};
 
 // Collects the log lines of a test.
 class LogCapture {
@@ -76,5 +47,23 @@ private:
 };
 
 std::filesystem::path MakeTempDir(const std::string& stem);
+
+struct ProcessResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+// Runs the velto executable with arguments (shell words; quote paths yourself) and an optional
+// environment prefix ("VELTO_CONTENT=… "), capturing both streams.
+ProcessResult RunVelto(const std::string& arguments, const std::string& environment = "", const char* binary = VELTO_BINARY);
+// The same with velto-fixtures (the game executable that also knows the fixture components) on the
+// fixture content.
+inline ProcessResult RunFixtureVelto(const std::string& arguments)
+{
+    return RunVelto(arguments, "VELTO_CONTENT='" + (std::filesystem::path(VELTO_TEST_FIXTURES) / "content").string() + "'",
+        VELTO_FIXTURE_BINARY);
+}
+// The fixture content folder.
+inline std::filesystem::path FixtureContent() { return std::filesystem::path(VELTO_TEST_FIXTURES) / "content"; }
 
 } // namespace velto::test

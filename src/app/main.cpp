@@ -5,6 +5,7 @@
 #include "platform/headless/HeadlessApp.h"
 #include "platform/sdl/SdlApp.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
             options.headless = true;
         } else if (arg == "settings" && positional.empty() && !settingsCommand) {
             settingsCommand = true;
-        } else if (!arg.empty() && arg[0] == '-') {
+        } else if (!arg.empty() && arg[0] == '-' && !(arg.size() > 1 && std::isdigit(static_cast<unsigned char>(arg[1])))) {
             std::cerr << "velto: unknown option '" << arg << "'\n" << kUsage;
             return 2;
         } else {

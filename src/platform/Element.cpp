@@ -132,7 +132,9 @@ void Element::SetActive(bool active)
 void Element::PropagateActive(bool wasVisible, bool nowVisible)
 {
     (void)wasVisible;
-    if (!IsAlive() || !mActive)
+    // The element whose flag changed is walked whatever its flag; below it, an inactive child was
+    // not visible before and is not visible now.
+    if (!IsAlive())
         return;
     // Snapshots: a hook may add or destroy components and children while we walk.
     auto components = mComponents;
@@ -153,7 +155,7 @@ void Element::PropagateActive(bool wasVisible, bool nowVisible)
     }
     auto children = mChildren;
     for (auto& child : children)
-        if (child->mParent == this)
+        if (child->mParent == this && child->mActive)
             child->PropagateActive(wasVisible, nowVisible);
 }
 

@@ -37,6 +37,10 @@ Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOption
         Settings::Install(mSettings.get());
     }
     mScene = std::make_unique<Scene>();
+    mScene->onScreenLoading = [this](const std::string& name) {
+        if (onScreen)
+            onScreen(name);
+    };
 }
 
 Runtime::~Runtime()
@@ -54,8 +58,6 @@ Runtime* Runtime::CurrentOrNull() { return gRuntime; }
 void Runtime::StartScreen(const std::string& name)
 {
     mScene->LoadScreenNow(name);
-    if (onScreen)
-        onScreen(name);
 }
 
 std::string Runtime::Frame(double dt)
@@ -102,11 +104,8 @@ std::string Runtime::Frame(double dt)
 
     // Destroyed objects freed, pending screen load.
     std::string loaded = mScene->EndOfFrame();
-    if (!loaded.empty()) {
+    if (!loaded.empty())
         mPointerTarget.Reset();
-        if (onScreen)
-            onScreen(loaded);
-    }
 
     bool changed = Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
     mBackend.Present(*mScene, changed);

@@ -73,6 +73,8 @@ void Scene::LoadScreenFile(const std::filesystem::path& file, const std::string&
         mRoots.push_back(root);
     }
     MarkChanged();
+    if (onScreenLoading)
+        onScreenLoading(name);
     for (auto& root : roots)
         if (root->IsAlive())
             root->Activate();

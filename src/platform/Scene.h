@@ -3,6 +3,7 @@
 #include "Element.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
 
     // Adds a root element (a built tree) and wakes its behaviours if it is active.
     Element* AddRoot(std::shared_ptr<Element> root);
+
+    // Called when a screen has been built and is about to wake (before its behaviours' Awake), so
+    // a transcript names the screen before anything it does.
+    std::function<void(const std::string& name)> onScreenLoading;
 
     // Keeps a destroyed object's memory until the end of the frame.
     void Bury(std::shared_ptr<Object> object) { mGraveyard.push_back(std::move(object)); }

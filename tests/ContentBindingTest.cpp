@@ -1,0 +1,103 @@
+// A binding or reference that does not resolve is an error when the file loads, and the message
+// names the file, the element path and the name.
+#include "TestSupport.h"
+
+#include "platform/Scene.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+struct BadCase {
+    const char* label;
+    const char* screen;               // the JSON of content/scenes/Bad.json
+    std::vector<const char*> mentions; // what the message must name
+};
+
+const BadCase kBadCases[] = {
+    {"unknown handler",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Go","components":[{"type":"Button","onClick":[{"handler":"Clik","arg":1}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Go", "Clik"}},
+    {"handler on a named component that lacks it",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Go","components":[{"type":"Button","onClick":[{"handler":"Probe.Nope"}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Go", "Nope"}},
+    {"missing argument",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Go","components":[{"type":"Button","onClick":[{"handler":"Click"}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Go", "Click", "arg"}},
+    {"target that does not exist",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Go","components":[{"type":"Button","onClick":[{"handler":"StartWait","target":"Canvas/Nowhere"}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Go", "Canvas/Nowhere"}},
+    {"reference field to a missing element",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe","label":"Canvas/Missing"}]}]})",
+        {"scenes/Bad.json", "Canvas", "Probe.label", "Canvas/Missing"}},
+    {"reference field to an element without the component",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe","label":"Canvas/Bare"}],"children":[{"name":"Bare"}]}]})",
+        {"scenes/Bad.json", "Probe.label", "Canvas/Bare"}},
+    {"unknown component type",
+        R"({"roots":[{"name":"Canvas","children":[{"name":"X","components":[{"type":"NoSuchThing"}]}]}]})",
+        {"scenes/Bad.json", "Canvas/X", "NoSuchThing"}},
+    {"unknown field",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Text","txt":"a"}]}]})",
+        {"scenes/Bad.json", "Canvas", "txt"}},
+    {"bad alignment value",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Text","align":"middle"}]}]})",
+        {"scenes/Bad.json", "Canvas", "Text.align"}},
+    {"element without a name",
+        R"({"roots":[{"name":"Canvas","children":[{"pos":[0,0]}]}]})",
+        {"scenes/Bad.json", "Canvas", "name"}},
+    {"malformed JSON names the line",
+        "{\"roots\": [\n  {\"name\": \"Canvas\",\n   \"children\": [ }\n]}",
+        {"scenes/Bad.json:3"}},
+};
+
+class BadContent : public ::testing::TestWithParam<BadCase> {};
+
+} // namespace
+
+TEST_P(BadContent, FailsAtLoadNamingFileElementAndName)
+{
+    const BadCase& c = GetParam();
+    Harness h;
+    auto dir = MakeTempDir("velto-content");
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Bad.json") << c.screen;
+    Content::SetDir(dir);
+    try {
+        h.runtime->StartScreen("Bad");
+        FAIL() << c.label << ": loaded without an error";
+    } catch (const ContentError& e) {
+        std::string message = e.what();
+        for (const char* m : c.mentions)
+            EXPECT_NE(message.find(m), std::string::npos) << c.label << ": '" << message << "' does not name " << m;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, BadContent, ::testing::ValuesIn(kBadCases));
+
+TEST(Content, ABadScreenLeavesTheCurrentOneStanding)
+{
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    EXPECT_THROW(h.runtime->StartScreen("NoSuchScreen"), ContentError);
+    EXPECT_EQ(h.scene().ScreenName(), "Lifecycle");
+    EXPECT_NE(h.scene().FindPath("Canvas/Label"), nullptr);
+}
+
+TEST(Content, ResourceNamesStayInsideTheContentFolder)
+{
+    Harness h;
+    EXPECT_THROW(Content::TemplateFile("../../etc/passwd"), ContentError);
+    EXPECT_THROW(Content::ScreenFile("../Lifecycle"), ContentError);
+    EXPECT_TRUE(Content::SpriteFile("/etc/passwd").empty());
+    EXPECT_TRUE(Content::SoundFile("Sounds/../../secret").empty());
+    EXPECT_FALSE(Content::SoundFile("Sounds/click").empty());
+}

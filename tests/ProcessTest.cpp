@@ -1,0 +1,122 @@
+// The velto executable as people and scripts use it: the settings command and the headless runner.
+#include "TestSupport.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace velto::test;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TempDir {
+    std::filesystem::path path = MakeTempDir("velto-proc");
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string Arg() const { return "--data-dir '" + path.string() + "'"; }
+};
+
+} // namespace
+
+TEST(SettingsCommand, AValueSetInOneProcessIsReadByTheNext)
+{
+    TempDir dir;
+    auto set = RunVelto("settings set score 5 " + dir.Arg());
+    ASSERT_EQ(set.code, 0) << set.err;
+    auto get = RunVelto("settings get score " + dir.Arg());
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "5\n");
+    RunVelto("settings set zhuanshiNum -3 " + dir.Arg());
+    EXPECT_EQ(RunVelto("settings list " + dir.Arg()).out, "score=5\nzhuanshiNum=-3\n");
+}
+
+TEST(SettingsCommand, RejectsBadInputWithClearMessages)
+{
+    TempDir dir;
+    struct Case {
+        const char* args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"settings get score", 1, "no setting 'score'"},
+        {"settings set score 3000000000", 2, "not a 32-bit whole number"},
+        {"settings set score 5x", 2, "not a 32-bit whole number"},
+        {"settings frob", 2, "usage: velto settings"},
+    };
+    for (auto& c : cases) {
+        auto r = RunVelto(std::string(c.args) + " " + dir.Arg());
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+TEST(SettingsCommand, ADamagedFileIsMovedAsideNeverOverwritten)
+{
+    TempDir dir;
+    const std::string garbage(3000, 'x');
+    std::ofstream(dir.path / "settings.db", std::ios::binary) << garbage;
+    auto r = RunVelto("settings list " + dir.Arg());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("settings.db"), std::string::npos) << r.err;
+    int moved = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        if (entry.path().filename().string().rfind("settings.db.damaged-", 0) == 0) {
+            ++moved;
+            EXPECT_EQ(ReadFile(entry.path()), garbage);
+        }
+    }
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(RunVelto("settings set score 9 " + dir.Arg()).code, 0);
+    EXPECT_EQ(RunVelto("settings get score " + dir.Arg()).out, "9\n");
+}
+
+TEST(Headless, AFixtureScriptPressesAButtonWaitsOnARoutineAndPrintsItsTranscript)
+{
+    TempDir dir;
+    auto script = dir.path / "run.txt";
+    std::ofstream(script) << "press Click 1\npress StartWait\nwait 1.5\nexpect Label waited\n";
+    auto r = RunFixtureVelto("--headless --start-screen Lifecycle --seed 3 " + dir.Arg() + " --script '" + script.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+        "screen Lifecycle\n"
+        "[canvas] Awake\n"
+        "[canvas] OnEnable value=0\n"
+        "[canvas] Start value=0\n"
+        "[canvas] Click 1\n"
+        "sound ClickAudio\n"
+        "[canvas] routine begins\n"
+        "[canvas] routine resumed\n");
+}
+
+TEST(Headless, AFailedExpectationExitsWithOneAndBothTexts)
+{
+    TempDir dir;
+    auto script = dir.path / "run.txt";
+    std::ofstream(script) << "expect Canvas/Label something else\n";
+    auto r = RunFixtureVelto("--headless --start-screen Lifecycle " + dir.Arg() + " --script '" + script.string() + "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("run.txt:1: 'Canvas/Label' shows \"ready\", expected \"something else\""), std::string::npos) << r.err;
+}
+
+TEST(Headless, CommandLineErrorsAreExplained)
+{
+    EXPECT_EQ(RunVelto("--headless").code, 2);
+    auto r = RunVelto("--bogus");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("unknown option '--bogus'"), std::string::npos);
+    auto seed = RunVelto("--headless --script x --seed abc");
+    EXPECT_NE(seed.err.find("--seed needs a whole number"), std::string::npos);
+    TempDir dir;
+    auto missing = RunVelto("--headless --start-screen NoSuchScreen " + dir.Arg() + " --script /dev/null",
+        "VELTO_CONTENT='" + FixtureContent().string() + "'");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("scenes/NoSuchScreen.json"), std::string::npos) << missing.err;
+}

@@ -1,0 +1,54 @@
+#include "Probe.h"
+
+#include "platform/Element.h"
+#include "trading/Utils.h"
+
+namespace velto::test {
+
+void Probe::Bind(Binder<Probe>& b)
+{
+    b.Field("tag", &Probe::tag);
+    b.Field("label", &Probe::label);
+    b.Field("value", &Probe::value);
+    b.Handler("Click", &Probe::Click);
+    b.Handler("StartWait", &Probe::StartWait);
+    b.Handler("ShowPanel", &Probe::ShowPanel);
+    b.Handler("SelfDestruct", &Probe::SelfDestruct);
+    b.Handler("Slide", &Probe::Slide);
+}
+VELTO_COMPONENT(Probe);
+
+void Probe::Click(int n)
+{
+    clicks += n;
+    Note("Click " + std::to_string(n));
+    Utils::PlayClickAudio();
+    if (auto* text = label.Get())
+        text->SetText("clicked " + std::to_string(clicks));
+}
+
+void Probe::StartWait() { StartRoutine(WaitThenWrite(1.5f)); }
+
+Routine Probe::WaitThenWrite(float seconds)
+{
+    Note("routine begins");
+    co_await WaitForSeconds {seconds};
+    Note("routine resumed");
+    if (auto* text = label.Get())
+        text->SetText("waited");
+}
+
+void Probe::ShowPanel()
+{
+    if (Element* panel = GetElement()->FindChild("Panel"))
+        panel->SetActive(true);
+}
+
+void Probe::SelfDestruct()
+{
+    // Destroys the element that carries the pressed button (the panel), from inside its handler.
+    Note("SelfDestruct");
+    Element::Destroy(GetElement());
+}
+
+} // namespace velto::test

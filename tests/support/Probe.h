@@ -1,0 +1,45 @@
+#pragma once
+
+// Probe: a behaviour for the fixture screens that writes every hook it receives to the log
+// ("[tag] Awake" …). Built into the test suites and into velto-fixtures, the game executable with
+// the fixture components, which the tests drive as a separate process.
+#include "platform/Behaviour.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+
+#include <string>
+
+namespace velto::test {
+
+class Probe : public Behaviour {
+public:
+    static void Bind(Binder<Probe>& b);
+
+    std::string tag = "probe";
+    Ref<Text> label;
+    int value = 0;
+    int clicks = 0;
+
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable value=" + std::to_string(value)); }
+    void Start() override { Note("Start value=" + std::to_string(value)); }
+    void Update() override { ++updates; }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause true" : "Pause false"); }
+
+    void Click(int n);
+    void StartWait();
+    void ShowPanel();
+    void SelfDestruct();
+    void Slide(float v) { slid = v; Note("Slide"); }
+    float slid = -1;
+    Routine WaitThenWrite(float seconds);
+
+    int updates = 0;
+
+private:
+    void Note(const std::string& what) { Log::Write("[" + tag + "] " + what); }
+};
+
+} // namespace velto::test
