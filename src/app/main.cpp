@@ -1,4 +1,5 @@
 // velto: the command line, the choice of backend, and the frame loop's entry.
+#include "platform/AppConfig.h"
 #include "platform/AppOptions.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
@@ -92,6 +93,12 @@ int main(int argc, char** argv)
     }
     if (!options.logFile.empty() && !velto::Log::OpenFile(options.logFile.string()))
         return 2;
+    try {
+        velto::AppConfig::Load(velto::AppConfig::DefaultFile(), options.configFile);
+    } catch (const std::exception& e) {
+        std::cerr << "velto: " << e.what() << '\n';
+        return 2;
+    }
     if (options.headless) {
         if (options.scriptFile.empty()) {
             std::cerr << "velto: --headless needs --script FILE\n";

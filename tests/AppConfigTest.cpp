@@ -1,0 +1,60 @@
+#include "TestSupport.h"
+
+#include "platform/AppConfig.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+struct ConfigFiles {
+    std::filesystem::path dir = MakeTempDir("velto-config");
+    std::filesystem::path defaults = dir / "velto.json";
+    std::filesystem::path overrides = dir / "mine.json";
+    ConfigFiles() { std::ofstream(defaults) << R"({"bundleId": "com.velto.game", "buildNumber": 1, "adFillRate": 1.0})"; }
+    ~ConfigFiles() { std::filesystem::remove_all(dir); }
+    void Override(const std::string& text) { std::ofstream(overrides) << text; }
+};
+
+} // namespace
+
+TEST(AppConfig, AnOverrideFileReplacesKnownKeys)
+{
+    ConfigFiles f;
+    f.Override(R"({"bundleId": "org.example.velto", "adFillRate": 0.5})");
+    AppConfig::Load(f.defaults, f.overrides);
+    EXPECT_EQ(AppConfig::GetString("bundleId"), "org.example.velto");
+    EXPECT_EQ(AppConfig::GetInt("buildNumber"), 1);
+    EXPECT_DOUBLE_EQ(AppConfig::GetDouble("adFillRate"), 0.5);
+    EXPECT_EQ(AppConfig::GetString("missing", "fallback"), "fallback");
+}
+
+TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"bundleID": "x"})", "unknown key 'bundleID'"},
+        {R"({"buildNumber": "two"})", "key 'buildNumber' must be a number"},
+        {"{\n\"bundleId\": \"x\",\n}", "mine.json:3"},
+        {R"(["bundleId"])", "must be a JSON object"},
+    };
+    for (auto& c : cases) {
+        ConfigFiles f;
+        f.Override(c.text);
+        try {
+            AppConfig::Load(f.defaults, f.overrides);
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const std::runtime_error& e) {
+            std::string m = e.what();
+            EXPECT_NE(m.find("mine.json"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        }
+    }
+    EXPECT_NE(RunVelto("--headless --script /dev/null --config /nonexistent.json").err.find("/nonexistent.json"), std::string::npos);
+}
