@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     velto::AppOptions options;
     std::vector<char*> positional;
     bool settingsCommand = false;
+    bool startScreenGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
             options.logFile = value("--log");
         } else if (arg == "--start-screen") {
             options.startScreen = value("--start-screen");
+            startScreenGiven = true;
         } else if (arg == "--script") {
             options.scriptFile = value("--script");
         } else if (arg == "--screenshot") {
@@ -84,6 +86,17 @@ int main(int argc, char** argv)
     }
     if (options.dataDir.empty())
         options.dataDir = DefaultDataDir();
+    if (!startScreenGiven) {
+        // The game opens on the splash screen; while the content has no splash or start screen
+        // yet, it opens on the first of the later screens that exists.
+        for (const char* name : {"Splash", "Launcher", "Main"}) {
+            std::error_code ec;
+            if (std::filesystem::exists(velto::Content::ScreenFile(name), ec)) {
+                options.startScreen = name;
+                break;
+            }
+        }
+    }
 
     if (settingsCommand)
         return velto::RunSettingsCommand(options, static_cast<int>(positional.size()), positional.data(), std::cout, std::cerr);
