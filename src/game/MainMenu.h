@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/Element.h"
+#include "platform/Text.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// The controller of the game screen "Main": one life from age 20 to the last age, advanced a year
+// per press of the next-year button. It moves the market, shows the year's headlines, the start
+// text and the ten-year reports, runs the end-of-life sequence up to the summary (which keeps the
+// best result in "score"), and keeps the money labels, lists, tabs and info panels of the screen.
+class MainMenu : public Behaviour {
+public:
+    static void Bind(Binder<MainMenu>& b);
+
+    // Current age; 19 until the first yearly step has run.
+    int32_t ageNum = 19;
+    // Last age of this life.
+    int32_t ageMax = 70;
+    // The starting money quoted in the texts and judged by the ten-year report: 10000 plus
+    // "chushiCoin" (without the starting-money talent).
+    int32_t jinbiStart = 10000;
+    // Copies of the settings of the same names, taken before the first frame and kept for the life.
+    int32_t haopingFlag = 0;
+    int32_t zhuanshiNum = 0;
+    int32_t tuixiuAge = 0;
+    int32_t chushiCoin = 0;
+    // Position in the end-of-life sequence: 0 offer not yet shown, 1 offer shown, 2 rate-us shown.
+    int32_t gameState = 0;
+    // This year's headline text.
+    std::string info = "今年物价平稳！";
+
+    // Base price of each goods; never changed.
+    std::array<int32_t, 8> Price = {20000, 50000, 5000, 500, 3000, 100, 1000, 10000};
+    // This year's market state of each goods: 3 boom, -1 crash, 0-2 steady (0 when not offered).
+    std::array<int32_t, 8> Hangqing {};
+    // Boom and crash headlines of each goods.
+    static const std::array<std::string, 8> Zhang;
+    static const std::array<std::string, 8> Die;
+
+    // Panels and labels of the screen, set in the screen content.
+    Ref<Element> AgeInfo;      // "Image" with the labels "CurrentAge" and "TotalAge"
+    Ref<Element> HangqingInfo; // this year's headlines, label "Content"
+    Ref<Element> StartInfo;    // start text and ten-year reports, label "Content"
+    Ref<Element> JieshuInfo;   // end-of-life summary, label "Content"
+    Ref<Element> GuanggaoInfo; // the last offer
+    Ref<Element> HaopingInfo;  // the rate-us prompt
+    Ref<Element> PaihangInfo;  // the ranking
+    Ref<Element> mMarketRoot;  // container of the investment rows; unset: the list is not built
+    Ref<Element> mStoreRoot;   // container of the holdings rows; unset: the list is not built
+    Ref<Text> mCashText;
+    Ref<Text> mStoreText;
+    std::vector<Ref<Element>> mTabPage;
+    // Tab buttons, one per page in the same order.
+    std::vector<Ref<Element>> mTabBtn;
+
+    // The screen's message box ("DialogInfo" under "Canvas"), found when the screen is created.
+    static Ref<Element> dialogInfo;
+
+    // Resets the ledger, the warehouse and the stock holdings, in that order, for a new life.
+    void Awake() override;
+    // Reads the settings copies, sets the last age, runs the first yearly step (age 20), installs
+    // the holdings rebuild as the warehouse's listener and shows tab 0, in that order.
+    void Start() override;
+    void Update() override;
+    // Detaches the warehouse listener if it is still this screen's.
+    void OnDestroy() override;
+
+    // The yearly step: the age-70 talent, then one stage of the end-of-life sequence at the last
+    // age or else a normal year. Also run by the end-of-life handlers to continue the sequence.
+    void nextYear();
+    // The ten-year report, shown in StartInfo.
+    void tenYearinfo();
+    // Draws this year's market, fills the warehouse's market list and Hangqing; returns the price
+    // of each goods, 0 for the three not offered.
+    std::array<int32_t, 8> ShichangUpdate();
+
+    // Closes the start text or ten-year report and shows the year's headlines behind it.
+    void startInfoClose();
+    // Leaves the summary for the start screen.
+    void jieshuInfoClose();
+    void hangqingOpen();
+    void hangqingClose();
+    void paihangOpen();
+    void paihangClose();
+    // Shows the message box with the note that no family assets have been bought.
+    void dialogInfoOpen();
+    void dialogInfoClose();
+
+    // Refreshes the cash and total-assets labels (every frame).
+    void RefreshMoney();
+    // Rebuilds the investment rows from this year's market list.
+    void RefreshTouZi();
+    // Rebuilds the holdings rows from the warehouse; does nothing once the screen has gone away.
+    void RefreshStore();
+    // Shows tab page index and hides the others; an index outside the pages changes nothing.
+    void SwitchToTab(int index);
+    // Opens the warehouse-capacity dialog over the screen.
+    void BuyStoreCapacity();
+
+private:
+    // The warehouse listener: rebuilds this screen's holdings, and nothing once the screen is gone.
+    struct StoreListener {
+        Ref<MainMenu> menu;
+        const MainMenu* owner = nullptr; // identity, still comparable after the screen has gone
+        void operator()() const;
+    };
+
+    void ShowSummary();
+    static void SetPanelContent(const Ref<Element>& panel, const std::string& text);
+    static void Show(const Ref<Element>& panel, bool shown);
+    void SetTotalAge();
+};
+
+} // namespace velto
