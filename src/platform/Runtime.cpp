@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Content.h"
 #include "Gui.h"
+#include "Http.h"
 #include "Image.h"
 #include "Input.h"
 #include "Log.h"
@@ -90,7 +91,8 @@ std::string Runtime::Frame(double dt)
         if (b && b->mEnabled && b->mStarted)
             b->Update();
     }
-    // Routines whose waits are over.
+    // Completed requests, then the routines whose waits are over.
+    Http::Poll();
     double now = Clock::GameTime();
     uint64_t frame = Clock::FrameCount();
     for (auto& ref : mScene->Behaviours())
