@@ -26,7 +26,7 @@ struct LocalServer {
             res.set_content("{\"errorCode\":0,\"q\":\"" + req.get_param_value("bundleid") + "\"}", "application/json");
         });
         server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
             res.set_content("late", "text/plain");
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(4096, 'x'), "text/plain"); });
