@@ -12,6 +12,20 @@
 
 namespace velto {
 
+namespace {
+
+// Sets a visual property; only a real change asks for a redraw.
+template <class T, class V>
+void Assign(T& field, const V& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Scene::MarkChanged();
+}
+
+} // namespace
+
 // ---- Image
 
 void Image::Bind(Binder<Image>& b)
@@ -26,36 +40,27 @@ void Image::Bind(Binder<Image>& b)
 
 void Image::SetSprite(const std::string& path)
 {
-    if (mSprite == path)
-        return;
-    mSprite = path;
-    Scene::MarkChanged();
+    Assign(mSprite, path);
 }
 
 void Image::SetColor(Color color)
 {
-    if (mColor == color)
-        return;
-    mColor = color;
-    Scene::MarkChanged();
+    Assign(mColor, color);
 }
 
 void Image::SetRadius(float radius)
 {
-    mRadius = radius;
-    Scene::MarkChanged();
+    Assign(mRadius, radius);
 }
 
 void Image::SetShadow(bool shadow)
 {
-    mShadow = shadow;
-    Scene::MarkChanged();
+    Assign(mShadow, shadow);
 }
 
 void Image::SetPreserveAspect(bool preserve)
 {
-    mPreserveAspect = preserve;
-    Scene::MarkChanged();
+    Assign(mPreserveAspect, preserve);
 }
 
 // ---- Text
@@ -72,26 +77,17 @@ void Text::Bind(Binder<Text>& b)
 
 void Text::SetText(const std::string& text)
 {
-    if (mText == text)
-        return;
-    mText = text;
-    Scene::MarkChanged();
+    Assign(mText, text);
 }
 
 void Text::SetColor(Color color)
 {
-    if (mColor == color)
-        return;
-    mColor = color;
-    Scene::MarkChanged();
+    Assign(mColor, color);
 }
 
 void Text::SetFontSize(int size)
 {
-    if (mFontSize == size)
-        return;
-    mFontSize = size;
-    Scene::MarkChanged();
+    Assign(mFontSize, size);
 }
 
 void Text::SetAlignName(const std::string& name)
@@ -122,8 +118,7 @@ void Text::SetVAlignName(const std::string& name)
 
 void Text::SetBold(bool bold)
 {
-    mBold = bold;
-    Scene::MarkChanged();
+    Assign(mBold, bold);
 }
 
 std::string Text::PlainText() const
@@ -157,18 +152,12 @@ void Button::Bind(Binder<Button>& b)
 
 void Button::SetInteractable(bool interactable)
 {
-    if (mInteractable == interactable)
-        return;
-    mInteractable = interactable;
-    Scene::MarkChanged();
+    Assign(mInteractable, interactable);
 }
 
 void Button::SetHeld(bool held)
 {
-    if (mHeld == held)
-        return;
-    mHeld = held;
-    Scene::MarkChanged();
+    Assign(mHeld, held);
 }
 
 void Button::Press()
