@@ -1,0 +1,532 @@
+// The game screen played through the headless runtime over the real content: the start of a life,
+// the yearly step and its panels, the ten-year reports, the end-of-life sequence and the summary.
+#include "GameHarness.h"
+
+#include "game/MainMenu.h"
+#include "model/Boss.h"
+#include "model/SettingsKeys.h"
+#include "model/StockManager.h"
+#include "model/StoreManager.h"
+#include "platform/AudioSource.h"
+#include "platform/Element.h"
+#include "platform/Geometry.h"
+#include "platform/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+const std::string kStartText = "20岁时，家里人给了你10000创业资金，你开启了你的创业生涯！";
+const std::string kReport = "十年过去了，你当前的资产：";
+const std::string kBig = "，已有大幅增长，在业内已经名声显赫！";
+const std::string kSmall = "，已有小幅增长，在业内小有名气！";
+const std::string kSerious = "，已亏损严重，距离破产仅一步之遥！";
+const std::string kMild = "，已有所亏损，依旧是默默无闻的小虾米！";
+const std::string kCongrats = "恭喜你又创造了新的人生辉煌，成就了商业传奇！";
+const std::string kEncourage = "在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！";
+
+// The summary as the player reads it.
+std::string Summary(int32_t start, int32_t lastAge, int32_t total, int32_t best, bool congrats)
+{
+    std::string text = "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>" + std::to_string(start) +
+                       "</color>元踏上了创业的道路\n" + std::to_string(lastAge) + "岁退休时资产为：<color=red>" +
+                       std::to_string(total);
+    if (best != 0)
+        text += "</color>\n厉界人生最高资产达：<color=red>" + std::to_string(best) + "</color>\n\n";
+    else
+        text += "</color>\n\n";
+    return text + (congrats ? kCongrats : kEncourage);
+}
+
+int32_t Age(GameHarness& h) { return std::stoi(h.Label("AgeInfo/Image/CurrentAge")); }
+
+// Presses 下一年 until the age display reads age, leaving the panels it opens as they are.
+void PlayTo(GameHarness& h, int32_t age)
+{
+    while (Age(h) < age)
+        ASSERT_EQ(h.Press("nextYear"), "") << "at age " << Age(h);
+}
+
+// Closes the start text or report and the headlines with their own buttons, as a player does.
+void CloseYearPanels(GameHarness& h)
+{
+    if (h.Visible("StartInfo")) {
+        ASSERT_EQ(h.Press("startInfoClose"), "");
+    }
+    if (h.Visible("HangqingInfo")) {
+        ASSERT_EQ(h.Press("hangqingClose"), "");
+    }
+}
+
+// Nothing is bought in these lives, so total assets are the cash.
+void SetCash(int32_t cash) { Boss::Instance().mMoney = cash; }
+
+const std::vector<std::string> kPanels = {"HangqingInfo", "StartInfo", "JieshuInfo", "GuanggaoInfo",
+                                          "HaopingInfo",  "PaihangInfo", "DialogInfo"};
+
+// The panels shown right now, in the order above.
+std::vector<std::string> Shown(GameHarness& h)
+{
+    std::vector<std::string> out;
+    for (auto& p : kPanels)
+        if (h.Visible("Canvas/" + p))
+            out.push_back(p);
+    return out;
+}
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    GameHarness h {7};
+};
+
+} // namespace
+
+// ---- Start of a life --------------------------------------------------------------------------
+
+TEST_F(MainMenuTest, FreshProfileStartsAtTwentyWithTheStartText)
+{
+    h.Open();
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20");
+    EXPECT_EQ(h.Label("AgeInfo/Image/TotalAge"), "/70");
+    EXPECT_EQ(h.Label("StartInfo/Content"), kStartText);
+    EXPECT_EQ(Shown(h), std::vector<std::string>{"StartInfo"}) << "the start text, not yet the headlines";
+    EXPECT_EQ(h.sounds, std::vector<std::string>{"ClickAudio"});
+    EXPECT_EQ(h.LogWith("huowu:").size(), 5u) << "the first market is drawn before the first frame";
+    EXPECT_EQ(StoreManager::Instance().MarketItemList.size(), 5u);
+    EXPECT_EQ(h.Label("mCashText"), "10,000");
+    EXPECT_EQ(h.Label("mStoreText"), "10,000");
+    EXPECT_TRUE(h.Visible("mTabPage[0]"));
+    EXPECT_FALSE(h.Visible("mTabPage[1]"));
+    EXPECT_FALSE(h.Visible("mTabPage[2]"));
+}
+
+TEST_F(MainMenuTest, ClosingTheStartTextShowsTheYearsHeadlines)
+{
+    h.Open();
+    std::string headlines = h.Label("HangqingInfo/Content");
+    EXPECT_FALSE(headlines.empty());
+    ASSERT_EQ(h.Press("startInfoClose"), "");
+    EXPECT_EQ(Shown(h), std::vector<std::string>{"HangqingInfo"});
+    EXPECT_EQ(h.Label("HangqingInfo/Content"), headlines);
+    ASSERT_EQ(h.Press("hangqingClose"), "");
+    EXPECT_TRUE(Shown(h).empty());
+}
+
+TEST_F(MainMenuTest, BoughtStartingMoneyIsQuotedWithoutTheTalentBonus)
+{
+    h.Set(SettingsKeys::CHUSHI_COIN, 20000);
+    h.Set(SettingsKeys::Tianfu(0), 10);
+    h.Open();
+    EXPECT_EQ(h.Label("StartInfo/Content"), "20岁时，家里人给了你30000创业资金，你开启了你的创业生涯！");
+    EXPECT_EQ(h.Label("mCashText"), "33,000");
+}
+
+// ---- The years between the reports ----------------------------------------------------------
+
+TEST_F(MainMenuTest, EachYearShowsHeadlinesAndEveryTenthTheReportWithoutSound)
+{
+    h.Open();
+    h.ClearRecords();
+    for (int32_t age = 21; age <= 70; ++age) {
+        CloseYearPanels(h);
+        ASSERT_TRUE(Shown(h).empty());
+        ASSERT_EQ(h.Press("nextYear"), "");
+        ASSERT_EQ(Age(h), age);
+        std::vector<std::string> want {age % 10 == 0 ? "StartInfo" : "HangqingInfo"};
+        EXPECT_EQ(Shown(h), want) << "at " << age;
+        EXPECT_EQ(h.LogWith("huowu:").size(), 5u * static_cast<size_t>(age - 20));
+    }
+    EXPECT_TRUE(h.sounds.empty()) << "neither the headlines nor the reports play a sound";
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "70");
+}
+
+TEST_F(MainMenuTest, AgeIsShownWithAtLeastTwoDigits)
+{
+    h.Set(SettingsKeys::TUIXIU_AGE, 40);
+    h.Open();
+    PlayTo(h, 100);
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "100");
+    EXPECT_EQ(h.Label("AgeInfo/Image/TotalAge"), "/110");
+}
+
+// ---- Ten-year reports -------------------------------------------------------------------------
+
+struct ReportCase {
+    const char* name;
+    int32_t chushiCoin;
+    int32_t total;
+    std::string ending;
+    const char* zichan; // the debug line of a serious loss, or nullptr
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class TenYearReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(TenYearReport, JudgesTheTotalAgainstTheStartingMoney)
+{
+    const ReportCase& c = GetParam();
+    GameHarness h(3);
+    h.Set(SettingsKeys::CHUSHI_COIN, c.chushiCoin);
+    h.Open();
+    PlayTo(h, 29);
+    CloseYearPanels(h);
+    SetCash(c.total);
+    h.ClearRecords();
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_EQ(h.Label("StartInfo/Content"), kReport + std::to_string(c.total) + c.ending);
+    EXPECT_EQ(Shown(h), std::vector<std::string>{"StartInfo"}) << "the headlines wait until the report is closed";
+    auto lines = h.LogWith("zichan:");
+    if (c.zichan) {
+        EXPECT_EQ(lines, std::vector<std::string>{c.zichan});
+    } else {
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TenYearReport, ::testing::Values(
+    ReportCase {"AboveTenTimes", 0, 100001, kBig, nullptr},
+    ReportCase {"ExactlyTenTimes", 0, 100000, kSmall, nullptr},
+    ReportCase {"JustAboveStart", 0, 10001, kSmall, nullptr},
+    ReportCase {"ExactlyTheStart", 0, 10000, kMild, nullptr},
+    ReportCase {"JustAboveATenth", 0, 1001, kMild, nullptr},
+    ReportCase {"ExactlyATenth", 0, 1000, kMild, nullptr},
+    ReportCase {"JustBelowATenth", 0, 999, kSerious, "zichan:0"},
+    ReportCase {"Nothing", 0, 0, kSerious, "zichan:0"},
+    ReportCase {"InDebt", 0, -25000, kSerious, "zichan:-2"},
+    ReportCase {"LargestFortune", 0, kMax, kBig, nullptr},
+    ReportCase {"BoughtStartExactlyTenTimes", 20000, 300000, kSmall, nullptr},
+    ReportCase {"BoughtStartAboveTenTimes", 20000, 300001, kBig, nullptr},
+    ReportCase {"BoughtStartExactlyATenth", 20000, 3000, kMild, nullptr},
+    ReportCase {"BoughtStartBelowATenth", 20000, 2999, kSerious, "zichan:0"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(MainMenuTest, ReportsAtThirtyToSeventyValueTheAssetsOfThatYear)
+{
+    h.Open();
+    struct Decade {
+        int32_t age, cash;
+        std::string ending;
+    };
+    const std::vector<Decade> decades = {
+        {30, 250000, kBig}, {40, 20000, kSmall}, {50, 5000, kMild}, {60, 10, kSerious}, {70, 10000, kMild}};
+    for (auto& d : decades) {
+        PlayTo(h, d.age - 1);
+        CloseYearPanels(h);
+        SetCash(d.cash);
+        ASSERT_EQ(h.Press("nextYear"), "");
+        EXPECT_EQ(h.Label("StartInfo/Content"), kReport + std::to_string(d.cash) + d.ending) << d.age;
+        // Closing the report shows that year's headlines.
+        ASSERT_EQ(h.Press("startInfoClose"), "");
+        EXPECT_EQ(Shown(h), std::vector<std::string>{"HangqingInfo"});
+    }
+    EXPECT_EQ(h.LogWith("zichan:"), std::vector<std::string>{"zichan:0"});
+}
+
+TEST_F(MainMenuTest, ReportValuesHeldStocksAtLastYearsPrices)
+{
+    h.Open();
+    PlayTo(h, 29);
+    auto& line = *StockManager::Instance().StockItemList[2];
+    StockManager::Instance().Buy(2, 3);
+    SetCash(1000);
+    int32_t atLastYearsPrice = 1000 + 3 * line.curPrice;
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_EQ(h.Label("StartInfo/Content").rfind(kReport + std::to_string(atLastYearsPrice) + "，", 0), 0u)
+        << h.Label("StartInfo/Content");
+}
+
+// ---- The end of a life ------------------------------------------------------------------------
+
+TEST_F(MainMenuTest, AtTheLastAgeTheOfferTheRatePromptAndTheSummaryFollow)
+{
+    h.Open();
+    PlayTo(h, 70);
+    SetCash(54321);
+    h.ClearRecords();
+
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_TRUE(h.Visible("GuanggaoInfo"));
+    EXPECT_EQ(h.sounds, std::vector<std::string>{"ClickAudio"});
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "70") << "the age stays at the last age";
+    EXPECT_TRUE(h.LogWith("huowu:").empty()) << "no market at the last age";
+
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_TRUE(h.Visible("HaopingInfo"));
+    EXPECT_EQ(h.sounds.size(), 2u);
+
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_TRUE(h.Visible("JieshuInfo"));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 54321, 0, true));
+    EXPECT_EQ(h.sounds.size(), 2u) << "the summary opens without a sound";
+    EXPECT_EQ(h.Get(SettingsKeys::SCORE), 54321);
+
+    // Further presses show the summary again; the best is now this life's.
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 54321, 54321, false));
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "70");
+}
+
+TEST_F(MainMenuTest, RateRewardTakenLengthensTheLifeAndSkipsThePrompt)
+{
+    h.Set(SettingsKeys::HAOPING_FLAG, 1);
+    h.Open();
+    EXPECT_EQ(h.Label("AgeInfo/Image/TotalAge"), "/72");
+    PlayTo(h, 72);
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_TRUE(h.Visible("GuanggaoInfo"));
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_FALSE(h.Visible("HaopingInfo"));
+    EXPECT_TRUE(h.Visible("JieshuInfo"));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 72, 10000, 0, true));
+}
+
+TEST_F(MainMenuTest, ExtraYearsShowInTheTotalAgeAndTheTalentPaysOnceAtSeventy)
+{
+    h.Set(SettingsKeys::TUIXIU_AGE, 3);
+    h.Set(SettingsKeys::Tianfu(5), 100);
+    h.Open();
+    EXPECT_EQ(h.Label("AgeInfo/Image/TotalAge"), "/73");
+    PlayTo(h, 70);
+    SetCash(1000);
+    std::vector<int32_t> cash;
+    for (int press = 0; press < 6; ++press) { // to 71, 72, 73, the offer, the prompt, the summary
+        ASSERT_EQ(h.Press("nextYear"), "");
+        cash.push_back(Boss::Instance().mMoney);
+    }
+    EXPECT_EQ(cash, (std::vector<int32_t>{2000, 2000, 2000, 2000, 2000, 2000}));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 73, 2000, 0, true));
+}
+
+struct TalentCase {
+    const char* name;
+    int32_t tianfu5;
+    int32_t cashAtSeventy;
+    std::vector<int32_t> afterEachPress; // the offer, the prompt, the summary
+};
+
+void PrintTo(const TalentCase& c, std::ostream* os) { *os << c.name; }
+
+class AgeSeventyTalent : public ::testing::TestWithParam<TalentCase> {};
+
+// With the last age at 70 every stage of the end-of-life sequence runs the step at 70.
+TEST_P(AgeSeventyTalent, PaysOnEveryStepAtSeventy)
+{
+    const TalentCase& c = GetParam();
+    GameHarness h(11);
+    h.Set(SettingsKeys::Tianfu(5), c.tianfu5);
+    h.Open();
+    PlayTo(h, 70);
+    SetCash(c.cashAtSeventy);
+    std::vector<int32_t> cash;
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_EQ(h.Press("nextYear"), "");
+        cash.push_back(Boss::Instance().mMoney);
+    }
+    EXPECT_EQ(cash, c.afterEachPress);
+    EXPECT_TRUE(h.Visible("JieshuInfo"));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, c.afterEachPress.back(), 0, c.afterEachPress.back() > 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AgeSeventyTalent, ::testing::Values(
+    TalentCase {"None", 0, 1000, {1000, 1000, 1000}},
+    TalentCase {"DoublesThreeTimes", 100, 1000, {2000, 4000, 8000}},
+    TalentCase {"HalfTruncates", 50, 1001, {1501, 2251, 3376}},
+    TalentCase {"DebtGrowsToo", 100, -10, {-20, -40, -80}},
+    TalentCase {"SaturatesInsteadOfWrapping", 100, kMax / 2 + 1, {kMax, kMax, kMax}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- The summary and the best result --------------------------------------------------------
+
+struct SummaryCase {
+    const char* name;
+    int32_t storedBest;
+    int32_t total;
+    bool congrats;
+    int32_t bestAfter;
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+
+class LifeSummary : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(LifeSummary, ShowsTheEarlierBestAndKeepsTheLarger)
+{
+    const SummaryCase& c = GetParam();
+    GameHarness h(5);
+    if (c.storedBest != 0)
+        h.Set(SettingsKeys::SCORE, c.storedBest);
+    h.Open();
+    PlayTo(h, 70);
+    ASSERT_EQ(h.Press("nextYear"), ""); // the offer
+    ASSERT_EQ(h.Press("nextYear"), ""); // the prompt
+    SetCash(c.total);
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, c.total, c.storedBest, c.congrats));
+    EXPECT_EQ(h.Get(SettingsKeys::SCORE), c.bestAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LifeSummary, ::testing::Values(
+    SummaryCase {"FirstLifeWithGains", 0, 50000, true, 50000},
+    SummaryCase {"FirstLifeWithNothing", 0, 0, false, 0},
+    SummaryCase {"FirstLifeInDebt", 0, -500, false, 0},
+    SummaryCase {"BelowTheBest", 80000, 50000, false, 80000},
+    SummaryCase {"EqualToTheBest", 50000, 50000, false, 50000},
+    SummaryCase {"AboveTheBest", 30000, 50000, true, 50000}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(MainMenuTest, SecondLifeStartsAfreshAndShowsTheFirstLifesBest)
+{
+    h.Open();
+    PlayTo(h, 70);
+    SetCash(77777);
+    for (int press = 0; press < 3; ++press)
+        ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 77777, 0, true));
+
+    h.Reload();
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20");
+    EXPECT_EQ(h.Label("StartInfo/Content"), kStartText);
+    EXPECT_EQ(Boss::Instance().mMoney, 10000);
+    PlayTo(h, 70);
+    for (int press = 0; press < 3; ++press)
+        ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 10000, 77777, false));
+    EXPECT_EQ(h.Get(SettingsKeys::SCORE), 77777);
+}
+
+// ---- Labels, tabs and panels ------------------------------------------------------------------
+
+TEST_F(MainMenuTest, MoneyLabelsFollowCashAndTotalAssetsEveryFrame)
+{
+    h.Open();
+    SetCash(12345);
+    h.Frames(1);
+    EXPECT_EQ(h.Label("mCashText"), "12,345");
+    EXPECT_EQ(h.Label("mStoreText"), "12,345");
+
+    StockManager::Instance().Buy(0, 2);
+    int32_t cash = Boss::Instance().mMoney;
+    int64_t total = int64_t(cash) + 2 * int64_t(StockManager::Instance().StockItemList[0]->curPrice);
+    h.Frames(1);
+    auto grouped = [](int64_t v) {
+        std::string digits = std::to_string(v < 0 ? -v : v), out;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0)
+                out += ',';
+            out += digits[i];
+        }
+        return (v < 0 ? "-" : "") + out;
+    };
+    EXPECT_EQ(h.Label("mCashText"), grouped(cash));
+    EXPECT_EQ(h.Label("mStoreText"), grouped(total));
+}
+
+TEST_F(MainMenuTest, TabButtonsShowOnePageAndOutOfRangeChangesNothing)
+{
+    h.Open();
+    auto pages = [&] {
+        return std::vector<bool> {h.Visible("mTabPage[0]"), h.Visible("mTabPage[1]"), h.Visible("mTabPage[2]")};
+    };
+    ASSERT_EQ(h.Press("SwitchToTab", 2), "");
+    EXPECT_EQ(pages(), (std::vector<bool> {false, false, true}));
+    ASSERT_EQ(h.Press("SwitchToTab", 1), "");
+    EXPECT_EQ(pages(), (std::vector<bool> {false, true, false}));
+    for (int outside : {3, -1, 100}) {
+        h.Menu().SwitchToTab(outside);
+        EXPECT_EQ(pages(), (std::vector<bool> {false, true, false})) << outside;
+    }
+    ASSERT_EQ(h.Press("SwitchToTab", 0), "");
+    EXPECT_EQ(pages(), (std::vector<bool> {true, false, false}));
+}
+
+TEST_F(MainMenuTest, BottomBarOpensHeadlinesAndRankingAndTheirCloseButtonsHideThem)
+{
+    h.Open();
+    ASSERT_EQ(h.Press("startInfoClose"), "");
+    ASSERT_EQ(h.Press("hangqingClose"), "");
+    ASSERT_EQ(h.Press("hangqingOpen"), "");
+    EXPECT_EQ(Shown(h), std::vector<std::string>{"HangqingInfo"});
+    ASSERT_EQ(h.Press("hangqingClose"), "");
+    ASSERT_EQ(h.Press("paihangOpen"), "");
+    EXPECT_EQ(Shown(h), std::vector<std::string>{"PaihangInfo"});
+    ASSERT_EQ(h.Press("paihangClose"), "");
+    EXPECT_TRUE(Shown(h).empty());
+}
+
+TEST_F(MainMenuTest, APanelsVeilTakesThePressesBehindIt)
+{
+    h.Open();
+    ASSERT_EQ(h.Press("startInfoClose"), "");
+    ASSERT_EQ(h.Press("hangqingClose"), "");
+    // The 排行 button's centre, in screenshot pixels.
+    Rect r = h.Find("BottomBar/PaihangButton")->WorldRect();
+    Vec2 p = PixelsFromCanvas({r.x, r.y});
+    std::string tap = "tap " + std::to_string(p.x) + " " + std::to_string(p.y);
+    ASSERT_EQ(h.Run(tap), "");
+    ASSERT_TRUE(h.Visible("PaihangInfo")) << "the button is reachable without a panel";
+    ASSERT_EQ(h.Press("paihangClose"), "");
+
+    ASSERT_EQ(h.Press("hangqingOpen"), "");
+    ASSERT_EQ(h.Run(tap), "");
+    EXPECT_EQ(Shown(h), std::vector<std::string>{"HangqingInfo"}) << "the veil took the tap";
+}
+
+TEST_F(MainMenuTest, MessageBoxOpensWithTheNoAssetsNoteAndItsButtonClosesIt)
+{
+    h.Open();
+    h.Menu().dialogInfoOpen();
+    EXPECT_TRUE(h.Visible("Canvas/DialogInfo"));
+    EXPECT_EQ(h.Label("Canvas/DialogInfo/Content"), "你尚未购买家族资产！");
+    ASSERT_EQ(h.Press("dialogInfoClose"), "");
+    EXPECT_FALSE(h.Visible("Canvas/DialogInfo"));
+}
+
+TEST_F(MainMenuTest, SoundSourcesAreTheClickAndTheClose)
+{
+    h.Open();
+    EXPECT_EQ(h.Find("Canvas/ClickAudio")->GetComponent<AudioSource>()->Clip(), "Sounds/click");
+    EXPECT_EQ(h.Find("Canvas/CloseAudio")->GetComponent<AudioSource>()->Clip(), "Sounds/close");
+    EXPECT_EQ(h.backend.GetOrientation(), Orientation::Portrait);
+}
+
+// ---- The warehouse listener -------------------------------------------------------------------
+
+TEST_F(MainMenuTest, ScreenThatWentAwayLeavesNoListenerBehind)
+{
+    h.Open();
+    ASSERT_TRUE(StoreManager::Instance().OnStoreValueChangedListener);
+    h.runtime->GetScene().Clear();
+    EXPECT_FALSE(StoreManager::Instance().OnStoreValueChangedListener);
+    // A change after the screen has gone is harmless.
+    auto item = std::make_shared<StoreItem>();
+    item->type = 1;
+    item->price = 100;
+    item->number = 2;
+    StoreManager::Instance().AddStore(item);
+    EXPECT_EQ(StoreManager::Instance().GetStoreTypeCount(), 1);
+}
+
+TEST_F(MainMenuTest, ScreenThatWentAwayKeepsSomeoneElsesListener)
+{
+    h.Open();
+    int calls = 0;
+    StoreManager::Instance().OnStoreValueChangedListener = [&calls] { ++calls; };
+    h.runtime->GetScene().Clear();
+    StoreManager::Instance().UpdateStoreCount(9, 0); // not held: no call
+    StoreManager::Instance().Reset();
+    EXPECT_EQ(calls, 1);
+    StoreManager::Instance().OnStoreValueChangedListener = nullptr;
+}
