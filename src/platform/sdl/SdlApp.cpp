@@ -1,20 +1,114 @@
 #include "SdlApp.h"
 
+#include "SdlBackend.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/ScriptRunner.h"
+#include "platform/Transcript.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 namespace velto {
 
-// The window and the renderer are still to come; until then both modes say so plainly.
-int RunWindowed(const AppOptions&)
+std::map<std::string, std::string> KeyHandlers()
 {
-    std::cerr << "velto: the windowed game is not built yet; use --headless --script FILE\n";
-    return 2;
+    std::map<std::string, std::string> keys {{"Space", "nextYear"}};
+    if (const char* env = std::getenv("VELTO_KEYS"); env && *env) {
+        std::stringstream list(env);
+        for (std::string pair; std::getline(list, pair, ',');) {
+            size_t eq = pair.find('=');
+            if (eq == std::string::npos || eq == 0)
+                continue;
+            std::string key = pair.substr(0, eq), handler = pair.substr(eq + 1);
+            if (handler.empty())
+                keys.erase(key);
+            else
+                keys[key] = handler;
+        }
+    }
+    return keys;
 }
 
-int RunScreenshot(const AppOptions&)
+int RunWindowed(const AppOptions& options)
 {
-    std::cerr << "velto: screenshots are not built yet\n";
-    return 2;
+    try {
+        SdlBackend::Config config;
+        config.offscreen = false;
+        const char* renderer = std::getenv("VELTO_RENDERER");
+        config.software = renderer && std::string(renderer) == "software";
+        config.keyHandlers = KeyHandlers();
+        SdlBackend backend(config);
+        Runtime::Options ro;
+        ro.dataDir = options.dataDir;
+        ro.seed = options.seed;
+        ro.virtualTime = false;
+        Runtime runtime(backend, ro);
+        runtime.StartScreen(options.startScreen);
+
+        // Frames at the display's pace; between them the loop sleeps until the next frame is due or
+        // an event arrives, so an idle game costs next to nothing.
+        constexpr double FRAME = 1.0 / 60.0;
+        Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        while (!runtime.QuitRequested()) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            double dt = std::min(static_cast<double>(now - last) / frequency, 0.1);
+            last = now;
+            runtime.Frame(dt);
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            double idle = runtime.IsPaused() ? 0.1 : FRAME - spent;
+            if (idle > 0.001)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "velto: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+int RunScreenshot(const AppOptions& options)
+{
+    Log::SetStderr(false); // the transcript carries every log line
+    try {
+        SdlBackend::Config config;
+        config.offscreen = true;
+        config.audio = false; // screenshots are silent; the transcript still lists the sounds
+        config.keyHandlers = KeyHandlers();
+        SdlBackend backend(config);
+        Runtime::Options ro;
+        ro.dataDir = options.dataDir;
+        ro.seed = options.seed;
+        ro.virtualTime = true;
+        int code = 0;
+        {
+            Runtime runtime(backend, ro);
+            Transcript transcript(runtime, std::cout);
+            runtime.StartScreen(options.startScreen);
+            // The script starts after the first screen's first frame, as in the headless runner.
+            ScriptRunner runner(runtime, std::cout, std::cerr);
+            if (runtime.Frame(ScriptRunner::FRAME).size())
+                runtime.Frame(ScriptRunner::FRAME);
+            if (!options.scriptFile.empty())
+                code = runner.RunFile(options.scriptFile);
+        }
+        std::cout.flush();
+        std::string error;
+        if (!backend.SavePng(options.screenshotOut, error)) {
+            std::cerr << "velto: " << error << '\n';
+            return 1;
+        }
+        return code;
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "velto: " << e.what() << '\n';
+        return 1;
+    }
 }
 
 } // namespace velto

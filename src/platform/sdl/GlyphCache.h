@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace velto {
+
+// One rendered character: a white, anti-aliased texture to be tinted with the text colour, and
+// where it goes relative to the pen (x) and to the top of the line.
+struct Glyph {
+    SDL_Texture* texture = nullptr; // nullptr for blanks
+    int width = 0;
+    int height = 0;
+    int offsetX = 0; // from the pen position to the texture's left edge
+    float advance = 0;
+};
+
+// The label font (WenQuanYi Micro Hei) at every pixel size in use, and a texture per character,
+// size and weight, so that a label whose text changes costs only the characters never seen before.
+// Belongs to one renderer; textures die with the cache.
+class GlyphCache {
+public:
+    // Opens nothing yet; throws std::runtime_error when the font file cannot be read.
+    GlyphCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    ~GlyphCache();
+    GlyphCache(const GlyphCache&) = delete;
+    GlyphCache& operator=(const GlyphCache&) = delete;
+
+    // The font file: $VELTO_FONT when set, else the first existing of Debian's and other usual
+    // places of WenQuanYi Micro Hei. Empty when none is found.
+    static std::filesystem::path FindFont();
+
+    // The glyph of code at a pixel size (bold or regular). Characters the font lacks use its
+    // replacement glyph.
+    const Glyph& Get(char32_t code, int pixelSize, bool bold);
+    float Advance(char32_t code, int pixelSize, bool bold) { return Get(code, pixelSize, bold).advance; }
+    // Distance from one line's top to the next line's top, and the height of a line's glyphs.
+    int LineSkip(int pixelSize, bool bold);
+    int LineHeight(int pixelSize, bool bold);
+
+    // Forgets every texture (when the renderer lost them) and keeps the fonts.
+    void Clear();
+    size_t GlyphCount() const { return mGlyphs.size(); }
+
+private:
+    TTF_Font* Font(int pixelSize, bool bold);
+    struct FontDeleter {
+        void operator()(TTF_Font* font) const;
+    };
+
+    SDL_Renderer* mRenderer;
+    std::filesystem::path mFontFile;
+    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontDeleter>> mFonts;
+    std::unordered_map<uint64_t, Glyph> mGlyphs;
+};
+
+} // namespace velto

@@ -1,0 +1,438 @@
+#include "SdlBackend.h"
+
+#include "GlyphCache.h"
+#include "SdlAudio.h"
+#include "SdlRenderer.h"
+#include "platform/AudioSource.h"
+#include "platform/ButtonLookup.h"
+#include "platform/Button.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <strings.h>
+
+namespace velto {
+
+namespace {
+
+std::runtime_error SdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
+
+// The first window size: the canvas's shape, as tall as most of the display allows.
+void FirstWindowSize(int& width, int& height)
+{
+    SDL_Rect usable {0, 0, 720, 1280};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        usable = {0, 0, 720, 1280};
+    height = usable.h * 9 / 10;
+    width = height * 9 / 16;
+    if (width > usable.w * 9 / 10) {
+        width = usable.w * 9 / 10;
+        height = width * 16 / 9;
+    }
+    width = std::max(width, 270);
+    height = std::max(height, 480);
+}
+
+// The start-up benchmark reads the moment of the first presented frame from stderr.
+void ReportFirstFrame()
+{
+    static bool reported = false;
+    if (reported || !std::getenv("VELTO_REPORT_FIRST_FRAME"))
+        return;
+    reported = true;
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "velto: first frame presented at %lld ns\n", static_cast<long long>(ns));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
+{
+    // Touches are handled as touches; the mouse as the mouse. Neither pretends to be the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    try {
+        if (mConfig.offscreen) {
+            if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+                throw SdlError("cannot start SDL");
+            mSubsystems = SDL_INIT_EVENTS;
+            mSurface = SDL_CreateRGBSurfaceWithFormat(0, std::max(mConfig.width, 1), std::max(mConfig.height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!mSurface)
+                throw SdlError("cannot make the off-screen picture");
+            mSdlRenderer = SDL_CreateSoftwareRenderer(mSurface);
+            if (!mSdlRenderer)
+                throw SdlError("cannot make the software renderer");
+            mInputWidth = mSurface->w;
+            mInputHeight = mSurface->h;
+        } else {
+            SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+            if (mConfig.software) {
+                // A software window surface, not a copy through the graphics card: the same pixels
+                // as off screen.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            }
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+                throw SdlError("cannot start SDL video");
+            mSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+            int width = 0, height = 0;
+            FirstWindowSize(width, height);
+            mWindow = SDL_CreateWindow(mConfig.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!mWindow)
+                throw SdlError("cannot open the window");
+            SDL_SetWindowMinimumSize(mWindow, 270, 480);
+            if (!mConfig.software)
+                mSdlRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!mSdlRenderer)
+                mSdlRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+            if (!mSdlRenderer)
+                throw SdlError("cannot make a renderer for the window");
+        }
+        if (TTF_Init() != 0)
+            throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        IMG_Init(IMG_INIT_PNG);
+        auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
+        mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer, font);
+        mAudio = std::make_unique<SdlAudio>(mConfig.audio);
+    } catch (...) {
+        mRenderer.reset();
+        if (mSdlRenderer)
+            SDL_DestroyRenderer(mSdlRenderer);
+        if (mSurface)
+            SDL_FreeSurface(mSurface);
+        if (mWindow)
+            SDL_DestroyWindow(mWindow);
+        if (mSubsystems)
+            SDL_QuitSubSystem(mSubsystems);
+        throw;
+    }
+}
+
+SdlBackend::~SdlBackend()
+{
+    mAudio.reset();
+    mRenderer.reset();
+    SDL_DestroyRenderer(mSdlRenderer);
+    if (mSurface)
+        SDL_FreeSurface(mSurface);
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    TTF_Quit();
+    SDL_QuitSubSystem(mSubsystems);
+}
+
+Letterbox SdlBackend::InputFit() const
+{
+    if (mWindow) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(mWindow, &w, &h);
+        return Letterbox::Fit(w, h);
+    }
+    return Letterbox::Fit(mInputWidth, mInputHeight);
+}
+
+Letterbox SdlBackend::OutputFit() const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(mSdlRenderer, &w, &h);
+    return Letterbox::Fit(w, h);
+}
+
+void SdlBackend::SetInputWindowSize(int width, int height)
+{
+    mInputWidth = std::max(width, 1);
+    mInputHeight = std::max(height, 1);
+}
+
+void SdlBackend::PollEvents(Runtime& runtime)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event, runtime);
+}
+
+void SdlBackend::Pause(Runtime& runtime, PauseTracker::Cause cause, bool on)
+{
+    if (auto changed = mPause.Set(cause, on))
+        runtime.QueuePause(*changed);
+}
+
+void SdlBackend::PressKey(Runtime& runtime, int keycode)
+{
+    Button* button = nullptr;
+    if (keycode == SDLK_ESCAPE || keycode == SDLK_AC_BACK) {
+        button = ButtonLookup::TopmostCancel(runtime);
+    } else {
+        const char* name = SDL_GetKeyName(keycode);
+        for (auto& [key, handler] : mConfig.keyHandlers) {
+            if (strcasecmp(key.c_str(), name) == 0) {
+                const std::string& wanted = handler;
+                button = ButtonLookup::TopmostBoundTo(runtime, [&](std::string_view h) { return h == wanted; });
+                break;
+            }
+        }
+    }
+    if (button)
+        runtime.PressButton(*button);
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& event, Runtime& runtime)
+{
+    Letterbox fit = InputFit();
+    switch (event.type) {
+    case SDL_QUIT:
+        runtime.RequestQuit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        Pause(runtime, PauseTracker::Cause::Background, true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        Pause(runtime, PauseTracker::Cause::Background, false);
+        mDirty = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            Pause(runtime, PauseTracker::Cause::Minimised, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Pause(runtime, PauseTracker::Cause::Minimised, false);
+            mDirty = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Pause(runtime, PauseTracker::Cause::Unfocused, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Pause(runtime, PauseTracker::Cause::Unfocused, false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            mDirty = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        mDirty = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        mRenderer->LoseTextures();
+        mDirty = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        mMouseHeld = true;
+        runtime.PointerDown(fit.CanvasFromOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            break;
+        runtime.PointerMove(fit.CanvasFromOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mMouseHeld)
+            break;
+        mMouseHeld = false;
+        runtime.PointerUp(fit.CanvasFromOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Vec2 p = fit.CanvasFromOutput(event.tfinger.x * fit.OutputWidth(), event.tfinger.y * fit.OutputHeight());
+        int64_t id = event.tfinger.fingerId;
+        TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
+            : event.type == SDL_FINGERUP                ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+        Input::TouchEvent({static_cast<int>(id), p, phase});
+        // The first finger down is also the pointer, for buttons and sliders; others only touch.
+        if (phase == TouchPhase::Began && !mPrimaryFinger && !mMouseHeld) {
+            mPrimaryFinger = id;
+            runtime.PointerDown(p);
+        } else if (mPrimaryFinger && *mPrimaryFinger == id) {
+            if (phase == TouchPhase::Moved) {
+                runtime.PointerMove(p);
+            } else if (phase == TouchPhase::Ended) {
+                mPrimaryFinger.reset();
+                runtime.PointerUp(p);
+            }
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (!event.key.repeat)
+            PressKey(runtime, event.key.keysym.sym);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::Present(Scene& scene, bool changed)
+{
+    ++mPresents;
+    if (!changed && !mDirty && mDrawn)
+        return;
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit());
+    SDL_RenderPresent(mSdlRenderer);
+    ++mRedraws;
+    mDrawn = true;
+    mDirty = false;
+    ReportFirstFrame();
+}
+
+void SdlBackend::PlaySound(AudioSource& source) { mAudio->Play(source); }
+void SdlBackend::StopSound(AudioSource& source) { mAudio->Stop(source); }
+
+void SdlBackend::SetOrientation(Orientation orientation)
+{
+    mOrientation = orientation;
+    const char* hint = orientation == Orientation::Portrait ? "Portrait"
+        : orientation == Orientation::Landscape            ? "LandscapeLeft LandscapeRight"
+                                                           : "";
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, hint);
+}
+
+bool SdlBackend::SavePng(const std::filesystem::path& file, std::string& error)
+{
+    SDL_RenderFlush(mSdlRenderer);
+    SDL_Surface* picture = mSurface;
+    SDL_Surface* read = nullptr;
+    if (!picture) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(mSdlRenderer, &w, &h);
+        read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!read || SDL_RenderReadPixels(mSdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) != 0) {
+            error = std::string("cannot read the frame: ") + SDL_GetError();
+            if (read)
+                SDL_FreeSurface(read);
+            return false;
+        }
+        picture = read;
+    }
+    bool ok = IMG_SavePNG(picture, file.c_str()) == 0;
+    if (!ok)
+        error = "cannot write " + file.string() + ": " + IMG_GetError();
+    if (read)
+        SDL_FreeSurface(read);
+    return ok;
+}
+
+uint32_t SdlBackend::PixelAt(int x, int y)
+{
+    SDL_RenderFlush(mSdlRenderer);
+    if (mSurface) {
+        if (x < 0 || y < 0 || x >= mSurface->w || y >= mSurface->h)
+            return 0;
+        return *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mSurface->pixels) + y * mSurface->pitch + x * 4);
+    }
+    Uint32 pixel = 0;
+    SDL_Rect r {x, y, 1, 1};
+    SDL_RenderReadPixels(mSdlRenderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    return pixel;
+}
+
+void SdlBackend::PushMouseButton(float x, float y, bool down)
+{
+    SDL_Event e {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(x);
+    e.button.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::PushMouseMotion(float x, float y)
+{
+    SDL_Event e {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
+    e.motion.which = 0;
+    e.motion.state = mMouseHeld ? SDL_BUTTON_LMASK : 0;
+    e.motion.x = static_cast<Sint32>(x);
+    e.motion.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::PushFinger(int64_t finger, FingerPhase phase, float x, float y)
+{
+    SDL_Event e {};
+    e.type = phase == FingerPhase::Down ? SDL_FINGERDOWN : phase == FingerPhase::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = phase == FingerPhase::Up ? 0.0f : 1.0f;
+    e.tfinger.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::PushKey(const std::string& keyName)
+{
+    SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
+    for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+        SDL_Event e {};
+        e.type = type;
+        e.key.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    }
+}
+
+void SdlBackend::PushWindowChange(WindowChange change)
+{
+    auto push = [&](Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event e {};
+        e.type = type;
+        if (type == SDL_WINDOWEVENT) {
+            e.window.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
+            e.window.event = windowEvent;
+        }
+        SDL_PushEvent(&e);
+    };
+    switch (change) {
+    case WindowChange::Minimised: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED); break;
+    case WindowChange::Restored: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED); break;
+    case WindowChange::FocusLost: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST); break;
+    case WindowChange::FocusGained: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED); break;
+    case WindowChange::Resized: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED); break;
+    case WindowChange::Exposed: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED); break;
+    case WindowChange::Background:
+        push(SDL_APP_WILLENTERBACKGROUND);
+        push(SDL_APP_DIDENTERBACKGROUND);
+        break;
+    case WindowChange::Foreground:
+        push(SDL_APP_WILLENTERFOREGROUND);
+        push(SDL_APP_DIDENTERFOREGROUND);
+        break;
+    case WindowChange::Quit: push(SDL_QUIT); break;
+    }
+}
+
+} // namespace velto

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Letterbox.h"
+#include "PauseTracker.h"
+#include "platform/Backend.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace velto {
+
+class SdlAudio;
+class SdlRenderer;
+
+// The real backend over SDL2: a window (or an off-screen picture for screenshots and tests) that
+// shows the canvas fitted into it, mouse, touch and keyboard input, sound, and the application's
+// pause and resume.
+class SdlBackend : public Backend {
+public:
+    struct Config {
+        // Off screen: draws with the software renderer into a picture of width × height; no display,
+        // no video driver, the same pixels on every machine.
+        bool offscreen = true;
+        int width = static_cast<int>(CANVAS_WIDTH);
+        int height = static_cast<int>(CANVAS_HEIGHT);
+        // In a window: draw in software too (as off screen) instead of on the graphics card.
+        bool software = false;
+        bool audio = true;
+        std::filesystem::path fontFile; // empty: GlyphCache::FindFont
+        // Keys (SDL key names, "Space") that press the visible button bound to a handler, as a tap.
+        // Escape and a phone's back key always press the topmost close or cancel button.
+        std::map<std::string, std::string> keyHandlers;
+        std::string title = "velto";
+    };
+
+    // Starts the SDL parts it needs; throws std::runtime_error when the window, the renderer or the
+    // label font cannot be had.
+    explicit SdlBackend(Config config);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void PollEvents(Runtime& runtime) override;
+    // Redraws and presents only when something changed, the window needs it (exposed, resized) or
+    // nothing was drawn yet.
+    void Present(Scene& scene, bool changed) override;
+    void PlaySound(AudioSource& source) override;
+    void StopSound(AudioSource& source) override;
+    void SetOrientation(Orientation orientation) override;
+    Orientation GetOrientation() const override { return mOrientation; }
+    std::string Name() const override { return mConfig.offscreen ? "sdl-offscreen" : "sdl"; }
+
+    // Writes the last drawn frame as a PNG; false with the reason in error.
+    bool SavePng(const std::filesystem::path& file, std::string& error);
+    // The last drawn frame as 0xAARRGGBB pixels, row by row (for tests).
+    uint32_t PixelAt(int x, int y);
+    // The fit of the canvas into the window (pointer coordinates) and into the drawing output.
+    Letterbox InputFit() const;
+    Letterbox OutputFit() const;
+    // Off screen: the size of the window that pointer events are taken to come from (by default
+    // the picture's own size), to try the letterbox mapping of a window of another shape.
+    void SetInputWindowSize(int width, int height);
+
+    // Handles one SDL event as PollEvents does (PollEvents takes them from SDL's queue).
+    void HandleEvent(const SDL_Event& event, Runtime& runtime);
+    // Puts events on SDL's queue as the window system would, in window coordinates (touches in
+    // 0..1 of the window), for tests and tools that drive the game from outside.
+    void PushMouseButton(float x, float y, bool down);
+    void PushMouseMotion(float x, float y);
+    enum class FingerPhase { Down, Motion, Up };
+    void PushFinger(int64_t finger, FingerPhase phase, float x, float y);
+    void PushKey(const std::string& keyName);
+    enum class WindowChange { Minimised, Restored, FocusLost, FocusGained, Background, Foreground, Resized, Exposed, Quit };
+    void PushWindowChange(WindowChange change);
+
+    // Frames asked to be presented, and frames actually drawn.
+    int Presents() const { return mPresents; }
+    int Redraws() const { return mRedraws; }
+    SdlAudio& Audio() { return *mAudio; }
+    SdlRenderer& Renderer() { return *mRenderer; }
+    SDL_Window* Window() const { return mWindow; }
+
+private:
+    void Pause(Runtime& runtime, PauseTracker::Cause cause, bool on);
+    void PressKey(Runtime& runtime, int keycode);
+
+    Config mConfig;
+    SDL_Window* mWindow = nullptr;
+    SDL_Surface* mSurface = nullptr; // off screen: the picture drawn into
+    SDL_Renderer* mSdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> mRenderer;
+    std::unique_ptr<SdlAudio> mAudio;
+    Orientation mOrientation = Orientation::Any;
+    PauseTracker mPause;
+    int mInputWidth = 0, mInputHeight = 0;
+    bool mMouseHeld = false;
+    std::optional<int64_t> mPrimaryFinger;
+    bool mDirty = true;
+    bool mDrawn = false;
+    int mPresents = 0;
+    int mRedraws = 0;
+    uint32_t mSubsystems = 0;
+};
+
+} // namespace velto

@@ -1,0 +1,303 @@
+#include "TextureCache.h"
+
+#include "SvgRasterizer.h"
+#include "platform/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace velto {
+
+namespace {
+
+// Past this, textures not drawn in the last frame are let go.
+constexpr size_t BUDGET_BYTES = 48u << 20;
+// At most this many threads rasterise at once.
+constexpr unsigned MAX_THREADS = 8;
+
+bool IsSvg(const std::filesystem::path& file)
+{
+    auto ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".svg";
+}
+
+bool Opaque(const SDL_Surface* s)
+{
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) // ARGB8888
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : mRenderer(renderer) {}
+
+TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::Clear()
+{
+    for (auto& [key, entry] : mEntries)
+        if (entry.texture.texture)
+            SDL_DestroyTexture(entry.texture.texture);
+    mEntries.clear();
+    mBytes = 0;
+}
+
+TextureCache::Entry* TextureCache::Find(const Key& key)
+{
+    auto it = mEntries.find(key);
+    if (it == mEntries.end())
+        return nullptr;
+    it->second.lastUsed = mFrame;
+    return &it->second;
+}
+
+TextureCache::Entry& TextureCache::Store(const Key& key, SizedTexture texture)
+{
+    Entry& entry = mEntries[key];
+    entry.texture = texture;
+    entry.lastUsed = mFrame;
+    entry.bytes = static_cast<size_t>(texture.width) * texture.height * 4;
+    mBytes += entry.bytes;
+    return entry;
+}
+
+void TextureCache::EndFrame()
+{
+    if (mBytes > BUDGET_BYTES) {
+        for (auto it = mEntries.begin(); it != mEntries.end();) {
+            if (it->second.lastUsed < mFrame) {
+                if (it->second.texture.texture)
+                    SDL_DestroyTexture(it->second.texture.texture);
+                mBytes -= it->second.bytes;
+                it = mEntries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    ++mFrame;
+}
+
+std::pair<float, float> TextureCache::NaturalSize(const std::filesystem::path& file)
+{
+    auto name = file.string();
+    if (auto it = mNaturalSizes.find(name); it != mNaturalSizes.end())
+        return it->second;
+    std::pair<float, float> size {0.0f, 0.0f};
+    if (IsSvg(file)) {
+        SvgRasterizer svg;
+        if (svg.Load(file))
+            size = {svg.NaturalWidth(), svg.NaturalHeight()};
+    } else {
+        SizedTexture t = Sprite(file, 0, 0);
+        size = {static_cast<float>(t.width), static_cast<float>(t.height)};
+    }
+    mNaturalSizes[name] = size;
+    return size;
+}
+
+void TextureCache::Prepare(const std::vector<Request>& requests)
+{
+    // The SVGs still to draw, each once.
+    struct Job {
+        Key key;
+        std::shared_ptr<SvgRasterizer> svg;
+        int width, height;
+        int firstBand;
+    };
+    std::vector<Job> jobs;
+    int bands = 0;
+    for (auto& r : requests) {
+        if (r.width <= 0 || r.height <= 0 || !IsSvg(r.file))
+            continue;
+        Key key {r.file.string(), r.width, r.height};
+        if (mEntries.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
+            continue;
+        auto svg = std::make_shared<SvgRasterizer>();
+        if (!svg->Load(r.file)) {
+            if (!mReported[r.file.string()]++)
+                Log::Write("image: cannot read the picture " + r.file.string());
+            Store(key, {});
+            continue;
+        }
+        jobs.push_back({key, svg, r.width, r.height, bands});
+        bands += SvgRasterizer::BandCount(r.height);
+    }
+    if (jobs.empty())
+        return;
+
+    // Bands are drawn on worker threads and handed over in order; the main thread uploads each as
+    // it arrives, so no more than a few bands are held in memory at a time.
+    struct Band {
+        size_t job;
+        int top, rows;
+    };
+    std::vector<Band> work;
+    for (size_t j = 0; j < jobs.size(); ++j)
+        for (int top = 0; top < jobs[j].height; top += SvgRasterizer::BAND_ROWS)
+            work.push_back({j, top, std::min(SvgRasterizer::BAND_ROWS, jobs[j].height - top)});
+    std::vector<SDL_Surface*> done(work.size(), nullptr);
+    std::vector<char> finished(work.size(), 0);
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<size_t> next {0};
+    auto worker = [&] {
+        for (;;) {
+            size_t k = next++;
+            if (k >= work.size())
+                return;
+            const Band& b = work[k];
+            const Job& job = jobs[b.job];
+            SDL_Surface* s = job.svg->RasterizeBand(job.width, job.height, b.top, b.rows);
+            std::lock_guard lock(mutex);
+            done[k] = s;
+            finished[k] = 1;
+            ready.notify_all();
+        }
+    };
+    unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS,
+        static_cast<unsigned>(work.size())});
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(worker);
+    if (threads == 1)
+        worker();
+
+    std::vector<SDL_Texture*> textures(jobs.size(), nullptr);
+    std::vector<bool> opaque(jobs.size(), true), failed(jobs.size(), false);
+    for (size_t k = 0; k < work.size(); ++k) {
+        SDL_Surface* s = nullptr;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return finished[k] != 0; });
+            s = done[k];
+        }
+        const Band& b = work[k];
+        const Job& job = jobs[b.job];
+        if (!s) {
+            failed[b.job] = true;
+            continue;
+        }
+        if (!textures[b.job] && !failed[b.job]) {
+            textures[b.job] = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, job.width, job.height);
+            if (!textures[b.job])
+                failed[b.job] = true;
+        }
+        if (textures[b.job]) {
+            SDL_Rect rect {0, b.top, job.width, b.rows};
+            SDL_UpdateTexture(textures[b.job], &rect, s->pixels, s->pitch);
+            if (opaque[b.job] && !Opaque(s))
+                opaque[b.job] = false;
+        }
+        SDL_FreeSurface(s);
+    }
+    for (auto& t : pool)
+        t.join();
+
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        SizedTexture t;
+        if (textures[j] && !failed[j]) {
+            // Opaque pictures (backgrounds) are copied, not blended: much faster in software.
+            SDL_SetTextureBlendMode(textures[j], opaque[j] ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            t = {textures[j], jobs[j].width, jobs[j].height};
+        } else {
+            if (textures[j])
+                SDL_DestroyTexture(textures[j]);
+            auto& name = std::get<0>(jobs[j].key);
+            if (!mReported[name]++)
+                Log::Write("image: cannot draw the picture " + name);
+        }
+        Store(jobs[j].key, t);
+    }
+}
+
+SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, int height)
+{
+    if (IsSvg(file)) {
+        if (width <= 0 || height <= 0)
+            return {};
+        Key key {file.string(), width, height};
+        if (Entry* e = Find(key))
+            return e->texture;
+        Prepare({{file, width, height}});
+        Entry* e = Find(key);
+        return e ? e->texture : SizedTexture {};
+    }
+    Key key {file.string(), 0, 0};
+    if (Entry* e = Find(key))
+        return e->texture;
+    SizedTexture t;
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+        t.texture = SDL_CreateTextureFromSurface(mRenderer, s);
+        t.width = s->w;
+        t.height = s->h;
+        SDL_FreeSurface(s);
+        if (t.texture)
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!t.texture && !mReported[file.string()]++)
+        Log::Write("image: cannot read the picture " + file.string() + ": " + IMG_GetError());
+    return Store(key, t).texture;
+}
+
+SizedTexture TextureCache::RoundedBox(int radius, int blur)
+{
+    radius = std::max(radius, 0);
+    blur = std::max(blur, 0);
+    Key key {"#box", radius, blur};
+    if (Entry* e = Find(key))
+        return e->texture;
+    int k = radius + blur;
+    int size = 2 * k + 1;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    SizedTexture t;
+    if (s) {
+        // Distance of a pixel's centre from the straight core of the box, per axis.
+        auto axis = [&](int i) -> float {
+            if (i < k)
+                return static_cast<float>(k) - (i + 0.5f);
+            if (i > k)
+                return (i + 0.5f) - static_cast<float>(k + 1);
+            return 0.0f;
+        };
+        for (int y = 0; y < size; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < size; ++x) {
+                float dx = std::max(axis(x), 0.0f), dy = std::max(axis(y), 0.0f);
+                float d = std::sqrt(dx * dx + dy * dy);
+                float coverage;
+                if (blur == 0) {
+                    coverage = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+                } else {
+                    // A soft edge: full inside radius - blur/2, fading to nothing at radius + blur/2.
+                    float t0 = std::clamp((d - (radius - blur / 2.0f)) / blur, 0.0f, 1.0f);
+                    coverage = 1.0f - t0 * t0 * (3 - 2 * t0);
+                }
+                auto alpha = static_cast<Uint32>(std::lround(coverage * 255));
+                row[x] = alpha << 24 | 0xFFFFFF;
+            }
+        }
+        t.texture = SDL_CreateTextureFromSurface(mRenderer, s);
+        t.width = t.height = size;
+        SDL_FreeSurface(s);
+        if (t.texture)
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+    return Store(key, t).texture;
+}
+
+} // namespace velto

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace velto {
+
+// A texture with its pixel size.
+struct SizedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// The pictures of one renderer. SVG sprites are rasterised at the exact pixel size they are drawn
+// at (so they stay sharp at every window size) and kept per size; PNG sprites are loaded once and
+// scaled when drawn. Also makes the white rounded-corner pieces that cards and their shadows are
+// drawn from. Pictures that were not drawn for a while are dropped when the cache grows large.
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // A sprite's natural size in its own units (the SVG's width/height or viewBox, the PNG's
+    // pixels); {0, 0} when the file cannot be read.
+    std::pair<float, float> NaturalSize(const std::filesystem::path& file);
+
+    // Rasterises, in parallel, the SVG sprites of a frame that are not cached yet at their size.
+    // Optional: Sprite does the same one at a time.
+    struct Request {
+        std::filesystem::path file;
+        int width = 0;
+        int height = 0;
+    };
+    void Prepare(const std::vector<Request>& requests);
+
+    // The sprite's texture: an SVG at width × height exactly, a PNG at its own size. Empty when the
+    // file cannot be read (said once in the log).
+    SizedTexture Sprite(const std::filesystem::path& file, int width, int height);
+
+    // A white square of 2k+1 pixels (k = radius + blur) whose corner quarters hold a rounded corner
+    // of the radius, softened over blur pixels, and whose middle row and column hold the straight
+    // edge: drawn as nine pieces, it makes a rounded rectangle of any size.
+    SizedTexture RoundedBox(int radius, int blur);
+
+    // Ends a frame: when the cache holds more than its budget, forgets what was not used in it.
+    void EndFrame();
+    // Forgets every texture (when the renderer lost them).
+    void Clear();
+    size_t Bytes() const { return mBytes; }
+
+private:
+    struct Entry {
+        SizedTexture texture;
+        uint64_t lastUsed = 0;
+        size_t bytes = 0;
+    };
+    using Key = std::tuple<std::string, int, int>;
+    Entry* Find(const Key& key);
+    Entry& Store(const Key& key, SizedTexture texture);
+
+    SDL_Renderer* mRenderer;
+    std::map<Key, Entry> mEntries;
+    std::map<std::string, std::pair<float, float>> mNaturalSizes;
+    std::map<std::string, int> mReported;
+    uint64_t mFrame = 1;
+    size_t mBytes = 0;
+};
+
+} // namespace velto
