@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <strings.h>
 
@@ -336,6 +337,22 @@ bool SdlBackend::SavePng(const std::filesystem::path& file, std::string& error)
     if (read)
         SDL_FreeSurface(read);
     return ok;
+}
+
+Picture SdlBackend::Frame()
+{
+    SDL_RenderFlush(mSdlRenderer);
+    Picture p;
+    SDL_GetRendererOutputSize(mSdlRenderer, &p.width, &p.height);
+    p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+    if (mSurface) {
+        for (int y = 0; y < p.height; ++y)
+            std::memcpy(&p.pixels[static_cast<size_t>(y) * p.width], static_cast<const Uint8*>(mSurface->pixels) + y * mSurface->pitch,
+                static_cast<size_t>(p.width) * 4);
+    } else {
+        SDL_RenderReadPixels(mSdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, p.pixels.data(), p.width * 4);
+    }
+    return p;
 }
 
 uint32_t SdlBackend::PixelAt(int x, int y)

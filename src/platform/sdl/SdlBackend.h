@@ -2,6 +2,7 @@
 
 #include "Letterbox.h"
 #include "PauseTracker.h"
+#include "Picture.h"
 #include "platform/Backend.h"
 
 #include <cstdint>
@@ -61,7 +62,8 @@ public:
 
     // Writes the last drawn frame as a PNG; false with the reason in error.
     bool SavePng(const std::filesystem::path& file, std::string& error);
-    // The last drawn frame as 0xAARRGGBB pixels, row by row (for tests).
+    // The last drawn frame, and one pixel of it (0xAARRGGBB; 0 outside).
+    Picture Frame();
     uint32_t PixelAt(int x, int y);
     // The fit of the canvas into the window (pointer coordinates) and into the drawing output.
     Letterbox InputFit() const;

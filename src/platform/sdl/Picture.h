@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// A frame or a PNG file as plain pixels (0xAARRGGBB, row by row), for screenshots and for
+// comparing them with golden images.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // Reads a PNG file; nothing when it cannot be read.
+    static std::optional<Picture> ReadPng(const std::filesystem::path& file);
+    // Writes a PNG file; false with the reason in error.
+    bool WritePng(const std::filesystem::path& file, std::string& error) const;
+};
+
+} // namespace velto

@@ -1,0 +1,235 @@
+// The SDL renderer draws the rendering fixture screen: pictures, tints, cards, labels with colour
+// markup, controls and the overlay, in order, only what is visible, and only when something changed.
+#include "SdlTestSupport.h"
+
+#include "TestSupport.h"
+#include "platform/Element.h"
+#include "platform/Scene.h"
+#include "platform/Slider.h"
+#include "platform/ScriptRunner.h"
+#include "platform/Text.h"
+#include "platform/sdl/Picture.h"
+#include "platform/sdl/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace velto::test {
+namespace {
+
+using Predicate = std::function<bool(Rgb)>;
+
+bool Near(Rgb c, int r, int g, int b, int tolerance = 6)
+{
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+// Pixels of the element's rectangle on a 1080 × 1920 frame for which the predicate holds.
+int CountIn(SdlHarness& h, const std::string& path, const Predicate& p)
+{
+    Element* e = h.runtime->GetScene().FindPath(path);
+    EXPECT_NE(e, nullptr) << path;
+    if (!e)
+        return 0;
+    PixelRect r = Letterbox::Fit(1080, 1920).ToPixels(e->WorldRect());
+    Picture frame = h.backend->Frame();
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, frame.height); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, frame.width); ++x)
+            n += p(RgbOf(frame.At(x, y)));
+    return n;
+}
+
+// The pixel at a canvas point (centre origin, y up).
+Rgb At(SdlHarness& h, float x, float y)
+{
+    Vec2 p = PixelsFromCanvas({x, y});
+    return RgbOf(h.Pixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+}
+
+const Predicate kRed = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+const Predicate kAccent = [](Rgb c) { return Near(c, 0x45, 0xb4, 0xbf, 20); };
+const Predicate kGreen = [](Rgb c) { return Near(c, 0x2f, 0x9e, 0x44, 20); };
+const Predicate kOrange = [](Rgb c) { return Near(c, 0xf7, 0x93, 0x1a, 20); };
+const Predicate kMagenta = [](Rgb c) { return c.r > 200 && c.b > 200 && c.g < 80; };
+
+// Where each kind of colour must and must not appear on the fixture screen.
+struct ColourCase {
+    const char* path;
+    const char* colour;
+    Predicate predicate;
+    int atLeast; // -1: must not appear at all
+};
+
+class SdlRenderColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(SdlRenderColours, AppearWhereTheScreenPutsThem)
+{
+    static SdlHarness* h = nullptr;
+    if (!h)
+        h = new SdlHarness(); // one frame for every case; freed with the process
+    const ColourCase& c = GetParam();
+    int n = CountIn(*h, c.path, c.predicate);
+    if (c.atLeast < 0)
+        EXPECT_EQ(n, 0) << c.colour << " in " << c.path;
+    else
+        EXPECT_GE(n, c.atLeast) << c.colour << " in " << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderColours,
+    ::testing::Values(
+        // Markup colours the figures and nothing else.
+        ColourCase {"Canvas/Card/Cash", "red figures", kRed, 300},
+        ColourCase {"Canvas/Title", "red", kRed, -1},
+        ColourCase {"Canvas/Card/Wrap", "red", kRed, -1},
+        // Nested markup: the inner colour, then the outer one again.
+        ColourCase {"Canvas/Card/Nested", "accent", kAccent, 150},
+        ColourCase {"Canvas/Card/Nested", "red", kRed, 300},
+        ColourCase {"Canvas/Card/Nested", "green", kGreen, 150},
+        ColourCase {"Canvas/Card/Latin", "accent label colour", kAccent, 150},
+        // Sprites as drawn, and tinted by the image colour.
+        ColourCase {"Canvas/Icon", "orange coin", kOrange, 3000},
+        ColourCase {"Canvas/TintedIcon", "orange", kOrange, -1},
+        ColourCase {"Canvas/TintedIcon", "red tint", kRed, 8000},
+        ColourCase {"Canvas/WideIcon", "stretched coin", kOrange, 6000},
+        ColourCase {"Canvas/Checker", "png squares", [](Rgb c) { return Near(c, 0xe5, 0x48, 0x4d, 12); }, 4000},
+        ColourCase {"Canvas/Ok", "accent button", kAccent, 30000},
+        // A hidden element is not drawn.
+        ColourCase {"Canvas/Hidden", "magenta", kMagenta, -1}),
+    [](const ::testing::TestParamInfo<ColourCase>& param) { return "Case" + std::to_string(param.index); });
+
+TEST(SdlRender, LaterSiblingsLieOnTopAndCornersAreRound)
+{
+    SdlHarness h;
+    EXPECT_TRUE(Near(At(h, -350, -620), 0xe5, 0x48, 0x4d, 2));
+    EXPECT_TRUE(Near(At(h, -250, -620), 0x2f, 0x9e, 0x44, 2)); // where they overlap
+    // The card: white inside, background at its very corner (radius 24), a shadow under it.
+    EXPECT_TRUE(Near(At(h, -480, 700), 0xff, 0xff, 0xff, 0));
+    Rgb corner = At(h, -499.5f, 719.5f);
+    EXPECT_LT(corner.r, 250);
+    Rgb below = At(h, 0, 278), farther = At(h, 0, 240);
+    EXPECT_LT(below.r + below.g + below.b, farther.r + farther.g + farther.b);
+}
+
+TEST(SdlRender, SliderShowsItsValue)
+{
+    SdlHarness h;
+    // Amount: 760 wide from x -290, value 0.25: the handle at x -100.
+    EXPECT_TRUE(Near(At(h, -100, -60), 0xff, 0xff, 0xff, 3));
+    EXPECT_TRUE(Near(At(h, -220, -60), 0x45, 0xb4, 0xbf, 3)); // filled part
+    EXPECT_TRUE(Near(At(h, 300, -60), 0xcf, 0xe3, 0xe5, 3));  // rest of the track
+    h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>()->SetValue(1.0f);
+    h.Frames(1);
+    EXPECT_TRUE(Near(At(h, 300, -60), 0x45, 0xb4, 0xbf, 3));
+}
+
+TEST(SdlRender, HeldButtonIsDarkerAndDisabledIsFaded)
+{
+    SdlHarness h;
+    Rgb before = At(h, -420, -260);
+    EXPECT_TRUE(Near(before, 0x45, 0xb4, 0xbf, 1));
+    Vec2 p = PixelsFromCanvas({-250, -260});
+    h.backend->PushMouseButton(p.x, p.y, true);
+    h.Frames(1);
+    Rgb held = At(h, -420, -260);
+    EXPECT_TRUE(Near(held, 0x45 * 8 / 10, 0xb4 * 8 / 10, 0xbf * 8 / 10, 2)) << held.r << "," << held.g << "," << held.b;
+    h.backend->PushMouseButton(p.x, p.y, false);
+    h.Frames(1);
+    EXPECT_TRUE(Near(At(h, -420, -260), 0x45, 0xb4, 0xbf, 1));
+    Rgb faded = At(h, -420, -420);
+    EXPECT_FALSE(Near(faded, 0x45, 0xb4, 0xbf, 12));
+    EXPECT_GT(faded.b, faded.r); // still a pale accent
+}
+
+TEST(SdlRender, OverlayLabelsAreDrawnAboveTheTree)
+{
+    SdlHarness h;
+    Picture before = h.backend->Frame();
+    auto* probe = h.runtime->GetScene().FindRoot("Canvas")->GetComponent<RenderProbe>();
+    probe->gui = "联网失败，请检查网络或授权联网！";
+    h.Frames(1);
+    Picture after = h.backend->Frame();
+    int changedInside = 0, changedOutside = 0, white = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x) {
+            if (after.At(x, y) == before.At(x, y))
+                continue;
+            bool inside = x >= 100 && y >= 960 && y < 1160;
+            (inside ? changedInside : changedOutside)++;
+            white += inside && Near(RgbOf(after.At(x, y)), 255, 255, 255, 0);
+        }
+    EXPECT_GT(changedInside, 2000);
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(white, 1000);
+    // The label's first line runs across the slider's track: the text is on top of it.
+    EXPECT_GT(CountIn(h, "Canvas/Amount", [](Rgb c) { return Near(c, 255, 255, 255, 0); }),
+        0);
+}
+
+TEST(SdlRender, NothingChangedMeansNothingDrawn)
+{
+    SdlHarness h;
+    h.Frames(2);
+    int redraws = h.backend->Redraws();
+    h.Frames(10);
+    EXPECT_EQ(h.backend->Redraws(), redraws);
+    EXPECT_EQ(h.backend->Presents(), 13);
+    h.runtime->GetScene().FindPath("Canvas/Card/Cash")->GetComponent<Text>()->SetText("现金：<color=red>0</color>");
+    h.Frames(3);
+    EXPECT_EQ(h.backend->Redraws(), redraws + 1);
+    // A window that needs it (exposed, resized) is drawn again without any change of the scene.
+    h.backend->PushWindowChange(SdlBackend::WindowChange::Exposed);
+    h.Frames(1);
+    EXPECT_EQ(h.backend->Redraws(), redraws + 2);
+}
+
+TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)
+{
+    // 1000 × 1000: the canvas is 562.5 wide, centred, with bars left and right.
+    SdlHarness h("RenderFixture", 1000, 1000);
+    Rgb bar = RgbOf(h.Pixel(100, 500));
+    EXPECT_TRUE(Near(bar, SdlRenderer::BARS.r, SdlRenderer::BARS.g, SdlRenderer::BARS.b, 0));
+    EXPECT_TRUE(Near(RgbOf(h.Pixel(900, 500)), SdlRenderer::BARS.r, SdlRenderer::BARS.g, SdlRenderer::BARS.b, 0));
+    // The tinted coin, scaled: its centre in the scaled canvas is pure red.
+    Vec2 c = h.backend->OutputFit().OutputFromCanvas({-210, 100});
+    Rgb tinted = RgbOf(h.Pixel(static_cast<int>(c.x), static_cast<int>(c.y)));
+    EXPECT_GT(tinted.r, 200);
+    EXPECT_EQ(tinted.g, 0);
+    EXPECT_EQ(tinted.b, 0);
+}
+
+// The fixture screen, pixel for pixel as it was looked at and approved. Small differences of
+// anti-aliasing are tolerated (another FreeType or SDL build may round a few edge pixels
+// differently); a missing, moved or recoloured element is not.
+TEST(SdlRender, FixtureScreenMatchesItsGoldenImage)
+{
+    SdlHarness h;
+    auto golden = std::filesystem::path(VELTO_TEST_FIXTURES) / "golden" / "RenderFixture.png";
+    Picture frame = h.backend->Frame();
+    if (std::getenv("VELTO_UPDATE_GOLDEN")) {
+        std::string error;
+        ASSERT_TRUE(frame.WritePng(golden, error)) << error;
+    }
+    auto expected = Picture::ReadPng(golden);
+    ASSERT_TRUE(expected) << golden;
+    ASSERT_EQ(expected->width, frame.width);
+    ASSERT_EQ(expected->height, frame.height);
+    long different = 0;
+    long total = 0;
+    for (size_t i = 0; i < frame.pixels.size(); ++i) {
+        Rgb a = RgbOf(frame.pixels[i]), b = RgbOf(expected->pixels[i]);
+        int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        total += d;
+        different += d > 24;
+    }
+    auto actual = std::filesystem::temp_directory_path() / "velto-RenderFixture-actual.png";
+    std::string error;
+    frame.WritePng(actual, error);
+    EXPECT_LT(different, 2000) << "see " << actual;
+    EXPECT_LT(static_cast<double>(total) / frame.pixels.size(), 0.5) << "see " << actual;
+}
+
+} // namespace
+} // namespace velto::test

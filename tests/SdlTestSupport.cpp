@@ -1,0 +1,109 @@
+#include "SdlTestSupport.h"
+
+#include "TestSupport.h"
+#include "platform/Content.h"
+#include "platform/Element.h"
+#include "platform/Gui.h"
+#include "platform/Log.h"
+#include "platform/ScriptRunner.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace velto::test {
+
+void RenderProbe::Bind(Binder<RenderProbe>& b)
+{
+    b.Field("gui", &RenderProbe::gui);
+    b.Handler("Click", &RenderProbe::Click);
+    b.Handler("Slide", &RenderProbe::Slide);
+    b.Handler("OnClose", &RenderProbe::OnClose);
+    b.Handler("OnCancel", &RenderProbe::OnCancel);
+    b.Handler("nextYear", &RenderProbe::nextYear);
+    b.Handler("ShowDialog", &RenderProbe::ShowDialog);
+    b.Handler("CloseDialog", &RenderProbe::CloseDialog);
+}
+VELTO_COMPONENT(RenderProbe);
+
+void RenderProbe::Click(int n) { Log::Write("[render] click " + std::to_string(n)); }
+void RenderProbe::Slide(float v)
+{
+    std::ostringstream s;
+    s.precision(3);
+    s << "[render] slide " << v;
+    Log::Write(s.str());
+}
+void RenderProbe::OnClose() { Log::Write("[render] close"); }
+void RenderProbe::OnCancel() { Log::Write("[render] cancel"); }
+void RenderProbe::nextYear() { Log::Write("[render] nextYear"); }
+void RenderProbe::ShowDialog()
+{
+    Log::Write("[render] dialog");
+    GetElement()->FindChild("Dialog")->SetActive(true);
+}
+void RenderProbe::CloseDialog()
+{
+    Log::Write("[render] dialog closed");
+    GetElement()->FindChild("Dialog")->SetActive(false);
+}
+void RenderProbe::OnApplicationPause(bool paused) { Log::Write(paused ? "[render] pause" : "[render] resume"); }
+
+void RenderProbe::OnGUI()
+{
+    if (gui.empty())
+        return;
+    GuiStyle style;
+    style.fontSize = 50;
+    style.color = {255, 255, 255, 255};
+    Gui::Label(100, 960, 1080, 200, gui, style);
+}
+
+SdlHarness::SdlHarness(const std::string& screen, int width, int height)
+{
+    Log::SetStderr(false);
+    mOldContent = Content::Dir();
+    Content::SetDir(FixtureContent());
+    mDataDir = MakeTempDir("velto-sdl");
+    mToken = Log::AddSink([this](std::string_view line) {
+        if (line.rfind("[render] ", 0) == 0)
+            mLines.emplace_back(line.substr(9));
+    });
+    SdlBackend::Config config;
+    config.offscreen = true;
+    config.width = width;
+    config.height = height;
+    config.audio = false;
+    config.keyHandlers = {{"Space", "nextYear"}};
+    backend = std::make_unique<SdlBackend>(config);
+    Runtime::Options options;
+    options.dataDir = mDataDir;
+    options.seed = 1;
+    runtime = std::make_unique<Runtime>(*backend, options);
+    runtime->StartScreen(screen);
+    runtime->Frame(ScriptRunner::FRAME);
+}
+
+SdlHarness::~SdlHarness()
+{
+    runtime.reset();
+    backend.reset();
+    Log::RemoveSink(mToken);
+    Content::SetDir(mOldContent);
+    std::error_code ec;
+    std::filesystem::remove_all(mDataDir, ec);
+}
+
+void SdlHarness::Frames(int n)
+{
+    for (int i = 0; i < n; ++i)
+        runtime->Frame(ScriptRunner::FRAME);
+}
+
+std::vector<std::string> SdlHarness::TakeCalls()
+{
+    auto out = std::move(mLines);
+    mLines.clear();
+    return out;
+}
+
+} // namespace velto::test
