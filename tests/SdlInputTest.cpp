@@ -1,0 +1,260 @@
+// Mouse, touch and keys reach the same handlers as the headless runner's presses, through the
+// letterbox of a window of any shape.
+#include "SdlTestSupport.h"
+
+#include "TestSupport.h"
+#include "platform/Element.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/ScriptRunner.h"
+#include "platform/Slider.h"
+#include "platform/sdl/SdlApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace velto::test {
+namespace {
+
+// The handler calls a headless run of the script makes on the rendering fixture.
+std::vector<std::string> HeadlessCalls(const std::string& script)
+{
+    Harness h;
+    LogCapture log;
+    h.runtime->StartScreen("RenderFixture");
+    h.Frames(1);
+    std::ostringstream out, err;
+    ScriptRunner runner(*h.runtime, out, err);
+    EXPECT_EQ(runner.RunText(script, "script"), 0) << err.str();
+    std::vector<std::string> calls;
+    for (auto& line : log.With("[render] "))
+        calls.push_back(line.substr(9));
+    return calls;
+}
+
+// The window point where a canvas point of the element is shown.
+Vec2 WindowPoint(SdlHarness& h, const std::string& path, Vec2 offset = {})
+{
+    Element* e = h.runtime->GetScene().FindPath(path);
+    EXPECT_NE(e, nullptr) << path;
+    Rect r = e ? e->WorldRect() : Rect {};
+    return h.backend->InputFit().OutputFromCanvas({r.x + offset.x, r.y + offset.y});
+}
+
+struct WindowCase {
+    int width, height;
+};
+
+class SdlPointer : public ::testing::TestWithParam<WindowCase> {};
+
+// Clicks and taps on each control, in windows of the canvas's shape, smaller, wider and taller.
+TEST_P(SdlPointer, PressesWhatTheHeadlessClickPresses)
+{
+    struct Target {
+        const char* path;
+        const char* script;
+    };
+    const Target targets[] = {
+        {"Canvas/Ok", "click Canvas/Ok"},
+        {"Canvas/Cancel", "click Canvas/Cancel"},
+        {"Canvas/Close", "click Canvas/Close"},
+        {"Canvas/BottomBar/NextYear", "press nextYear"},
+        {"Canvas/ShowDialog", "click ShowDialog"},
+    };
+    for (const Target& t : targets) {
+        auto expected = HeadlessCalls(t.script);
+        ASSERT_FALSE(expected.empty()) << t.script;
+        {
+            SdlHarness h;
+            h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
+            h.TakeCalls();
+            Vec2 p = WindowPoint(h, t.path, {10, -5});
+            h.backend->PushMouseButton(p.x, p.y, true);
+            h.Frames(1);
+            EXPECT_TRUE(h.TakeCalls().empty()) << "a press happens on release, not on the way down";
+            h.backend->PushMouseButton(p.x, p.y, false);
+            h.Frames(1);
+            EXPECT_EQ(h.TakeCalls(), expected) << "mouse on " << t.path;
+        }
+        {
+            SdlHarness h;
+            h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
+            h.TakeCalls();
+            Vec2 p = WindowPoint(h, t.path);
+            float w = static_cast<float>(GetParam().width), hh = static_cast<float>(GetParam().height);
+            h.backend->PushFinger(7, SdlBackend::FingerPhase::Down, p.x / w, p.y / hh);
+            h.Frames(1);
+            h.backend->PushFinger(7, SdlBackend::FingerPhase::Up, p.x / w, p.y / hh);
+            h.Frames(1);
+            EXPECT_EQ(h.TakeCalls(), expected) << "touch on " << t.path;
+        }
+    }
+}
+
+TEST_P(SdlPointer, SliderFollowsTheDrag)
+{
+    SdlHarness h;
+    h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
+    auto* slider = h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>();
+    Vec2 a = WindowPoint(h, "Canvas/Amount", {-380 + 76, 0}); // 10 % of its 760
+    Vec2 b = WindowPoint(h, "Canvas/Amount", {-380 + 570, 0}); // 75 %
+    Vec2 off = WindowPoint(h, "Canvas/Amount", {600, 300});    // beyond its right end, off it
+    h.TakeCalls();
+    h.backend->PushMouseButton(a.x, a.y, true);
+    h.Frames(1);
+    EXPECT_NEAR(slider->Value(), 0.10f, 0.01f);
+    h.backend->PushMouseMotion(b.x, b.y);
+    h.Frames(1);
+    EXPECT_NEAR(slider->Value(), 0.75f, 0.01f);
+    h.backend->PushMouseMotion(off.x, off.y);
+    h.backend->PushMouseButton(off.x, off.y, false);
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
+    auto calls = h.TakeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls.back(), "slide 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SdlPointer,
+    ::testing::Values(WindowCase {1080, 1920}, WindowCase {540, 960}, WindowCase {1000, 1000}, WindowCase {1600, 900},
+        WindowCase {700, 2000}),
+    [](const ::testing::TestParamInfo<WindowCase>& param) {
+        return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+    });
+
+TEST(SdlInput, PressesThatDoNotCount)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SdlHarness&)> act;
+    };
+    const Case cases[] = {
+        {"released off the button", [](SdlHarness& h) {
+             Vec2 on = WindowPoint(h, "Canvas/Ok"), off = WindowPoint(h, "Canvas/Ok", {0, 200});
+             h.backend->PushMouseButton(on.x, on.y, true);
+             h.backend->PushMouseButton(off.x, off.y, false);
+         }},
+        {"released on another button", [](SdlHarness& h) {
+             Vec2 a = WindowPoint(h, "Canvas/Ok"), b = WindowPoint(h, "Canvas/Cancel");
+             h.backend->PushMouseButton(a.x, a.y, true);
+             h.backend->PushMouseButton(b.x, b.y, false);
+         }},
+        {"a button that cannot be pressed", [](SdlHarness& h) {
+             Vec2 p = WindowPoint(h, "Canvas/Disabled");
+             h.backend->PushMouseButton(p.x, p.y, true);
+             h.backend->PushMouseButton(p.x, p.y, false);
+         }},
+        {"in the bar beside the canvas", [](SdlHarness& h) {
+             h.backend->SetInputWindowSize(2000, 1000);
+             Vec2 p = WindowPoint(h, "Canvas/Ok");
+             h.backend->PushMouseButton(100, p.y, true);
+             h.backend->PushMouseButton(100, p.y, false);
+         }},
+        {"a second finger while the first is held", [](SdlHarness& h) {
+             Vec2 a = WindowPoint(h, "Canvas/Card"), b = WindowPoint(h, "Canvas/Ok");
+             h.backend->PushFinger(1, SdlBackend::FingerPhase::Down, a.x / 1080, a.y / 1920);
+             h.backend->PushFinger(2, SdlBackend::FingerPhase::Down, b.x / 1080, b.y / 1920);
+             h.backend->PushFinger(2, SdlBackend::FingerPhase::Up, b.x / 1080, b.y / 1920);
+             h.backend->PushFinger(1, SdlBackend::FingerPhase::Up, a.x / 1080, a.y / 1920);
+         }},
+        {"the mouse only moving over it", [](SdlHarness& h) {
+             Vec2 p = WindowPoint(h, "Canvas/Ok");
+             h.backend->PushMouseMotion(p.x, p.y);
+         }},
+    };
+    for (const Case& c : cases) {
+        SdlHarness h;
+        h.TakeCalls();
+        c.act(h);
+        h.Frames(2);
+        EXPECT_TRUE(h.TakeCalls().empty()) << c.what;
+    }
+}
+
+TEST(SdlInput, HeldTouchIsNotANewPress)
+{
+    SdlHarness h;
+    Vec2 p = WindowPoint(h, "Canvas/Card");
+    h.backend->PushFinger(3, SdlBackend::FingerPhase::Down, p.x / 1080, p.y / 1920);
+    h.Frames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    Rect card = h.runtime->GetScene().FindPath("Canvas/Card")->WorldRect();
+    EXPECT_NEAR(Input::GetTouch(0).position.x, card.x, 1.0f);
+    EXPECT_NEAR(Input::GetTouch(0).position.y, card.y, 1.0f);
+    h.Frames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    h.backend->PushFinger(3, SdlBackend::FingerPhase::Up, p.x / 1080, p.y / 1920);
+    h.Frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    h.Frames(1);
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+// Keys press through the same bindings as a tap: Escape the topmost close or cancel button, Space
+// the next-year button, and neither reaches through a dialog's veil.
+TEST(SdlInput, KeysPressTheButtonsATapWould)
+{
+    struct Step {
+        const char* key;    // a key name, or "click PATH" for a tap
+        std::vector<std::string> calls;
+    };
+    const Step steps[] = {
+        {"Space", {"nextYear"}},
+        {"Escape", {"cancel"}}, // OnCancel comes after OnClose in draw order
+        {"Return", {}},         // not a shortcut
+        {"click Canvas/ShowDialog", {"dialog"}},
+        {"Space", {}},          // the next-year button lies under the veil
+        {"Escape", {"dialog closed"}},
+        {"Escape", {"cancel"}},
+        {"AC Back", {"cancel"}},
+    };
+    SdlHarness h;
+    h.TakeCalls();
+    for (const Step& s : steps) {
+        std::string key = s.key;
+        if (key.rfind("click ", 0) == 0) {
+            Vec2 p = WindowPoint(h, key.substr(6));
+            h.backend->PushMouseButton(p.x, p.y, true);
+            h.backend->PushMouseButton(p.x, p.y, false);
+        } else {
+            h.backend->PushKey(key);
+        }
+        h.Frames(1);
+        EXPECT_EQ(h.TakeCalls(), s.calls) << s.key;
+    }
+    // The headless runner's press of the same handler gives the same call.
+    EXPECT_EQ(HeadlessCalls("press nextYear"), std::vector<std::string> {"nextYear"});
+}
+
+TEST(SdlInput, KeyMapComesFromTheEnvironment)
+{
+    struct Case {
+        const char* env;
+        std::map<std::string, std::string> keys;
+    };
+    const Case cases[] = {
+        {nullptr, {{"Space", "nextYear"}}},
+        {"N=nextYear", {{"Space", "nextYear"}, {"N", "nextYear"}}},
+        {"Space=,Return=OnOk", {{"Return", "OnOk"}}},
+        {"broken,=x,Q=Quit", {{"Space", "nextYear"}, {"Q", "Quit"}}},
+    };
+    for (const Case& c : cases) {
+        if (c.env)
+            setenv("VELTO_KEYS", c.env, 1);
+        else
+            unsetenv("VELTO_KEYS");
+        EXPECT_EQ(KeyHandlers(), c.keys) << (c.env ? c.env : "(unset)");
+    }
+    unsetenv("VELTO_KEYS");
+}
+
+} // namespace
+} // namespace velto::test
