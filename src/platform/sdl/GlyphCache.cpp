@@ -42,28 +42,36 @@ GlyphCache::~GlyphCache() { Clear(); }
 
 void GlyphCache::Clear()
 {
+    for (auto& [key, texture] : mTextures)
+        if (texture)
+            SDL_DestroyTexture(texture);
+    mTextures.clear();
     for (auto& [key, glyph] : mGlyphs)
-        if (glyph.texture)
-            SDL_DestroyTexture(glyph.texture);
+        if (glyph.coverage)
+            SDL_FreeSurface(glyph.coverage);
     mGlyphs.clear();
 }
 
 TTF_Font* GlyphCache::Font(int pixelSize, bool bold)
 {
-    auto key = std::make_pair(pixelSize, bold);
-    auto it = mFonts.find(key);
-    if (it != mFonts.end())
-        return it->second.get();
-    TTF_Font* font = TTF_OpenFontIndex(mFontFile.c_str(), pixelSize, 0);
-    if (!font)
-        throw std::runtime_error("cannot open the label font " + mFontFile.string() + ": " + TTF_GetError());
-    // Unhinted outlines: the same shapes at every size, and the fastest to render.
-    TTF_SetFontHinting(font, TTF_HINTING_NONE);
-    TTF_SetFontKerning(font, 0);
-    if (bold)
-        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    mFonts.emplace(key, std::unique_ptr<TTF_Font, FontDeleter>(font));
-    return font;
+    auto& face = mFaces[bold ? 1 : 0];
+    int& size = mFaceSize[bold ? 1 : 0];
+    if (!face) {
+        TTF_Font* font = TTF_OpenFontIndex(mFontFile.c_str(), pixelSize, 0);
+        if (!font)
+            throw std::runtime_error("cannot open the label font " + mFontFile.string() + ": " + TTF_GetError());
+        // Unhinted outlines: the same shapes at every size, and the fastest to render.
+        TTF_SetFontHinting(font, TTF_HINTING_NONE);
+        TTF_SetFontKerning(font, 0);
+        if (bold)
+            TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        face.reset(font);
+        size = pixelSize;
+    } else if (size != pixelSize) {
+        TTF_SetFontSize(face.get(), pixelSize);
+        size = pixelSize;
+    }
+    return face.get();
 }
 
 int GlyphCache::LineSkip(int pixelSize, bool bold) { return TTF_FontLineSkip(Font(pixelSize, bold)); }
@@ -85,9 +93,7 @@ const Glyph& GlyphCache::Get(char32_t code, int pixelSize, bool bold)
         glyph.advance = static_cast<float>(advance);
     if (ch != ' ' && ch != '\t' && ch != 0x3000 && maxX > minX) {
         if (SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, ch, SDL_Color {255, 255, 255, 255})) {
-            glyph.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
-            if (glyph.texture)
-                SDL_SetTextureBlendMode(glyph.texture, SDL_BLENDMODE_BLEND);
+            glyph.coverage = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
             glyph.width = surface->w;
             glyph.height = surface->h;
             // The glyph's surface starts at the pen, or at its left overhang when it has one.
@@ -96,6 +102,35 @@ const Glyph& GlyphCache::Get(char32_t code, int pixelSize, bool bold)
         }
     }
     return mGlyphs.emplace(key, glyph).first->second;
+}
+
+SDL_Texture* GlyphCache::Texture(char32_t code, int pixelSize, bool bold, Color color)
+{
+    uint64_t key = static_cast<uint64_t>(code) | static_cast<uint64_t>(pixelSize & 0x7FFF) << 32 | static_cast<uint64_t>(bold) << 48;
+    uint32_t rgba = static_cast<uint32_t>(color.r) << 24 | color.g << 16 | color.b << 8 | color.a;
+    ColouredKey ck {key, rgba};
+    if (auto it = mTextures.find(ck); it != mTextures.end())
+        return it->second;
+    const Glyph& g = Get(code, pixelSize, bold);
+    SDL_Texture* texture = nullptr;
+    if (g.coverage) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, g.coverage->w, g.coverage->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+            Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
+            for (int y = 0; y < s->h; ++y) {
+                auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(g.coverage->pixels) + y * g.coverage->pitch);
+                auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < s->w; ++x)
+                    out[x] = ((in[x] >> 24) * color.a + 127) / 255 << 24 | rgb;
+            }
+            texture = SDL_CreateTextureFromSurface(mRenderer, s);
+            if (texture)
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(s);
+        }
+    }
+    mTextures.emplace(ck, texture);
+    return texture;
 }
 
 } // namespace velto

@@ -7,16 +7,19 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/Geometry.h"
+
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace velto {
 
-// One rendered character: a white, anti-aliased texture to be tinted with the text colour, and
-// where it goes relative to the pen (x) and to the top of the line.
+// One rendered character: its anti-aliased coverage, and where it goes relative to the pen (x) and
+// to the top of the line.
 struct Glyph {
-    SDL_Texture* texture = nullptr; // nullptr for blanks
+    SDL_Surface* coverage = nullptr; // white with the coverage as alpha; nullptr for blanks
     int width = 0;
     int height = 0;
     int offsetX = 0; // from the pen position to the texture's left edge
@@ -24,8 +27,10 @@ struct Glyph {
 };
 
 // The label font (WenQuanYi Micro Hei) at every pixel size in use, and a texture per character,
-// size and weight, so that a label whose text changes costs only the characters never seen before.
-// Belongs to one renderer; textures die with the cache.
+// size, weight and colour, so that a label whose text changes costs only the characters never seen
+// before. The colour is in the texture rather than applied while drawing, because the software
+// renderer copies plain textures many times faster than tinted ones. Belongs to one renderer;
+// textures die with the cache.
 class GlyphCache {
 public:
     // Opens nothing yet; throws std::runtime_error when the font file cannot be read.
@@ -41,6 +46,8 @@ public:
     // The glyph of code at a pixel size (bold or regular). Characters the font lacks use its
     // replacement glyph.
     const Glyph& Get(char32_t code, int pixelSize, bool bold);
+    // The glyph's texture in a colour (alpha included); nullptr for blanks.
+    SDL_Texture* Texture(char32_t code, int pixelSize, bool bold, Color color);
     float Advance(char32_t code, int pixelSize, bool bold) { return Get(code, pixelSize, bold).advance; }
     // Distance from one line's top to the next line's top, and the height of a line's glyphs.
     int LineSkip(int pixelSize, bool bold);
@@ -58,8 +65,19 @@ private:
 
     SDL_Renderer* mRenderer;
     std::filesystem::path mFontFile;
-    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontDeleter>> mFonts;
+    // One face per weight, set to the size in use: every size of a face shares its tables.
+    std::unique_ptr<TTF_Font, FontDeleter> mFaces[2];
+    int mFaceSize[2] = {0, 0};
     std::unordered_map<uint64_t, Glyph> mGlyphs;
+    struct ColouredKey {
+        uint64_t glyph;
+        uint32_t color;
+        bool operator==(const ColouredKey&) const = default;
+    };
+    struct ColouredHash {
+        size_t operator()(const ColouredKey& k) const { return std::hash<uint64_t>()(k.glyph * 31 + k.color); }
+    };
+    std::unordered_map<ColouredKey, SDL_Texture*, ColouredHash> mTextures;
 };
 
 } // namespace velto

@@ -107,7 +107,12 @@ SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
             throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
         IMG_Init(IMG_INIT_PNG);
         auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
-        mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer, font);
+        // The surface a software renderer draws into, for the renderer's own faster blending.
+        SDL_Surface* target = mSurface;
+        SDL_RendererInfo info {};
+        if (!target && mWindow && SDL_GetRendererInfo(mSdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            target = nullptr; // the window surface can be replaced on resize; keep to the renderer there
+        mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer, font, target);
         mAudio = std::make_unique<SdlAudio>(mConfig.audio);
     } catch (...) {
         mRenderer.reset();

@@ -38,8 +38,8 @@ bool Intersects(PixelRect r, PixelRect area)
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile)
-    : mRenderer(renderer), mGlyphs(renderer, fontFile), mTextures(renderer), mText(renderer, mGlyphs)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget)
+    : mRenderer(renderer), mTarget(softwareTarget), mGlyphs(renderer, fontFile), mTextures(renderer), mText(renderer, mGlyphs)
 {
 }
 
@@ -78,11 +78,31 @@ void SdlRenderer::Collect(const Element& e, std::vector<TextureCache::Request>& 
                     r.h = std::max(1, static_cast<int>(std::lround(h * s)));
                 }
             }
-            out.push_back({file, r.w, r.h});
+            Color c = image->GetColor();
+            // The tint a button's look gives it is left to Sprite(); most sprites are drawn as they are.
+            out.push_back({file, r.w, r.h, c});
         }
     }
     for (size_t i = 0; i < e.ChildCount(); ++i)
         Collect(*e.GetChild(i), out);
+}
+
+bool SdlRenderer::CoveredByFirstPicture(const Scene& scene)
+{
+    // An opaque full-screen background hides the canvas colour: no need to fill it first.
+    Element* first = scene.RootCount() ? scene.GetRoot(0) : nullptr;
+    auto* image = first && first->ActiveSelf() ? first->GetComponent<Image>() : nullptr;
+    if (!image || image->Sprite().empty() || image->GetColor().a != 255 || image->PreserveAspect())
+        return false;
+    PixelRect r = mBox.ToPixels(first->WorldRect()), canvas = mBox.CanvasArea();
+    if (r.x > canvas.x || r.y > canvas.y || r.x + r.w < canvas.x + canvas.w || r.y + r.h < canvas.y + canvas.h)
+        return false;
+    auto file = SpriteFile(image->Sprite());
+    if (file.empty())
+        return false;
+    SizedTexture t = mTextures.Sprite(file, r.w, r.h, image->GetColor());
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    return t.texture && SDL_GetTextureBlendMode(t.texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
 }
 
 void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box)
@@ -96,11 +116,15 @@ void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, 
 
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, BARS.r, BARS.g, BARS.b, 255);
-    SDL_RenderClear(mRenderer);
     SDL_Rect canvas = ToSdl(mBox.CanvasArea());
-    SDL_SetRenderDrawColor(mRenderer, CANVAS.r, CANVAS.g, CANVAS.b, 255);
-    SDL_RenderFillRect(mRenderer, &canvas);
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < mBox.OutputWidth() || canvas.h < mBox.OutputHeight()) {
+        SDL_SetRenderDrawColor(mRenderer, BARS.r, BARS.g, BARS.b, 255);
+        SDL_RenderClear(mRenderer);
+    }
+    if (!CoveredByFirstPicture(scene)) {
+        SDL_SetRenderDrawColor(mRenderer, CANVAS.r, CANVAS.g, CANVAS.b, 255);
+        SDL_RenderFillRect(mRenderer, &canvas);
+    }
     SDL_RenderSetClipRect(mRenderer, &canvas);
 
     for (size_t i = 0; i < scene.RootCount(); ++i)
@@ -181,59 +205,131 @@ void SdlRenderer::DrawImage(const Image& image, PixelRect rect, Tint tint)
             dst.y = rect.y + (rect.h - dst.h) / 2;
         }
     }
-    SizedTexture t = mTextures.Sprite(file, dst.w, dst.h);
+    Color shade {Channel(color.r, tint.brightness), Channel(color.g, tint.brightness), Channel(color.b, tint.brightness),
+        Channel(color.a, tint.alpha)};
+    SizedTexture t = mTextures.Sprite(file, dst.w, dst.h, shade);
     if (!t.texture)
         return;
-    SDL_SetTextureColorMod(t.texture, Channel(color.r, tint.brightness), Channel(color.g, tint.brightness), Channel(color.b, tint.brightness));
-    Uint8 alpha = Channel(color.a, tint.alpha);
-    SDL_SetTextureAlphaMod(t.texture, alpha);
-    // An opaque picture is copied as it is, unless it is faded.
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(t.texture, &mode);
-    if (alpha < 255 && mode == SDL_BLENDMODE_NONE)
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_Rect d = ToSdl(dst);
     SDL_RenderCopy(mRenderer, t.texture, nullptr, &d);
-    if (alpha < 255 && mode == SDL_BLENDMODE_NONE)
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+}
+
+void SdlRenderer::Tile(SDL_Texture* texture, SDL_Rect src, SDL_Rect dst)
+{
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0)
+        return;
+    // Only the part inside the canvas: a full-screen veil is a few hundred small copies, not more.
+    SDL_Rect clip = ToSdl(mBox.CanvasArea()), visible;
+    if (!SDL_IntersectRect(&dst, &clip, &visible))
+        return;
+    int firstCol = (visible.x - dst.x) / src.w, firstRow = (visible.y - dst.y) / src.h;
+    for (int y = dst.y + firstRow * src.h; y < visible.y + visible.h; y += src.h)
+        for (int x = dst.x + firstCol * src.w; x < visible.x + visible.w; x += src.w) {
+            int w = std::min(src.w, dst.x + dst.w - x), h = std::min(src.h, dst.y + dst.h - y);
+            SDL_Rect s {src.x, src.y, w, h}, d {x, y, w, h};
+            SDL_RenderCopy(mRenderer, texture, &s, &d);
+        }
+}
+
+void SdlRenderer::DrawNine(SDL_Texture* texture, int k, SDL_Rect dst, bool solidInside, Color inside)
+{
+    const int m = TextureCache::BOX_MIDDLE;
+    int w = dst.w, h = dst.h;
+    int xs[3] = {dst.x, dst.x + k, dst.x + w - k}, ws[3] = {k, w - 2 * k, k};
+    int ys[3] = {dst.y, dst.y + k, dst.y + h - k}, hs[3] = {k, h - 2 * k, k};
+    int ss[3] = {0, k, k + m}, sl[3] = {k, m, k};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (ws[col] <= 0 || hs[row] <= 0)
+                continue;
+            SDL_Rect d {xs[col], ys[row], ws[col], hs[row]};
+            if (row == 1 && col == 1 && solidInside) {
+                SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(mRenderer, inside.r, inside.g, inside.b, 255);
+                SDL_RenderFillRect(mRenderer, &d);
+            } else if (row != 1 && col != 1) {
+                SDL_Rect s {ss[col], ss[row], sl[col], sl[row]};
+                SDL_RenderCopy(mRenderer, texture, &s, &d);
+            } else {
+                Tile(texture, {ss[col], ss[row], sl[col], sl[row]}, d);
+            }
+        }
 }
 
 void SdlRenderer::DrawBox(PixelRect rect, int radius, Color color, Tint tint)
 {
     if (rect.w <= 0 || rect.h <= 0)
         return;
-    Uint8 r = Channel(color.r, tint.brightness), g = Channel(color.g, tint.brightness), b = Channel(color.b, tint.brightness);
-    Uint8 a = Channel(color.a, tint.alpha);
-    if (a == 0)
+    Color c {Channel(color.r, tint.brightness), Channel(color.g, tint.brightness), Channel(color.b, tint.brightness),
+        Channel(color.a, tint.alpha)};
+    if (c.a == 0)
         return;
     radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
-    SDL_SetRenderDrawBlendMode(mRenderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(mRenderer, r, g, b, a);
-    if (radius == 0) {
-        SDL_Rect d = ToSdl(rect);
-        SDL_RenderFillRect(mRenderer, &d);
+    SDL_Rect d = ToSdl(rect);
+    if (c.a == 255) {
+        // Opaque: the inside and the straight edges are plain fills, only the corners are copied.
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, 255);
+        if (radius == 0) {
+            SDL_RenderFillRect(mRenderer, &d);
+            return;
+        }
+        SDL_Rect middle[3] = {
+            {rect.x + radius, rect.y, rect.w - 2 * radius, rect.h},
+            {rect.x, rect.y + radius, radius, rect.h - 2 * radius},
+            {rect.x + rect.w - radius, rect.y + radius, radius, rect.h - 2 * radius},
+        };
+        for (auto& m : middle)
+            if (m.w > 0 && m.h > 0)
+                SDL_RenderFillRect(mRenderer, &m);
+        SizedTexture box = mTextures.RoundedBox(radius, 0, c);
+        if (!box.texture)
+            return;
+        int k = radius, far = radius + TextureCache::BOX_MIDDLE;
+        SDL_Rect src[4] = {{0, 0, k, k}, {far, 0, k, k}, {0, far, k, k}, {far, far, k, k}};
+        SDL_Rect dst[4] = {{rect.x, rect.y, k, k}, {rect.x + rect.w - k, rect.y, k, k}, {rect.x, rect.y + rect.h - k, k, k},
+            {rect.x + rect.w - k, rect.y + rect.h - k, k, k}};
+        for (int i = 0; i < 4; ++i)
+            SDL_RenderCopy(mRenderer, box.texture, &src[i], &dst[i]);
         return;
     }
-    // The middle as three plain rectangles, the corners from the rounded box texture.
-    SDL_Rect middle[3] = {
-        {rect.x + radius, rect.y, rect.w - 2 * radius, rect.h},
-        {rect.x, rect.y + radius, radius, rect.h - 2 * radius},
-        {rect.x + rect.w - radius, rect.y + radius, radius, rect.h - 2 * radius},
-    };
-    for (auto& m : middle)
-        if (m.w > 0 && m.h > 0)
-            SDL_RenderFillRect(mRenderer, &m);
-    SizedTexture box = mTextures.RoundedBox(radius, 0);
-    if (!box.texture)
+    // Translucent (veils, faded cards): straight into the software target's pixels when square,
+    // else copies of a box texture in the colour, which the software renderer blends far faster
+    // than it fills a translucent rectangle.
+    if (radius == 0 && BlendFill(d, c))
         return;
-    SDL_SetTextureColorMod(box.texture, r, g, b);
-    SDL_SetTextureAlphaMod(box.texture, a);
-    int k = radius;
-    SDL_Rect src[4] = {{0, 0, k, k}, {k + 1, 0, k, k}, {0, k + 1, k, k}, {k + 1, k + 1, k, k}};
-    SDL_Rect dst[4] = {{rect.x, rect.y, k, k}, {rect.x + rect.w - k, rect.y, k, k}, {rect.x, rect.y + rect.h - k, k, k},
-        {rect.x + rect.w - k, rect.y + rect.h - k, k, k}};
-    for (int i = 0; i < 4; ++i)
-        SDL_RenderCopy(mRenderer, box.texture, &src[i], &dst[i]);
+    SizedTexture box = mTextures.RoundedBox(radius, 0, c);
+    if (box.texture)
+        DrawNine(box.texture, radius, d, false, c);
+}
+
+bool SdlRenderer::BlendFill(SDL_Rect rect, Color c)
+{
+    if (!mTarget || mTarget->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    SDL_Rect clip = ToSdl(mBox.CanvasArea()), area;
+    SDL_Rect whole {0, 0, mTarget->w, mTarget->h};
+    if (!SDL_IntersectRect(&rect, &clip, &area) || !SDL_IntersectRect(&area, &whole, &area))
+        return true;
+    // What was queued must land first.
+    SDL_RenderFlush(mRenderer);
+    // dst = src * a + dst * (1 - a) per channel, by table: one colour means one answer per value.
+    const Uint32 a = c.a, na = 255 - a;
+    Uint32 red[256], green[256], blue[256], alpha[256];
+    for (Uint32 v = 0; v < 256; ++v) {
+        red[v] = (v * na + c.r * a + 127) / 255 << 16;
+        green[v] = (v * na + c.g * a + 127) / 255 << 8;
+        blue[v] = (v * na + c.b * a + 127) / 255;
+        alpha[v] = (v + ((255 - v) * a + 127) / 255) << 24;
+    }
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mTarget->pixels) + y * mTarget->pitch) + area.x;
+        for (int x = 0; x < area.w; ++x) {
+            Uint32 p = row[x];
+            row[x] = alpha[p >> 24] | red[p >> 16 & 0xFF] | green[p >> 8 & 0xFF] | blue[p & 0xFF];
+        }
+    }
+    return true;
 }
 
 void SdlRenderer::DrawShadow(PixelRect rect, int radius, Tint tint)
@@ -244,31 +340,27 @@ void SdlRenderer::DrawShadow(PixelRect rect, int radius, Tint tint)
     Uint8 a = Channel(255, SHADOW_ALPHA * tint.alpha);
     if (a == 0)
         return;
-    SizedTexture box = mTextures.RoundedBox(radius, blur);
+    SizedTexture box = mTextures.RoundedBox(radius, blur, {0, 0, 0, a});
     if (!box.texture)
         return;
-    SDL_SetTextureColorMod(box.texture, 0, 0, 0);
-    SDL_SetTextureAlphaMod(box.texture, a);
-    // Nine pieces of the soft box around the card's rectangle, grown by the blur and dropped a bit.
+    // The soft box around the card's rectangle, grown by the blur and dropped a little. Its inside
+    // lies under the card and is not drawn, unless the card is smaller than the blur.
     int k = radius + blur;
-    int x0 = rect.x - blur, y0 = rect.y - blur + drop;
-    int w = rect.w + 2 * blur, h = rect.h + 2 * blur;
-    int mw = w - 2 * k, mh = h - 2 * k;
-    int xs[3] = {x0, x0 + k, x0 + w - k}, ws[3] = {k, mw, k};
-    int ys[3] = {y0, y0 + k, y0 + h - k}, hs[3] = {k, mh, k};
-    int sx[3] = {0, k, k + 1}, sw[3] = {k, 1, k};
+    SDL_Rect d {rect.x - blur, rect.y - blur + drop, rect.w + 2 * blur, rect.h + 2 * blur};
+    const int m = TextureCache::BOX_MIDDLE;
+    int xs[3] = {d.x, d.x + k, d.x + d.w - k}, ws[3] = {k, d.w - 2 * k, k};
+    int ys[3] = {d.y, d.y + k, d.y + d.h - k}, hs[3] = {k, d.h - 2 * k, k};
+    int ss[3] = {0, k, k + m}, sl[3] = {k, m, k};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            if (ws[col] <= 0 || hs[row] <= 0)
+            if (ws[col] <= 0 || hs[row] <= 0 || (row == 1 && col == 1))
                 continue;
-            SDL_Rect s {sx[col], sx[row], sw[col], sw[row]};
-            SDL_Rect d {xs[col], ys[row], ws[col], hs[row]};
-            if (row == 1 && col == 1) {
-                SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, a);
-                SDL_RenderFillRect(mRenderer, &d);
+            SDL_Rect dst {xs[col], ys[row], ws[col], hs[row]};
+            if (row != 1 && col != 1) {
+                SDL_Rect s {ss[col], ss[row], sl[col], sl[row]};
+                SDL_RenderCopy(mRenderer, box.texture, &s, &dst);
             } else {
-                SDL_RenderCopy(mRenderer, box.texture, &s, &d);
+                Tile(box.texture, {ss[col], ss[row], sl[col], sl[row]}, dst);
             }
         }
 }

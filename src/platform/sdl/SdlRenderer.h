@@ -12,6 +12,9 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Surface;
 
 namespace velto {
 
@@ -29,7 +32,9 @@ public:
     static constexpr Color BARS {0x10, 0x18, 0x1e, 255};
     static constexpr Color CANVAS {0xea, 0xf6, 0xf7, 255};
 
-    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile);
+    // softwareTarget: the surface a software renderer draws into, when there is one; translucent
+    // fills are then blended straight into its pixels, much faster than the renderer blends them.
+    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget = nullptr);
 
     // Draws one whole frame (without presenting it).
     void Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box);
@@ -50,10 +55,19 @@ private:
     // A rounded rectangle (radius in pixels) filled with colour, optionally with a soft shadow.
     void DrawBox(PixelRect rect, int radius, Color color, Tint tint);
     void DrawShadow(PixelRect rect, int radius, Tint tint);
+    // Repeats the src part of a texture over dst, unscaled, clipped to the canvas.
+    void Tile(SDL_Texture* texture, SDL_Rect src, SDL_Rect dst);
+    // Draws the nine parts of a rounded box texture (corners k × k) over dst.
+    void DrawNine(SDL_Texture* texture, int k, SDL_Rect dst, bool solidInside, Color inside);
+    bool CoveredByFirstPicture(const Scene& scene);
     void Collect(const Element& e, std::vector<TextureCache::Request>& out);
     std::filesystem::path SpriteFile(const std::string& sprite);
 
+    // Blends a rectangle of one translucent colour into the software target; false without one.
+    bool BlendFill(SDL_Rect rect, Color color);
+
     SDL_Renderer* mRenderer;
+    SDL_Surface* mTarget;
     GlyphCache mGlyphs;
     TextureCache mTextures;
     TextRenderer mText;

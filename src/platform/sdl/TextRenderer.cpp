@@ -58,12 +58,14 @@ void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect r
             if (c.color.a == 0)
                 continue;
             const Glyph& g = mGlyphs.Get(c.code, style.pixelSize, style.bold);
-            if (!g.texture)
+            if (!g.coverage)
+                continue;
+            SDL_Texture* texture = mGlyphs.Texture(c.code, style.pixelSize, style.bold,
+                brightness == 1.0f ? c.color : Color {scale(c.color.r), scale(c.color.g), scale(c.color.b), c.color.a});
+            if (!texture)
                 continue;
             SDL_Rect dst {pen + static_cast<int>(std::lround(c.x)) + g.offsetX, y, g.width, g.height};
-            SDL_SetTextureColorMod(g.texture, scale(c.color.r), scale(c.color.g), scale(c.color.b));
-            SDL_SetTextureAlphaMod(g.texture, c.color.a);
-            SDL_RenderCopy(mRenderer, g.texture, nullptr, &dst);
+            SDL_RenderCopy(mRenderer, texture, nullptr, &dst);
         }
     }
 }

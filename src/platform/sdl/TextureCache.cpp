@@ -41,6 +41,26 @@ bool Opaque(const SDL_Surface* s)
     return true;
 }
 
+uint32_t Packed(Color c) { return static_cast<uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; }
+
+// Multiplies ARGB8888 pixels by a colour, as the renderer's colour and alpha modulation would.
+void Tint(SDL_Surface* s, Color tint)
+{
+    if (tint == Color {})
+        return;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = row[x];
+            Uint32 a = ((p >> 24) * tint.a + 127) / 255;
+            Uint32 r = ((p >> 16 & 0xFF) * tint.r + 127) / 255;
+            Uint32 g = ((p >> 8 & 0xFF) * tint.g + 127) / 255;
+            Uint32 b = ((p & 0xFF) * tint.b + 127) / 255;
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+}
+
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : mRenderer(renderer) {}
@@ -49,6 +69,10 @@ TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear()
 {
+    for (auto& [name, surface] : mPngs)
+        if (surface)
+            SDL_FreeSurface(surface);
+    mPngs.clear();
     for (auto& [key, entry] : mEntries)
         if (entry.texture.texture)
             SDL_DestroyTexture(entry.texture.texture);
@@ -102,9 +126,8 @@ std::pair<float, float> TextureCache::NaturalSize(const std::filesystem::path& f
         SvgRasterizer svg;
         if (svg.Load(file))
             size = {svg.NaturalWidth(), svg.NaturalHeight()};
-    } else {
-        SizedTexture t = Sprite(file, 0, 0);
-        size = {static_cast<float>(t.width), static_cast<float>(t.height)};
+    } else if (SDL_Surface* png = PngSurface(file)) {
+        size = {static_cast<float>(png->w), static_cast<float>(png->h)};
     }
     mNaturalSizes[name] = size;
     return size;
@@ -118,13 +141,14 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
         std::shared_ptr<SvgRasterizer> svg;
         int width, height;
         int firstBand;
+        Color tint;
     };
     std::vector<Job> jobs;
     int bands = 0;
     for (auto& r : requests) {
         if (r.width <= 0 || r.height <= 0 || !IsSvg(r.file))
             continue;
-        Key key {r.file.string(), r.width, r.height};
+        Key key {r.file.string(), r.width, r.height, Packed(r.tint)};
         if (mEntries.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
             continue;
         auto svg = std::make_shared<SvgRasterizer>();
@@ -134,7 +158,7 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             Store(key, {});
             continue;
         }
-        jobs.push_back({key, svg, r.width, r.height, bands});
+        jobs.push_back({key, svg, r.width, r.height, bands, r.tint});
         bands += SvgRasterizer::BandCount(r.height);
     }
     if (jobs.empty())
@@ -163,6 +187,8 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             const Band& b = work[k];
             const Job& job = jobs[b.job];
             SDL_Surface* s = job.svg->RasterizeBand(job.width, job.height, b.top, b.rows);
+            if (s)
+                Tint(s, job.tint);
             std::lock_guard lock(mutex);
             done[k] = s;
             finished[k] = 1;
@@ -225,44 +251,63 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
     }
 }
 
-SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, int height)
+SDL_Surface* TextureCache::PngSurface(const std::filesystem::path& file)
 {
+    auto name = file.string();
+    if (auto it = mPngs.find(name); it != mPngs.end())
+        return it->second;
+    SDL_Surface* argb = nullptr;
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!argb && !mReported[name]++)
+        Log::Write("image: cannot read the picture " + name + ": " + IMG_GetError());
+    mPngs[name] = argb;
+    return argb;
+}
+
+SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, int height, Color tint)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    Key key {file.string(), width, height, Packed(tint)};
+    if (Entry* e = Find(key))
+        return e->texture;
     if (IsSvg(file)) {
-        if (width <= 0 || height <= 0)
-            return {};
-        Key key {file.string(), width, height};
-        if (Entry* e = Find(key))
-            return e->texture;
-        Prepare({{file, width, height}});
+        Prepare({{file, width, height, tint}});
         Entry* e = Find(key);
         return e ? e->texture : SizedTexture {};
     }
-    Key key {file.string(), 0, 0};
-    if (Entry* e = Find(key))
-        return e->texture;
     SizedTexture t;
-    if (SDL_Surface* s = IMG_Load(file.c_str())) {
-        t.texture = SDL_CreateTextureFromSurface(mRenderer, s);
-        t.width = s->w;
-        t.height = s->h;
-        SDL_FreeSurface(s);
-        if (t.texture)
-            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    if (SDL_Surface* png = PngSurface(file)) {
+        // Scaled once, smoothly, to the size it is drawn at.
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (sized) {
+            SDL_SetSurfaceBlendMode(png, SDL_BLENDMODE_NONE);
+            SDL_Rect dst {0, 0, width, height};
+            SDL_SoftStretchLinear(png, nullptr, sized, &dst);
+            Tint(sized, tint);
+            t.texture = SDL_CreateTextureFromSurface(mRenderer, sized);
+            t.width = width;
+            t.height = height;
+            if (t.texture)
+                SDL_SetTextureBlendMode(t.texture, Opaque(sized) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(sized);
+        }
     }
-    if (!t.texture && !mReported[file.string()]++)
-        Log::Write("image: cannot read the picture " + file.string() + ": " + IMG_GetError());
     return Store(key, t).texture;
 }
 
-SizedTexture TextureCache::RoundedBox(int radius, int blur)
+SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
 {
     radius = std::max(radius, 0);
     blur = std::max(blur, 0);
-    Key key {"#box", radius, blur};
+    Key key {"#box", radius, blur, Packed(color)};
     if (Entry* e = Find(key))
         return e->texture;
     int k = radius + blur;
-    int size = 2 * k + 1;
+    int size = 2 * k + BOX_MIDDLE;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     SizedTexture t;
     if (s) {
@@ -270,8 +315,8 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur)
         auto axis = [&](int i) -> float {
             if (i < k)
                 return static_cast<float>(k) - (i + 0.5f);
-            if (i > k)
-                return (i + 0.5f) - static_cast<float>(k + 1);
+            if (i >= k + BOX_MIDDLE)
+                return (i + 0.5f) - static_cast<float>(k + BOX_MIDDLE);
             return 0.0f;
         };
         for (int y = 0; y < size; ++y) {
@@ -287,8 +332,8 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur)
                     float t0 = std::clamp((d - (radius - blur / 2.0f)) / blur, 0.0f, 1.0f);
                     coverage = 1.0f - t0 * t0 * (3 - 2 * t0);
                 }
-                auto alpha = static_cast<Uint32>(std::lround(coverage * 255));
-                row[x] = alpha << 24 | 0xFFFFFF;
+                auto alpha = static_cast<Uint32>(std::lround(coverage * color.a));
+                row[x] = alpha << 24 | static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
             }
         }
         t.texture = SDL_CreateTextureFromSurface(mRenderer, s);

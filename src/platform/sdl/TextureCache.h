@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Geometry.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,6 +10,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace velto {
@@ -19,10 +22,12 @@ struct SizedTexture {
     int height = 0;
 };
 
-// The pictures of one renderer. SVG sprites are rasterised at the exact pixel size they are drawn
-// at (so they stay sharp at every window size) and kept per size; PNG sprites are loaded once and
-// scaled when drawn. Also makes the white rounded-corner pieces that cards and their shadows are
-// drawn from. Pictures that were not drawn for a while are dropped when the cache grows large.
+// The pictures of one renderer, each made at the exact pixel size and in the tint it is drawn with,
+// so that drawing is a plain copy (the software renderer copies plain textures many times faster
+// than scaled or tinted ones). SVG sprites are rasterised at that size (sharp at every window size);
+// PNG sprites are read once and scaled smoothly. Also makes the rounded-corner pieces that cards and
+// their shadows are drawn from. Pictures that were not drawn for a while are dropped when the cache
+// grows large.
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer);
@@ -40,17 +45,21 @@ public:
         std::filesystem::path file;
         int width = 0;
         int height = 0;
+        Color tint;
     };
     void Prepare(const std::vector<Request>& requests);
 
-    // The sprite's texture: an SVG at width × height exactly, a PNG at its own size. Empty when the
-    // file cannot be read (said once in the log).
-    SizedTexture Sprite(const std::filesystem::path& file, int width, int height);
+    // The sprite's texture at width × height, multiplied by the tint. Empty when the file cannot be
+    // read (said once in the log).
+    SizedTexture Sprite(const std::filesystem::path& file, int width, int height, Color tint = {});
 
-    // A white square of 2k+1 pixels (k = radius + blur) whose corner quarters hold a rounded corner
-    // of the radius, softened over blur pixels, and whose middle row and column hold the straight
-    // edge: drawn as nine pieces, it makes a rounded rectangle of any size.
-    SizedTexture RoundedBox(int radius, int blur);
+    // Length of the straight middle of a rounded box's texture.
+    static constexpr int BOX_MIDDLE = 128;
+    // A square of 2k + BOX_MIDDLE pixels (k = radius + blur) in the colour: its four k × k corners
+    // hold a rounded corner of the radius, softened over blur pixels, and the middle band holds the
+    // straight edge and the inside, so a rounded rectangle of any size is drawn from its nine parts
+    // (the middle ones repeated as tiles).
+    SizedTexture RoundedBox(int radius, int blur, Color color);
 
     // Ends a frame: when the cache holds more than its budget, forgets what was not used in it.
     void EndFrame();
@@ -64,13 +73,15 @@ private:
         uint64_t lastUsed = 0;
         size_t bytes = 0;
     };
-    using Key = std::tuple<std::string, int, int>;
+    using Key = std::tuple<std::string, int, int, uint32_t>;
+    SDL_Surface* PngSurface(const std::filesystem::path& file);
     Entry* Find(const Key& key);
     Entry& Store(const Key& key, SizedTexture texture);
 
     SDL_Renderer* mRenderer;
     std::map<Key, Entry> mEntries;
     std::map<std::string, std::pair<float, float>> mNaturalSizes;
+    std::map<std::string, SDL_Surface*> mPngs;
     std::map<std::string, int> mReported;
     uint64_t mFrame = 1;
     size_t mBytes = 0;
