@@ -107,12 +107,9 @@ SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
             throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
         IMG_Init(IMG_INIT_PNG);
         auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
-        // The surface a software renderer draws into, for the renderer's own faster blending.
-        SDL_Surface* target = mSurface;
-        SDL_RendererInfo info {};
-        if (!target && mWindow && SDL_GetRendererInfo(mSdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-            target = nullptr; // the window surface can be replaced on resize; keep to the renderer there
-        mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer, font, target);
+        // Off screen the renderer may blend into the picture's pixels itself. (A window's surface
+        // can be replaced on a resize, so there it keeps to the renderer's own calls.)
+        mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer, font, mSurface);
         mAudio = std::make_unique<SdlAudio>(mConfig.audio);
     } catch (...) {
         mRenderer.reset();
@@ -322,6 +319,9 @@ void SdlBackend::SetOrientation(Orientation orientation)
 bool SdlBackend::SavePng(const std::filesystem::path& file, std::string& error)
 {
     SDL_RenderFlush(mSdlRenderer);
+    // The picture is drawn; the cached textures can go before the PNG encoder needs its memory.
+    mRenderer->LoseTextures();
+    mDirty = true;
     SDL_Surface* picture = mSurface;
     SDL_Surface* read = nullptr;
     if (!picture) {
