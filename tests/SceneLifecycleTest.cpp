@@ -175,3 +175,29 @@ TEST(Lifecycle, AnUnchangedFrameIsNotRedrawn)
     h.Frames(1);
     EXPECT_EQ(h.backend.Redraws(), redraws + 1);
 }
+
+TEST(Lifecycle, AFailingHandlerOrScreenLoadIsLoggedAndTheGameGoesOn)
+{
+    LogCapture log;
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    Element* canvas = h.scene().FindRoot("Canvas");
+    Button* button = canvas->CreateChild("Boom")->AddComponent<Button>();
+    Call call;
+    call.target = Ref<Component>(canvas->GetComponent<Probe>());
+    call.handler = canvas->GetComponent<Probe>()->Type()->FindHandler("Throw");
+    call.componentName = "Probe";
+    call.arg = std::string("boom");
+    button->AddListener(call);
+    h.runtime->PressButton(*button);
+    EXPECT_EQ(log.With("error in").back(), "error in Probe.Throw: boom");
+
+    h.scene().LoadScreen("NoSuchScreen");
+    EXPECT_EQ(h.runtime->Frame(1.0 / 60), "");
+    ASSERT_FALSE(log.With("cannot load screen NoSuchScreen: ").empty());
+    EXPECT_EQ(h.scene().ScreenName(), "Lifecycle");
+    int updates = canvas->GetComponent<Probe>()->updates;
+    h.Frames(2);
+    EXPECT_EQ(canvas->GetComponent<Probe>()->updates, updates + 2);
+}

@@ -19,6 +19,17 @@ void RegisterBuiltinComponents();
 
 namespace {
 Runtime* gRuntime = nullptr;
+
+// Runs one hook of a behaviour; an exception from it is logged and the frame goes on.
+template <class F>
+void Guarded(Behaviour& b, const char* hook, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Write(std::string("error in ") + std::string(b.TypeName()) + "." + hook + ": " + e.what());
+    }
+}
 } // namespace
 
 Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOptions(std::move(options))
@@ -82,14 +93,14 @@ std::string Runtime::Frame(double dt)
         Behaviour* b = ref.Get();
         if (b && b->mEnabled && !b->mStarted && b->GetElement()->ActiveInHierarchy()) {
             b->mStarted = true;
-            b->Start();
+            Guarded(*b, "Start", [b] { b->Start(); });
         }
     }
     // Update.
     for (auto& ref : mScene->Behaviours()) {
         Behaviour* b = ref.Get();
         if (b && b->mEnabled && b->mStarted)
-            b->Update();
+            Guarded(*b, "Update", [b] { b->Update(); });
     }
     // Completed requests, then the routines whose waits are over.
     Http::Poll();
@@ -102,7 +113,7 @@ std::string Runtime::Frame(double dt)
     Gui::BeginFrame();
     for (auto& ref : mScene->Behaviours())
         if (Behaviour* b = ref.Get(); b && b->mEnabled)
-            b->OnGUI();
+            Guarded(*b, "OnGUI", [b] { b->OnGUI(); });
 
     // Destroyed objects freed, pending screen load.
     std::string loaded = mScene->EndOfFrame();
@@ -127,7 +138,7 @@ void Runtime::DeliverPause(bool paused)
     mPaused = paused;
     for (auto& ref : mScene->Behaviours())
         if (Behaviour* b = ref.Get(); b && b->mAwake && b->mEnabled)
-            b->OnApplicationPause(paused);
+            Guarded(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Behaviour.h"
 #include "Content.h"
+#include "Log.h"
 
 #include <algorithm>
 
@@ -106,7 +107,13 @@ std::string Scene::EndOfFrame()
         return {};
     std::string name = std::move(mPendingScreen);
     mPendingScreen.clear();
-    LoadScreenNow(name);
+    try {
+        LoadScreenNow(name);
+    } catch (const std::exception& e) {
+        // A screen that cannot be built leaves the current one standing.
+        Log::Write("cannot load screen " + name + ": " + e.what());
+        return {};
+    }
     mGraveyard.clear();
     return name;
 }

@@ -1,6 +1,7 @@
 #include "TypeRegistry.h"
 
 #include "Element.h"
+#include "Log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,10 +46,15 @@ void Call::Invoke(std::optional<float> value) const
     Component* component = target.Get();
     if (!component || !handler)
         return;
-    if (value && handler->arg == ArgKind::Float)
-        handler->call(*component, HandlerArg(*value));
-    else
-        handler->call(*component, arg);
+    // A failing handler is a fault of the game, not of the player: it is logged and the frame goes on.
+    try {
+        if (value && handler->arg == ArgKind::Float)
+            handler->call(*component, HandlerArg(*value));
+        else
+            handler->call(*component, arg);
+    } catch (const std::exception& e) {
+        Log::Write("error in " + componentName + "." + handler->name + ": " + e.what());
+    }
 }
 
 void ReadFieldValue(const nlohmann::json& value, int& out, const FieldContext& ctx)

@@ -14,6 +14,7 @@ void Probe::Bind(Binder<Probe>& b)
     b.Handler("StartWait", &Probe::StartWait);
     b.Handler("ShowPanel", &Probe::ShowPanel);
     b.Handler("SelfDestruct", &Probe::SelfDestruct);
+    b.Handler("Throw", &Probe::Throw);
     b.Handler("Slide", &Probe::Slide);
 }
 VELTO_COMPONENT(Probe);

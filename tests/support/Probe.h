@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace velto::test {
@@ -32,6 +33,7 @@ public:
     void StartWait();
     void ShowPanel();
     void SelfDestruct();
+    void Throw(const std::string& what) { throw std::runtime_error(what); }
     void Slide(float v) { slid = v; Note("Slide"); }
     float slid = -1;
     Routine WaitThenWrite(float seconds);
