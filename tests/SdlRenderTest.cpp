@@ -50,6 +50,8 @@ Rgb At(SdlHarness& h, float x, float y)
 }
 
 const Predicate kRed = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+// Markup's "red" is the palette's gain red.
+const Predicate kMarkupRed = [](Rgb c) { return Near(c, 0xe5, 0x48, 0x4d, 20); };
 const Predicate kAccent = [](Rgb c) { return Near(c, 0x45, 0xb4, 0xbf, 20); };
 const Predicate kGreen = [](Rgb c) { return Near(c, 0x2f, 0x9e, 0x44, 20); };
 const Predicate kOrange = [](Rgb c) { return Near(c, 0xf7, 0x93, 0x1a, 20); };
@@ -81,12 +83,12 @@ TEST_P(SdlRenderColours, AppearWhereTheScreenPutsThem)
 INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderColours,
     ::testing::Values(
         // Markup colours the figures and nothing else.
-        ColourCase {"Canvas/Card/Cash", "red figures", kRed, 300},
-        ColourCase {"Canvas/Title", "red", kRed, -1},
-        ColourCase {"Canvas/Card/Wrap", "red", kRed, -1},
+        ColourCase {"Canvas/Card/Cash", "red figures", kMarkupRed, 300},
+        ColourCase {"Canvas/Title", "red", kMarkupRed, -1},
+        ColourCase {"Canvas/Card/Wrap", "red", kMarkupRed, -1},
         // Nested markup: the inner colour, then the outer one again.
         ColourCase {"Canvas/Card/Nested", "accent", kAccent, 150},
-        ColourCase {"Canvas/Card/Nested", "red", kRed, 300},
+        ColourCase {"Canvas/Card/Nested", "red", kMarkupRed, 300},
         ColourCase {"Canvas/Card/Nested", "green", kGreen, 150},
         ColourCase {"Canvas/Card/Latin", "accent label colour", kAccent, 150},
         // Sprites as drawn, and tinted by the image colour.

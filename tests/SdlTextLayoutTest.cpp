@@ -63,7 +63,7 @@ TEST(SdlTextMarkup, ColoursNestAndBadTagsShowAsWritten)
     Color base {10, 20, 30, 200};
     auto chars = TextLayout::Parse("a<color=red>b<color=#00ff00>c</color>d</color>e", base);
     ASSERT_EQ(chars.size(), 5u);
-    Color red {255, 0, 0, 200}, green {0, 255, 0, 200};
+    Color red {0xe5, 0x48, 0x4d, 200}, green {0, 255, 0, 200}; // markup's red is the palette's
     EXPECT_EQ(chars[0].color, base);
     EXPECT_EQ(chars[1].color, red); // the markup keeps the label's fade
     EXPECT_EQ(chars[2].color, green);

@@ -24,9 +24,11 @@ int HexDigit(char c)
 
 std::optional<Color> Color::Parse(std::string_view text)
 {
+    // Red and green are the game's own gain and loss colours, so "<color=red>" figures match the
+    // rest of the interface.
     static const std::array<std::pair<std::string_view, Color>, 12> kNames {{
-        {"red", {255, 0, 0, 255}},
-        {"green", {0, 128, 0, 255}},
+        {"red", {0xe5, 0x48, 0x4d, 255}},
+        {"green", {0x2f, 0x9e, 0x44, 255}},
         {"blue", {0, 0, 255, 255}},
         {"white", {255, 255, 255, 255}},
         {"black", {0, 0, 0, 255}},

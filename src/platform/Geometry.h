@@ -34,8 +34,9 @@ inline Vec2 PixelsFromCanvas(Vec2 c) { return {c.x + CANVAS_WIDTH / 2, CANVAS_HE
 struct Color {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     friend bool operator==(const Color&, const Color&) = default;
-    // Parses "#rgb", "#rrggbb", "#rrggbbaa" and the names used by label markup (red, green, blue,
-    // white, black, yellow, grey/gray, orange, cyan, magenta).
+    // Parses "#rgb", "#rrggbb", "#rrggbbaa" and the names used by label markup (red and green are
+    // the palette's gain #e5484d and loss #2f9e44; blue, white, black, yellow, grey/gray, orange,
+    // cyan, magenta, clear).
     static std::optional<Color> Parse(std::string_view text);
     std::string ToString() const;
 };

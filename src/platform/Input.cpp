@@ -42,6 +42,8 @@ void Input::BeginFrame()
     s.touches = std::move(kept);
 }
 
+void Input::Reset() { S() = State {}; }
+
 void Input::PointerDown(Vec2 position)
 {
     auto& s = S();

@@ -29,6 +29,8 @@ public:
 
     // Fed by the frame loop.
     static void BeginFrame();
+    // Forgets every pointer and touch (a new runtime starts with nothing held).
+    static void Reset();
     static void PointerDown(Vec2 position);
     static void PointerMove(Vec2 position);
     static void PointerUp(Vec2 position);

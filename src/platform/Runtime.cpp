@@ -40,7 +40,7 @@ Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOption
     mSeed = mOptions.seed ? *mOptions.seed : Random::FreshSeed();
     Random::Seed(mSeed);
     Clock::Reset(mOptions.virtualTime, mOptions.wallStart);
-    Input::BeginFrame();
+    Input::Reset();
     Gui::BeginFrame();
     if (!mOptions.dataDir.empty()) {
         mSettings = std::make_unique<SettingsStore>(mOptions.dataDir / "settings.db");
