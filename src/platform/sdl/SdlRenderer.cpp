@@ -29,6 +29,15 @@ constexpr float SHADOW_ALPHA = 0.14f;
 
 Uint8 Channel(uint8_t value, float factor) { return static_cast<Uint8>(std::clamp(std::lround(value * factor), 0L, 255L)); }
 
+// x / 255 without a division, exact for 0 <= x <= 255 * 255 + 127 (every blend sum below).
+inline Uint8 Div255(uint16_t x) { return static_cast<Uint8>((x + 1u + (x >> 8)) >> 8); }
+
+// Where each channel of an ARGB8888 pixel lies in memory.
+constexpr int BYTE_B = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0 : 3;
+constexpr int BYTE_G = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 1 : 2;
+constexpr int BYTE_R = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 2 : 1;
+constexpr int BYTE_A = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
+
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 
 bool Intersects(PixelRect r, PixelRect area)
@@ -313,21 +322,28 @@ bool SdlRenderer::BlendFill(SDL_Rect rect, Color c)
         return true;
     // What was queued must land first.
     SDL_RenderFlush(mRenderer);
-    // dst = src * a + dst * (1 - a) per channel, by table: one colour means one answer per value.
-    const Uint32 a = c.a, na = 255 - a;
-    Uint32 red[256], green[256], blue[256], alpha[256];
-    for (Uint32 v = 0; v < 256; ++v) {
-        red[v] = (v * na + c.r * a + 127) / 255 << 16;
-        green[v] = (v * na + c.g * a + 127) / 255 << 8;
-        blue[v] = (v * na + c.b * a + 127) / 255;
-        alpha[v] = (v + ((255 - v) * a + 127) / 255) << 24;
-    }
+    // dst = (dst * (255 - a) + src * a) / 255 per channel, rounded; the alpha channel blends
+    // towards 255 the same way. Written over the bytes of a row, so the compiler can do sixteen
+    // channels at a time; the division by 255 is exact for every value the sum can take.
+    const Uint32 a = c.a;
+    const uint16_t keep = static_cast<uint16_t>(255 - a);
+    uint16_t add[4];
+    add[BYTE_B] = static_cast<uint16_t>(c.b * a + 127);
+    add[BYTE_G] = static_cast<uint16_t>(c.g * a + 127);
+    add[BYTE_R] = static_cast<uint16_t>(c.r * a + 127);
+    add[BYTE_A] = static_cast<uint16_t>(255 * a + 127);
+    uint16_t pattern[16];
+    for (int i = 0; i < 16; ++i)
+        pattern[i] = add[i & 3];
     for (int y = area.y; y < area.y + area.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mTarget->pixels) + y * mTarget->pitch) + area.x;
-        for (int x = 0; x < area.w; ++x) {
-            Uint32 p = row[x];
-            row[x] = alpha[p >> 24] | red[p >> 16 & 0xFF] | green[p >> 8 & 0xFF] | blue[p & 0xFF];
-        }
+        Uint8* row = static_cast<Uint8*>(mTarget->pixels) + y * mTarget->pitch + area.x * 4;
+        const int bytes = area.w * 4;
+        int i = 0;
+        for (; i + 16 <= bytes; i += 16)
+            for (int k = 0; k < 16; ++k)
+                row[i + k] = Div255(static_cast<uint16_t>(row[i + k] * keep + pattern[k]));
+        for (; i < bytes; ++i)
+            row[i] = Div255(static_cast<uint16_t>(row[i] * keep + pattern[i & 15]));
     }
     return true;
 }
