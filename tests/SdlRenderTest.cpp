@@ -187,6 +187,69 @@ TEST(SdlRender, NothingChangedMeansNothingDrawn)
     EXPECT_EQ(h.backend->Redraws(), redraws + 2);
 }
 
+// Frames after a change are drawn only where they changed; what the picture then shows is what
+// drawing the whole frame shows, pixel for pixel.
+struct ChangeCase {
+    const char* what;
+    std::function<void(SdlHarness&)> change;
+    bool coversCanvas = false; // the change itself spans the whole canvas
+    friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SdlRenderChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
+{
+    SdlHarness h;
+    GetParam().change(h);
+    h.Frames(1);
+    const auto& drawn = h.backend->Renderer().LastDrawn();
+    long area = 0;
+    for (const PixelRect& r : drawn)
+        area += static_cast<long>(r.w) * r.h;
+    if (GetParam().coversCanvas)
+        EXPECT_EQ(area, 1080L * 1920) << GetParam().what;
+    else
+        EXPECT_LT(area, 1080L * 1920 / 4) << GetParam().what;
+    Picture parts = h.backend->Frame();
+    h.backend->PushWindowChange(SdlBackend::WindowChange::Exposed);
+    h.Frames(1);
+    ASSERT_EQ(h.backend->Renderer().LastDrawn().size(), 1u);
+    Picture whole = h.backend->Frame();
+    ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
+    long different = 0;
+    for (size_t i = 0; i < parts.pixels.size(); ++i)
+        different += parts.pixels[i] != whole.pixels[i];
+    EXPECT_EQ(different, 0) << GetParam().what;
+}
+
+Text* LabelAt(SdlHarness& h, const char* path) { return h.runtime->GetScene().FindPath(path)->GetComponent<Text>(); }
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderChanges,
+    ::testing::Values(
+        ChangeCase {"a label's figures", [](SdlHarness& h) { LabelAt(h, "Canvas/Card/Cash")->SetText("现金：<color=red>987,654</color>"); }},
+        ChangeCase {"a wrapped label grows a line",
+            [](SdlHarness& h) { LabelAt(h, "Canvas/Card/Wrap")->SetText("这是一段很长的文字，它会在卡片里换行，然后再换一行，最后还要再多一行才结束。"); }},
+        ChangeCase {"a slider moves", [](SdlHarness& h) { h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>()->SetValue(0.8f); }},
+        ChangeCase {"an element is hidden", [](SdlHarness& h) { h.runtime->GetScene().FindPath("Canvas/Under")->SetActive(false); }},
+        ChangeCase {"an element moves over others",
+            [](SdlHarness& h) {
+                Element* icon = h.runtime->GetScene().FindPath("Canvas/Icon");
+                Vec2 p = icon->LocalPosition();
+                icon->SetLocalPosition({p.x + 60, p.y - 40});
+            }},
+        ChangeCase {"the dialog opens over a veil", [](SdlHarness& h) { h.runtime->GetScene().FindPath("Canvas/Dialog")->SetActive(true); },
+            true},
+        ChangeCase {"an overlay label appears",
+            [](SdlHarness& h) { h.runtime->GetScene().FindRoot("Canvas")->GetComponent<RenderProbe>()->gui = "联网失败，请检查网络"; }},
+        ChangeCase {"several labels at once",
+            [](SdlHarness& h) {
+                LabelAt(h, "Canvas/Title")->SetText("标题 42");
+                LabelAt(h, "Canvas/Card/Latin")->SetText("Latin 0123");
+                LabelAt(h, "Canvas/Card/Nested")->SetText("<color=green>绿</color>");
+            }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& param) { return "Case" + std::to_string(param.index); });
+
 TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)
 {
     // 1000 × 1000: the canvas is 562.5 wide, centred, with bars left and right.

@@ -296,7 +296,9 @@ void SdlBackend::Present(Scene& scene, bool changed)
     ++mPresents;
     if (!changed && !mDirty && mDrawn)
         return;
-    mRenderer->Draw(scene, Gui::Labels(), OutputFit());
+    // A window that was exposed or resized is drawn whole; otherwise the renderer draws only what
+    // changed, where its target keeps the last frame.
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty);
     SDL_RenderPresent(mSdlRenderer);
     ++mRedraws;
     mDrawn = true;

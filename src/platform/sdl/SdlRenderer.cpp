@@ -40,6 +40,16 @@ constexpr int BYTE_A = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
 
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 
+// Output areas are drawn again one by one; past this many they are joined.
+constexpr size_t MAX_AREAS = 24;
+
+PixelRect Clip(PixelRect r, PixelRect area)
+{
+    int x0 = std::max(r.x, area.x), y0 = std::max(r.y, area.y);
+    int x1 = std::min(r.x + r.w, area.x + area.w), y1 = std::min(r.y + r.h, area.y + area.h);
+    return x1 > x0 && y1 > y0 ? PixelRect {x0, y0, x1 - x0, y1 - y0} : PixelRect {};
+}
+
 bool Intersects(PixelRect r, PixelRect area)
 {
     return r.w > 0 && r.h > 0 && r.x < area.x + area.w && r.x + r.w > area.x && r.y < area.y + area.h && r.y + r.h > area.y;
@@ -48,12 +58,16 @@ bool Intersects(PixelRect r, PixelRect area)
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget)
-    : mRenderer(renderer), mTarget(softwareTarget), mGlyphs(renderer, fontFile), mTextures(renderer), mText(renderer, mGlyphs)
+    : mRenderer(renderer), mTarget(softwareTarget), mGlyphs(renderer, fontFile), mTextures(renderer), mText(mGlyphs)
 {
 }
 
 void SdlRenderer::LoseTextures()
 {
+    // The lists name the textures: they go too, and nothing is known any more of what is shown.
+    mList.Clear({});
+    mShown.Clear({});
+    mShownValid = false;
     mGlyphs.Clear();
     mTextures.Clear();
 }
@@ -114,48 +128,91 @@ bool SdlRenderer::CoveredByFirstPicture(const Scene& scene)
     return t.texture && SDL_GetTextureBlendMode(t.texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
 }
 
-void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box)
+void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
 {
     mBox = box;
     // Pictures first seen in this frame are drawn together, on several threads.
-    std::vector<TextureCache::Request> requests;
+    mRequests.clear();
     for (size_t i = 0; i < scene.RootCount(); ++i)
-        Collect(*scene.GetRoot(i), requests);
-    mTextures.Prepare(requests);
+        Collect(*scene.GetRoot(i), mRequests);
+    mTextures.Prepare(mRequests);
 
-    SDL_RenderSetClipRect(mRenderer, nullptr);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_Rect canvas = ToSdl(mBox.CanvasArea());
-    if (canvas.x > 0 || canvas.y > 0 || canvas.w < mBox.OutputWidth() || canvas.h < mBox.OutputHeight()) {
-        SDL_SetRenderDrawColor(mRenderer, BARS.r, BARS.g, BARS.b, 255);
-        SDL_RenderClear(mRenderer);
-    }
-    if (!CoveredByFirstPicture(scene)) {
-        SDL_SetRenderDrawColor(mRenderer, CANVAS.r, CANVAS.g, CANVAS.b, 255);
-        SDL_RenderFillRect(mRenderer, &canvas);
-    }
-    SDL_RenderSetClipRect(mRenderer, &canvas);
-
+    // The frame, written down.
+    PixelRect canvas = mBox.CanvasArea();
+    mList.Clear(canvas);
+    if (!CoveredByFirstPicture(scene))
+        mList.Fill(canvas, CANVAS);
     for (size_t i = 0; i < scene.RootCount(); ++i)
         DrawElement(*scene.GetRoot(i), {});
-
-    for (const GuiLabel& label : labels) {
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const GuiLabel& label = labels[i];
+        // Overlay labels are told apart by their place in the list (no element's address is odd).
+        mList.BeginGroup(static_cast<uintptr_t>(i) << 1 | 1);
         TextRenderer::Style style;
         style.pixelSize = std::max(1, static_cast<int>(std::lround(label.style.fontSize * mBox.Scale())));
         style.color = label.style.color;
         style.align = label.style.center ? TextAlign::Center : TextAlign::Left;
         style.valign = label.style.center ? TextVAlign::Middle : TextVAlign::Top;
-        mText.Draw(label.text, style, mBox.ToPixels(label.rect));
+        mText.Draw(label.text, style, mBox.ToPixels(label.rect), mList);
     }
+
+    // What to draw of it: everything, or where it differs from what the target shows.
+    whole = whole || !mTarget || !mShownValid || mShownWidth != mBox.OutputWidth() || mShownHeight != mBox.OutputHeight();
+    if (whole) {
+        mLastDrawn.assign(1, canvas);
+        if (canvas.x > 0 || canvas.y > 0 || canvas.w < mBox.OutputWidth() || canvas.h < mBox.OutputHeight()) {
+            SDL_RenderSetClipRect(mRenderer, nullptr);
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(mRenderer, BARS.r, BARS.g, BARS.b, 255);
+            SDL_RenderClear(mRenderer);
+        }
+    } else {
+        mLastDrawn = DrawList::Changes(mShown, mList, MAX_AREAS);
+    }
+    for (const PixelRect& area : mLastDrawn)
+        Replay(mList, area);
     SDL_RenderSetClipRect(mRenderer, nullptr);
+
+    std::swap(mShown, mList);
+    mShownValid = true;
+    mShownWidth = mBox.OutputWidth();
+    mShownHeight = mBox.OutputHeight();
     mTextures.EndFrame();
     mText.EndFrame();
+}
+
+void SdlRenderer::Replay(const DrawList& list, PixelRect area)
+{
+    SDL_Rect clip = ToSdl(area);
+    SDL_RenderSetClipRect(mRenderer, &clip);
+    for (const DrawList::Command& c : list.Commands()) {
+        if (!Intersects(c.dst, area))
+            continue;
+        switch (c.kind) {
+        case DrawList::Kind::Copy: {
+            SDL_Rect s = ToSdl(c.src), d = ToSdl(c.dst);
+            SDL_RenderCopy(mRenderer, c.texture, &s, &d);
+            break;
+        }
+        case DrawList::Kind::Fill: {
+            SDL_Rect d = ToSdl(c.dst);
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(mRenderer, c.color.r, c.color.g, c.color.b, 255);
+            SDL_RenderFillRect(mRenderer, &d);
+            break;
+        }
+        case DrawList::Kind::Blend:
+            BlendFill(Clip(c.dst, area), c.color);
+            break;
+        }
+    }
 }
 
 void SdlRenderer::DrawElement(const Element& e, Tint tint)
 {
     if (!e.ActiveSelf())
         return;
+    mList.BeginGroup(reinterpret_cast<uintptr_t>(&e));
     PixelRect rect = mBox.ToPixels(e.WorldRect());
     Tint own = tint;
     if (auto* button = e.GetComponent<Button>()) {
@@ -182,7 +239,7 @@ void SdlRenderer::DrawElement(const Element& e, Tint tint)
         style.color.a = Channel(style.color.a, tint.alpha);
         style.align = text->Align();
         style.valign = text->VAlign();
-        mText.Draw(text->GetText(), style, rect, tint.brightness);
+        mText.Draw(text->GetText(), style, rect, mList, tint.brightness);
     }
     for (size_t i = 0; i < e.ChildCount(); ++i)
         DrawElement(*e.GetChild(i), tint);
@@ -219,28 +276,26 @@ void SdlRenderer::DrawImage(const Image& image, PixelRect rect, Tint tint)
     SizedTexture t = mTextures.Sprite(file, dst.w, dst.h, shade);
     if (!t.texture)
         return;
-    SDL_Rect d = ToSdl(dst);
-    SDL_RenderCopy(mRenderer, t.texture, nullptr, &d);
+    mList.Copy(t.texture, {0, 0, t.width, t.height}, dst);
 }
 
-void SdlRenderer::Tile(SDL_Texture* texture, SDL_Rect src, SDL_Rect dst)
+void SdlRenderer::Tile(SDL_Texture* texture, PixelRect src, PixelRect dst)
 {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0)
         return;
     // Only the part inside the canvas: a full-screen veil is a few hundred small copies, not more.
-    SDL_Rect clip = ToSdl(mBox.CanvasArea()), visible;
-    if (!SDL_IntersectRect(&dst, &clip, &visible))
+    PixelRect visible = Clip(dst, mBox.CanvasArea());
+    if (visible.w <= 0)
         return;
     int firstCol = (visible.x - dst.x) / src.w, firstRow = (visible.y - dst.y) / src.h;
     for (int y = dst.y + firstRow * src.h; y < visible.y + visible.h; y += src.h)
         for (int x = dst.x + firstCol * src.w; x < visible.x + visible.w; x += src.w) {
             int w = std::min(src.w, dst.x + dst.w - x), h = std::min(src.h, dst.y + dst.h - y);
-            SDL_Rect s {src.x, src.y, w, h}, d {x, y, w, h};
-            SDL_RenderCopy(mRenderer, texture, &s, &d);
+            mList.Copy(texture, {src.x, src.y, w, h}, {x, y, w, h});
         }
 }
 
-void SdlRenderer::DrawNine(SDL_Texture* texture, int k, SDL_Rect dst, bool solidInside, Color inside)
+void SdlRenderer::DrawNine(SDL_Texture* texture, int k, PixelRect dst, bool solidInside, Color inside)
 {
     const int m = TextureCache::BOX_MIDDLE;
     int w = dst.w, h = dst.h;
@@ -251,17 +306,13 @@ void SdlRenderer::DrawNine(SDL_Texture* texture, int k, SDL_Rect dst, bool solid
         for (int col = 0; col < 3; ++col) {
             if (ws[col] <= 0 || hs[row] <= 0)
                 continue;
-            SDL_Rect d {xs[col], ys[row], ws[col], hs[row]};
-            if (row == 1 && col == 1 && solidInside) {
-                SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(mRenderer, inside.r, inside.g, inside.b, 255);
-                SDL_RenderFillRect(mRenderer, &d);
-            } else if (row != 1 && col != 1) {
-                SDL_Rect s {ss[col], ss[row], sl[col], sl[row]};
-                SDL_RenderCopy(mRenderer, texture, &s, &d);
-            } else {
+            PixelRect d {xs[col], ys[row], ws[col], hs[row]};
+            if (row == 1 && col == 1 && solidInside)
+                mList.Fill(d, inside);
+            else if (row != 1 && col != 1)
+                mList.Copy(texture, {ss[col], ss[row], sl[col], sl[row]}, d);
+            else
                 Tile(texture, {ss[col], ss[row], sl[col], sl[row]}, d);
-            }
         }
 }
 
@@ -274,52 +325,50 @@ void SdlRenderer::DrawBox(PixelRect rect, int radius, Color color, Tint tint)
     if (c.a == 0)
         return;
     radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
-    SDL_Rect d = ToSdl(rect);
     if (c.a == 255) {
         // Opaque: the inside and the straight edges are plain fills, only the corners are copied.
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, 255);
         if (radius == 0) {
-            SDL_RenderFillRect(mRenderer, &d);
+            mList.Fill(rect, c);
             return;
         }
-        SDL_Rect middle[3] = {
+        PixelRect middle[3] = {
             {rect.x + radius, rect.y, rect.w - 2 * radius, rect.h},
             {rect.x, rect.y + radius, radius, rect.h - 2 * radius},
             {rect.x + rect.w - radius, rect.y + radius, radius, rect.h - 2 * radius},
         };
         for (auto& m : middle)
             if (m.w > 0 && m.h > 0)
-                SDL_RenderFillRect(mRenderer, &m);
+                mList.Fill(m, c);
         SizedTexture box = mTextures.RoundedBox(radius, 0, c);
         if (!box.texture)
             return;
         int k = radius, far = radius + TextureCache::BOX_MIDDLE;
-        SDL_Rect src[4] = {{0, 0, k, k}, {far, 0, k, k}, {0, far, k, k}, {far, far, k, k}};
-        SDL_Rect dst[4] = {{rect.x, rect.y, k, k}, {rect.x + rect.w - k, rect.y, k, k}, {rect.x, rect.y + rect.h - k, k, k},
+        PixelRect src[4] = {{0, 0, k, k}, {far, 0, k, k}, {0, far, k, k}, {far, far, k, k}};
+        PixelRect dst[4] = {{rect.x, rect.y, k, k}, {rect.x + rect.w - k, rect.y, k, k}, {rect.x, rect.y + rect.h - k, k, k},
             {rect.x + rect.w - k, rect.y + rect.h - k, k, k}};
         for (int i = 0; i < 4; ++i)
-            SDL_RenderCopy(mRenderer, box.texture, &src[i], &dst[i]);
+            mList.Copy(box.texture, src[i], dst[i]);
         return;
     }
     // Translucent (veils, faded cards): straight into the software target's pixels when square,
     // else copies of a box texture in the colour, which the software renderer blends far faster
     // than it fills a translucent rectangle.
-    if (radius == 0 && BlendFill(d, c))
+    if (radius == 0 && CanBlendFill()) {
+        mList.Blend(rect, c);
         return;
+    }
     SizedTexture box = mTextures.RoundedBox(radius, 0, c);
     if (box.texture)
-        DrawNine(box.texture, radius, d, false, c);
+        DrawNine(box.texture, radius, rect, false, c);
 }
 
-bool SdlRenderer::BlendFill(SDL_Rect rect, Color c)
+bool SdlRenderer::CanBlendFill() const { return mTarget && mTarget->format->format == SDL_PIXELFORMAT_ARGB8888; }
+
+void SdlRenderer::BlendFill(PixelRect rect, Color c)
 {
-    if (!mTarget || mTarget->format->format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
-    SDL_Rect clip = ToSdl(mBox.CanvasArea()), area;
-    SDL_Rect whole {0, 0, mTarget->w, mTarget->h};
-    if (!SDL_IntersectRect(&rect, &clip, &area) || !SDL_IntersectRect(&area, &whole, &area))
-        return true;
+    SDL_Rect r = ToSdl(rect), whole {0, 0, mTarget->w, mTarget->h}, area;
+    if (!SDL_IntersectRect(&r, &whole, &area))
+        return;
     // What was queued must land first.
     SDL_RenderFlush(mRenderer);
     // dst = (dst * (255 - a) + src * a) / 255 per channel, rounded; the alpha channel blends
@@ -345,7 +394,6 @@ bool SdlRenderer::BlendFill(SDL_Rect rect, Color c)
         for (; i < bytes; ++i)
             row[i] = Div255(static_cast<uint16_t>(row[i] * keep + pattern[i & 15]));
     }
-    return true;
 }
 
 void SdlRenderer::DrawShadow(PixelRect rect, int radius, Tint tint)
@@ -362,7 +410,7 @@ void SdlRenderer::DrawShadow(PixelRect rect, int radius, Tint tint)
     // The soft box around the card's rectangle, grown by the blur and dropped a little. Its inside
     // lies under the card and is not drawn, unless the card is smaller than the blur.
     int k = radius + blur;
-    SDL_Rect d {rect.x - blur, rect.y - blur + drop, rect.w + 2 * blur, rect.h + 2 * blur};
+    PixelRect d {rect.x - blur, rect.y - blur + drop, rect.w + 2 * blur, rect.h + 2 * blur};
     const int m = TextureCache::BOX_MIDDLE;
     int xs[3] = {d.x, d.x + k, d.x + d.w - k}, ws[3] = {k, d.w - 2 * k, k};
     int ys[3] = {d.y, d.y + k, d.y + d.h - k}, hs[3] = {k, d.h - 2 * k, k};
@@ -371,13 +419,11 @@ void SdlRenderer::DrawShadow(PixelRect rect, int radius, Tint tint)
         for (int col = 0; col < 3; ++col) {
             if (ws[col] <= 0 || hs[row] <= 0 || (row == 1 && col == 1))
                 continue;
-            SDL_Rect dst {xs[col], ys[row], ws[col], hs[row]};
-            if (row != 1 && col != 1) {
-                SDL_Rect s {ss[col], ss[row], sl[col], sl[row]};
-                SDL_RenderCopy(mRenderer, box.texture, &s, &dst);
-            } else {
+            PixelRect dst {xs[col], ys[row], ws[col], hs[row]};
+            if (row != 1 && col != 1)
+                mList.Copy(box.texture, {ss[col], ss[row], sl[col], sl[row]}, dst);
+            else
                 Tile(box.texture, {ss[col], ss[row], sl[col], sl[row]}, dst);
-            }
         }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawList.h"
 #include "GlyphCache.h"
 #include "Letterbox.h"
 #include "TextRenderer.h"
@@ -26,6 +27,10 @@ class Slider;
 // Draws a scene onto an SDL renderer's current target: the canvas fitted into the output with bars
 // around it, the roots in order with children after (on top of) their parents and later siblings
 // on top of earlier ones, only what is visible, then the immediate-mode labels above everything.
+// A frame is first written down as a draw list; when the target keeps its pixels from one frame to
+// the next (a software target), only the areas where the list differs from the last frame's are
+// drawn again, and a frame that changes nothing draws nothing. The pixels are the same as those of
+// drawing the whole frame.
 class SdlRenderer {
 public:
     // Colours of the bars beside the canvas and of the canvas below everything drawn on it.
@@ -33,13 +38,18 @@ public:
     static constexpr Color CANVAS {0xea, 0xf6, 0xf7, 255};
 
     // softwareTarget: the surface a software renderer draws into, when there is one; translucent
-    // fills are then blended straight into its pixels, much faster than the renderer blends them.
+    // fills are then blended straight into its pixels, much faster than the renderer blends them,
+    // and frames are drawn only where they changed (the surface keeps the rest).
     SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget = nullptr);
 
-    // Draws one whole frame (without presenting it).
-    void Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box);
-    // The renderer lost its textures (a device reset): forget every cached one.
+    // Draws one frame (without presenting it): where it differs from the last one, or all of it
+    // when whole is set, when the output changed size, or when the target does not keep its pixels.
+    void Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole = false);
+    // The renderer lost its textures (a device reset): forget every cached one. The next frame is
+    // drawn whole.
     void LoseTextures();
+    // The areas the last Draw drew (output pixels); empty when it found nothing changed.
+    const std::vector<PixelRect>& LastDrawn() const { return mLastDrawn; }
 
     TextureCache& Textures() { return mTextures; }
     GlyphCache& Glyphs() { return mGlyphs; }
@@ -56,15 +66,18 @@ private:
     void DrawBox(PixelRect rect, int radius, Color color, Tint tint);
     void DrawShadow(PixelRect rect, int radius, Tint tint);
     // Repeats the src part of a texture over dst, unscaled, clipped to the canvas.
-    void Tile(SDL_Texture* texture, SDL_Rect src, SDL_Rect dst);
+    void Tile(SDL_Texture* texture, PixelRect src, PixelRect dst);
     // Draws the nine parts of a rounded box texture (corners k × k) over dst.
-    void DrawNine(SDL_Texture* texture, int k, SDL_Rect dst, bool solidInside, Color inside);
+    void DrawNine(SDL_Texture* texture, int k, PixelRect dst, bool solidInside, Color inside);
     bool CoveredByFirstPicture(const Scene& scene);
     void Collect(const Element& e, std::vector<TextureCache::Request>& out);
     std::filesystem::path SpriteFile(const std::string& sprite);
 
-    // Blends a rectangle of one translucent colour into the software target; false without one.
-    bool BlendFill(SDL_Rect rect, Color color);
+    // Draws the commands of the list that touch area, clipped to it.
+    void Replay(const DrawList& list, PixelRect area);
+    // Blends a rectangle of one translucent colour into the software target.
+    void BlendFill(PixelRect rect, Color color);
+    bool CanBlendFill() const;
 
     SDL_Renderer* mRenderer;
     SDL_Surface* mTarget;
@@ -73,6 +86,12 @@ private:
     TextRenderer mText;
     Letterbox mBox;
     std::map<std::filesystem::path, std::filesystem::path> mSpriteFiles;
+    DrawList mList;  // the frame being drawn
+    DrawList mShown; // the frame the target shows
+    bool mShownValid = false;
+    int mShownWidth = 0, mShownHeight = 0;
+    std::vector<PixelRect> mLastDrawn;
+    std::vector<TextureCache::Request> mRequests; // reused every frame
 };
 
 } // namespace velto

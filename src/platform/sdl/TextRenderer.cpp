@@ -1,8 +1,7 @@
 #include "TextRenderer.h"
 
+#include "DrawList.h"
 #include "GlyphCache.h"
-
-#include <SDL.h>
 
 #include <cmath>
 
@@ -12,26 +11,29 @@ namespace {
 constexpr size_t MAX_LAYOUTS = 1024;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, GlyphCache& glyphs) : mRenderer(renderer), mGlyphs(glyphs) {}
+TextRenderer::TextRenderer(GlyphCache& glyphs) : mGlyphs(glyphs) {}
 
 const std::vector<TextLine>& TextRenderer::Layout(const std::string& text, const Style& style, int width)
 {
-    std::string key;
-    key.reserve(text.size() + 24);
-    key += text;
-    key += '\0';
-    key += std::to_string(style.pixelSize) + (style.bold ? "b" : "r") + std::to_string(width) + style.color.ToString();
-    auto it = mLayouts.find(key);
+    // The text, then its size, weight, width and colour as raw bytes: no allocation once the
+    // key's buffer has grown.
+    mKey.assign(text);
+    mKey += '\0';
+    const int numbers[3] = {style.pixelSize, style.bold ? 1 : 0, width};
+    mKey.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    const uint8_t colour[4] = {style.color.r, style.color.g, style.color.b, style.color.a};
+    mKey.append(reinterpret_cast<const char*>(colour), sizeof colour);
+    auto it = mLayouts.find(mKey);
     if (it == mLayouts.end()) {
         auto chars = TextLayout::Parse(text, style.color);
         auto advance = [&](char32_t c) { return mGlyphs.Advance(c, style.pixelSize, style.bold); };
-        it = mLayouts.emplace(std::move(key), Entry {TextLayout::Wrap(chars, static_cast<float>(width), advance), 0}).first;
+        it = mLayouts.emplace(mKey, Entry {TextLayout::Wrap(chars, static_cast<float>(width), advance), 0}).first;
     }
     it->second.lastUsed = mFrame;
     return it->second.lines;
 }
 
-void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect rect, float brightness)
+void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect rect, DrawList& out, float brightness)
 {
     if (text.empty() || style.pixelSize <= 0)
         return;
@@ -44,7 +46,7 @@ void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect r
         top = rect.y + (rect.h - total) / 2;
     else if (style.valign == TextVAlign::Bottom)
         top = rect.y + rect.h - total;
-    auto scale = [&](uint8_t channel) { return static_cast<Uint8>(std::lround(channel * brightness)); };
+    auto scale = [&](uint8_t channel) { return static_cast<uint8_t>(std::lround(channel * brightness)); };
     for (size_t n = 0; n < lines.size(); ++n) {
         const TextLine& line = lines[n];
         float left = static_cast<float>(rect.x);
@@ -64,8 +66,7 @@ void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect r
                 brightness == 1.0f ? c.color : Color {scale(c.color.r), scale(c.color.g), scale(c.color.b), c.color.a});
             if (!texture)
                 continue;
-            SDL_Rect dst {pen + static_cast<int>(std::lround(c.x)) + g.offsetX, y, g.width, g.height};
-            SDL_RenderCopy(mRenderer, texture, nullptr, &dst);
+            out.Copy(texture, {0, 0, g.width, g.height}, {pen + static_cast<int>(std::lround(c.x)) + g.offsetX, y, g.width, g.height});
         }
     }
 }

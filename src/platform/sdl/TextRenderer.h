@@ -10,15 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-struct SDL_Renderer;
-
 namespace velto {
 
+class DrawList;
 class GlyphCache;
 
 // Draws labels: markup colours, line breaks and wrapping inside a rectangle, aligned both ways.
 // Keeps the line layout of every label drawn recently, so a redraw of unchanged labels only copies
-// glyph textures.
+// glyph textures. Draws into a draw list, as copies of one texture per character.
 class TextRenderer {
 public:
     struct Style {
@@ -29,12 +28,12 @@ public:
         TextVAlign valign = TextVAlign::Middle;
     };
 
-    TextRenderer(SDL_Renderer* renderer, GlyphCache& glyphs);
+    explicit TextRenderer(GlyphCache& glyphs);
 
-    // Draws text inside rect (output pixels). Lines that do not fit the height run over it (up,
+    // Adds the copies that draw text inside rect (output pixels) to out. Lines that do not fit the height run over it (up,
     // down or both, as the vertical alignment says), as the game's layouts expect. brightness
     // darkens every colour (1 = as given).
-    void Draw(const std::string& text, const Style& style, PixelRect rect, float brightness = 1.0f);
+    void Draw(const std::string& text, const Style& style, PixelRect rect, DrawList& out, float brightness = 1.0f);
     // The laid-out lines of a label, as Draw places them.
     const std::vector<TextLine>& Layout(const std::string& text, const Style& style, int width);
 
@@ -47,8 +46,8 @@ private:
         std::vector<TextLine> lines;
         uint64_t lastUsed = 0;
     };
-    SDL_Renderer* mRenderer;
     GlyphCache& mGlyphs;
+    std::string mKey; // reused for each lookup
     std::unordered_map<std::string, Entry> mLayouts;
     uint64_t mFrame = 1;
 };
