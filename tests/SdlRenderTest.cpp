@@ -3,6 +3,7 @@
 #include "SdlTestSupport.h"
 
 #include "TestSupport.h"
+#include "platform/Content.h"
 #include "platform/Element.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
@@ -249,6 +250,22 @@ INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderChanges,
                 LabelAt(h, "Canvas/Card/Nested")->SetText("<color=green>绿</color>");
             }}),
     [](const ::testing::TestParamInfo<ChangeCase>& param) { return "Case" + std::to_string(param.index); });
+
+TEST(SdlRender, VectorSpritesCanBeRasterisedSmallAndScaledUp)
+{
+    SdlHarness h;
+    auto file = Content::SpriteFile("Sprites/比特币");
+    ASSERT_FALSE(file.empty());
+    TextureCache& textures = h.backend->Renderer().Textures();
+    SizedTexture sharp = textures.Sprite(file, 300, 200);
+    SizedTexture soft = textures.Sprite(file, 300, 200, {}, 0.5f);
+    ASSERT_NE(sharp.texture, nullptr);
+    ASSERT_NE(soft.texture, nullptr);
+    EXPECT_NE(sharp.texture, soft.texture);
+    EXPECT_EQ(soft.width, 300);
+    EXPECT_EQ(soft.height, 200);
+    EXPECT_EQ(textures.Sprite(file, 300, 200, {}, 0.5f).texture, soft.texture);
+}
 
 TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)
 {

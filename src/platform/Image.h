@@ -27,16 +27,22 @@ public:
     void SetRaycast(bool raycast) { mRaycast = raycast; }
     // Draws the sprite keeping its aspect ratio inside the rectangle (instead of stretching).
     bool PreserveAspect() const { return mPreserveAspect; }
+    // The fraction (0..1] of its drawn size at which a vector sprite is rasterised before it is
+    // smoothly scaled up: for large soft pictures (a full-screen gradient) that then cost a
+    // fraction of the time to draw. 1 (the default) keeps every edge sharp.
+    float RenderScale() const { return mRenderScale; }
 
 private:
     void SetShadow(bool shadow);
     void SetPreserveAspect(bool preserve);
+    void SetRenderScale(float scale);
     std::string mSprite;
     Color mColor;
     float mRadius = 0;
     bool mShadow = false;
     bool mRaycast = true;
     bool mPreserveAspect = false;
+    float mRenderScale = 1;
 };
 
 } // namespace velto

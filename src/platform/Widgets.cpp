@@ -8,6 +8,7 @@
 #include "Slider.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto {
@@ -36,6 +37,7 @@ void Image::Bind(Binder<Image>& b)
     b.Property("shadow", &Image::SetShadow);
     b.Property("raycast", &Image::SetRaycast);
     b.Property("preserveAspect", &Image::SetPreserveAspect);
+    b.Property("renderScale", &Image::SetRenderScale);
 }
 
 void Image::SetSprite(const std::string& path)
@@ -61,6 +63,11 @@ void Image::SetShadow(bool shadow)
 void Image::SetPreserveAspect(bool preserve)
 {
     Assign(mPreserveAspect, preserve);
+}
+
+void Image::SetRenderScale(float scale)
+{
+    Assign(mRenderScale, std::clamp(scale, 0.05f, 1.0f));
 }
 
 // ---- Text

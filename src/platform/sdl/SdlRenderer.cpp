@@ -103,7 +103,7 @@ void SdlRenderer::Collect(const Element& e, std::vector<TextureCache::Request>& 
             }
             Color c = image->GetColor();
             // The tint a button's look gives it is left to Sprite(); most sprites are drawn as they are.
-            out.push_back({file, r.w, r.h, c});
+            out.push_back({file, r.w, r.h, c, image->RenderScale()});
         }
     }
     for (size_t i = 0; i < e.ChildCount(); ++i)
@@ -123,7 +123,7 @@ bool SdlRenderer::CoveredByFirstPicture(const Scene& scene)
     auto file = SpriteFile(image->Sprite());
     if (file.empty())
         return false;
-    SizedTexture t = mTextures.Sprite(file, r.w, r.h, image->GetColor());
+    SizedTexture t = mTextures.Sprite(file, r.w, r.h, image->GetColor(), image->RenderScale());
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     return t.texture && SDL_GetTextureBlendMode(t.texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
 }
@@ -273,7 +273,7 @@ void SdlRenderer::DrawImage(const Image& image, PixelRect rect, Tint tint)
     }
     Color shade {Channel(color.r, tint.brightness), Channel(color.g, tint.brightness), Channel(color.b, tint.brightness),
         Channel(color.a, tint.alpha)};
-    SizedTexture t = mTextures.Sprite(file, dst.w, dst.h, shade);
+    SizedTexture t = mTextures.Sprite(file, dst.w, dst.h, shade, image.RenderScale());
     if (!t.texture)
         return;
     mList.Copy(t.texture, {0, 0, t.width, t.height}, dst);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -73,6 +74,7 @@ void TextureCache::Clear()
         if (surface)
             SDL_FreeSurface(surface);
     mPngs.clear();
+    mSvgs.clear();
     for (auto& [key, entry] : mEntries)
         if (entry.texture.texture)
             SDL_DestroyTexture(entry.texture.texture);
@@ -123,9 +125,8 @@ std::pair<float, float> TextureCache::NaturalSize(const std::filesystem::path& f
         return it->second;
     std::pair<float, float> size {0.0f, 0.0f};
     if (IsSvg(file)) {
-        SvgRasterizer svg;
-        if (svg.Load(file))
-            size = {svg.NaturalWidth(), svg.NaturalHeight()};
+        if (auto svg = Svg(file))
+            size = {svg->NaturalWidth(), svg->NaturalHeight()};
     } else if (SDL_Surface* png = PngSurface(file)) {
         size = {static_cast<float>(png->w), static_cast<float>(png->h)};
     }
@@ -133,49 +134,58 @@ std::pair<float, float> TextureCache::NaturalSize(const std::filesystem::path& f
     return size;
 }
 
+int TextureCache::ScaleKey(float scale) { return static_cast<int>(std::lround(std::clamp(scale, 0.0f, 1.0f) * 1024)); }
+
 void TextureCache::Prepare(const std::vector<Request>& requests)
 {
-    // The SVGs still to draw, each once.
+    // The SVGs still to draw, each once, at their raster size (the drawn size, or a fraction of it
+    // that is scaled up afterwards).
     struct Job {
         Key key;
         std::shared_ptr<SvgRasterizer> svg;
-        int width, height;
-        int firstBand;
+        int width, height;             // of the texture
+        int rasterWidth, rasterHeight; // of the rasterised picture
         Color tint;
+        std::vector<Uint32> small; // the whole picture at raster size, when it is scaled up
     };
     std::vector<Job> jobs;
-    int bands = 0;
     for (auto& r : requests) {
         if (r.width <= 0 || r.height <= 0 || !IsSvg(r.file))
             continue;
-        Key key {r.file.string(), r.width, r.height, Packed(r.tint)};
+        Key key {r.file.string(), r.width, r.height, Packed(r.tint), ScaleKey(r.scale)};
         if (mEntries.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
             continue;
-        auto svg = std::make_shared<SvgRasterizer>();
-        if (!svg->Load(r.file)) {
+        auto svg = Svg(r.file);
+        if (!svg) {
             if (!mReported[r.file.string()]++)
                 Log::Write("image: cannot read the picture " + r.file.string());
             Store(key, {});
             continue;
         }
-        jobs.push_back({key, svg, r.width, r.height, bands, r.tint});
-        bands += SvgRasterizer::BandCount(r.height);
+        int scale = std::get<4>(key);
+        int rw = scale >= 1024 ? r.width : std::max(1, (r.width * scale + 512) / 1024);
+        int rh = scale >= 1024 ? r.height : std::max(1, (r.height * scale + 512) / 1024);
+        jobs.push_back({key, svg, r.width, r.height, rw, rh, r.tint, {}});
     }
     if (jobs.empty())
         return;
 
     // Bands are drawn on worker threads and handed over in order; the main thread uploads each as
-    // it arrives, so no more than a few bands are held in memory at a time.
+    // it arrives. Workers keep at most a few bands ahead of it, so only those are held in memory.
     struct Band {
         size_t job;
         int top, rows;
     };
     std::vector<Band> work;
     for (size_t j = 0; j < jobs.size(); ++j)
-        for (int top = 0; top < jobs[j].height; top += SvgRasterizer::BAND_ROWS)
-            work.push_back({j, top, std::min(SvgRasterizer::BAND_ROWS, jobs[j].height - top)});
+        for (int top = 0; top < jobs[j].rasterHeight; top += SvgRasterizer::BAND_ROWS)
+            work.push_back({j, top, std::min(SvgRasterizer::BAND_ROWS, jobs[j].rasterHeight - top)});
+    unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS,
+        static_cast<unsigned>(work.size())});
+    const size_t ahead = 2 * threads;
     std::vector<SDL_Surface*> done(work.size(), nullptr);
     std::vector<char> finished(work.size(), 0);
+    size_t uploaded = 0; // bands taken over by the main thread so far
     std::mutex mutex;
     std::condition_variable ready;
     std::atomic<size_t> next {0};
@@ -184,9 +194,13 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             size_t k = next++;
             if (k >= work.size())
                 return;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return k < uploaded + ahead; });
+            }
             const Band& b = work[k];
             const Job& job = jobs[b.job];
-            SDL_Surface* s = job.svg->RasterizeBand(job.width, job.height, b.top, b.rows);
+            SDL_Surface* s = job.svg->RasterizeBand(job.rasterWidth, job.rasterHeight, b.top, b.rows);
             if (s)
                 Tint(s, job.tint);
             std::lock_guard lock(mutex);
@@ -195,8 +209,6 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             ready.notify_all();
         }
     };
-    unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS,
-        static_cast<unsigned>(work.size())});
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t)
         pool.emplace_back(worker);
@@ -211,25 +223,39 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             std::unique_lock lock(mutex);
             ready.wait(lock, [&] { return finished[k] != 0; });
             s = done[k];
+            done[k] = nullptr;
         }
         const Band& b = work[k];
-        const Job& job = jobs[b.job];
-        if (!s) {
+        Job& job = jobs[b.job];
+        if (!s)
             failed[b.job] = true;
-            continue;
-        }
         if (!textures[b.job] && !failed[b.job]) {
             textures[b.job] = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, job.width, job.height);
             if (!textures[b.job])
                 failed[b.job] = true;
         }
-        if (textures[b.job]) {
-            SDL_Rect rect {0, b.top, job.width, b.rows};
-            SDL_UpdateTexture(textures[b.job], &rect, s->pixels, s->pitch);
+        if (s && !failed[b.job]) {
             if (opaque[b.job] && !Opaque(s))
                 opaque[b.job] = false;
+            if (job.rasterWidth == job.width && job.rasterHeight == job.height) {
+                SDL_Rect rect {0, b.top, job.width, b.rows};
+                SDL_UpdateTexture(textures[b.job], &rect, s->pixels, s->pitch);
+            } else {
+                job.small.resize(static_cast<size_t>(job.rasterWidth) * job.rasterHeight);
+                for (int y = 0; y < b.rows; ++y)
+                    std::memcpy(&job.small[static_cast<size_t>(b.top + y) * job.rasterWidth],
+                        static_cast<const Uint8*>(s->pixels) + y * s->pitch, static_cast<size_t>(job.rasterWidth) * 4);
+                if (b.top + b.rows == job.rasterHeight) {
+                    Upscale(job.small, job.rasterWidth, job.rasterHeight, textures[b.job], job.width, job.height);
+                    std::vector<Uint32>().swap(job.small);
+                }
+            }
         }
-        SDL_FreeSurface(s);
+        if (s)
+            SDL_FreeSurface(s);
+        std::lock_guard lock(mutex);
+        uploaded = k + 1;
+        ready.notify_all();
     }
     for (auto& t : pool)
         t.join();
@@ -251,6 +277,80 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
     }
 }
 
+void TextureCache::Upscale(const std::vector<Uint32>& small, int sw, int sh, SDL_Texture* texture, int width, int height)
+{
+    // Bilinear, pixel centres on pixel centres, in integers (8-bit weights): the same pixels on
+    // every machine. Written into the texture a band at a time.
+    struct Tap {
+        int a, b;
+        Uint32 w; // weight of b, 0..256
+    };
+    auto taps = [](int from, int to) {
+        std::vector<Tap> out(static_cast<size_t>(to));
+        for (int i = 0; i < to; ++i) {
+            // Source position of the centre of target pixel i, in 1/256 pixels.
+            long long p = ((2LL * i + 1) * from * 256) / (2LL * to) - 128;
+            p = std::clamp<long long>(p, 0, (from - 1) * 256LL);
+            int a = static_cast<int>(p >> 8);
+            out[static_cast<size_t>(i)] = {a, std::min(a + 1, from - 1), static_cast<Uint32>(p & 255)};
+        }
+        return out;
+    };
+    const std::vector<Tap> xs = taps(sw, width), ys = taps(sh, height);
+    auto mix = [](Uint32 p, Uint32 q, Uint32 w) {
+        // Two channels at a time: 0x00RR00BB and 0x00AA00GG lanes never carry into each other.
+        Uint32 rb = ((p & 0x00FF00FF) * (256 - w) + (q & 0x00FF00FF) * w + 0x00800080) >> 8 & 0x00FF00FF;
+        Uint32 ag = ((p >> 8 & 0x00FF00FF) * (256 - w) + (q >> 8 & 0x00FF00FF) * w + 0x00800080) & 0xFF00FF00;
+        return rb | ag;
+    };
+    // Each row of the small picture is widened once (two at a time are kept); each output row
+    // is then a blend of two widened rows, channel by channel, which the compiler vectorises.
+    std::vector<Uint32> wide[2] = {std::vector<Uint32>(static_cast<size_t>(width)), std::vector<Uint32>(static_cast<size_t>(width))};
+    int held[2] = {-1, -1};
+    auto widened = [&](int row) -> const Uint8* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == row)
+                return reinterpret_cast<const Uint8*>(wide[k].data());
+        int k = held[0] < held[1] ? 0 : 1; // rows are asked for in order: the older one goes
+        const Uint32* in = &small[static_cast<size_t>(row) * sw];
+        Uint32* out = wide[k].data();
+        for (int x = 0; x < width; ++x) {
+            const Tap& tx = xs[static_cast<size_t>(x)];
+            out[x] = mix(in[tx.a], in[tx.b], tx.w);
+        }
+        held[k] = row;
+        return reinterpret_cast<const Uint8*>(out);
+    };
+    const int rows = SvgRasterizer::BAND_ROWS;
+    std::vector<Uint32> band(static_cast<size_t>(width) * rows);
+    for (int top = 0; top < height; top += rows) {
+        int n = std::min(rows, height - top);
+        for (int y = 0; y < n; ++y) {
+            const Tap& ty = ys[static_cast<size_t>(top + y)];
+            const Uint8* a = widened(ty.a);
+            const Uint8* b = widened(ty.b);
+            auto* out = reinterpret_cast<Uint8*>(&band[static_cast<size_t>(y) * width]);
+            const auto wb = static_cast<uint16_t>(ty.w), wa = static_cast<uint16_t>(256 - ty.w);
+            for (int i = 0; i < width * 4; ++i)
+                out[i] = static_cast<Uint8>((a[i] * wa + b[i] * wb + 128) >> 8);
+        }
+        SDL_Rect rect {0, top, width, n};
+        SDL_UpdateTexture(texture, &rect, band.data(), width * 4);
+    }
+}
+
+std::shared_ptr<SvgRasterizer> TextureCache::Svg(const std::filesystem::path& file)
+{
+    auto name = file.string();
+    if (auto it = mSvgs.find(name); it != mSvgs.end())
+        return it->second;
+    auto svg = std::make_shared<SvgRasterizer>();
+    if (!svg->Load(file))
+        svg.reset();
+    mSvgs[name] = svg;
+    return svg;
+}
+
 SDL_Surface* TextureCache::PngSurface(const std::filesystem::path& file)
 {
     auto name = file.string();
@@ -267,15 +367,18 @@ SDL_Surface* TextureCache::PngSurface(const std::filesystem::path& file)
     return argb;
 }
 
-SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, int height, Color tint)
+SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, int height, Color tint, float scale)
 {
     if (width <= 0 || height <= 0)
         return {};
-    Key key {file.string(), width, height, Packed(tint)};
+    // Only vector sprites are drawn at a fraction of their size.
+    if (!IsSvg(file))
+        scale = 1;
+    Key key {file.string(), width, height, Packed(tint), ScaleKey(scale)};
     if (Entry* e = Find(key))
         return e->texture;
     if (IsSvg(file)) {
-        Prepare({{file, width, height, tint}});
+        Prepare({{file, width, height, tint, scale}});
         Entry* e = Find(key);
         return e ? e->texture : SizedTexture {};
     }
@@ -303,7 +406,7 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
 {
     radius = std::max(radius, 0);
     blur = std::max(blur, 0);
-    Key key {"#box", radius, blur, Packed(color)};
+    Key key {"#box", radius, blur, Packed(color), 1024};
     if (Entry* e = Find(key))
         return e->texture;
     int k = radius + blur;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +15,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace velto {
+
+class SvgRasterizer;
 
 // A texture with its pixel size.
 struct SizedTexture {
@@ -46,12 +49,14 @@ public:
         int width = 0;
         int height = 0;
         Color tint;
+        float scale = 1; // as Sprite's
     };
     void Prepare(const std::vector<Request>& requests);
 
-    // The sprite's texture at width × height, multiplied by the tint. Empty when the file cannot be
-    // read (said once in the log).
-    SizedTexture Sprite(const std::filesystem::path& file, int width, int height, Color tint = {});
+    // The sprite's texture at width × height, multiplied by the tint. An SVG with a scale below 1
+    // is rasterised at that fraction of the size and scaled up smoothly (Image::RenderScale). Empty
+    // when the file cannot be read (said once in the log).
+    SizedTexture Sprite(const std::filesystem::path& file, int width, int height, Color tint = {}, float scale = 1);
 
     // Length of the straight middle of a rounded box's texture.
     static constexpr int BOX_MIDDLE = 128;
@@ -73,8 +78,13 @@ private:
         uint64_t lastUsed = 0;
         size_t bytes = 0;
     };
-    using Key = std::tuple<std::string, int, int, uint32_t>;
+    // File, width, height, tint, raster scale in 1/1024.
+    using Key = std::tuple<std::string, int, int, uint32_t, int>;
+    static int ScaleKey(float scale);
     SDL_Surface* PngSurface(const std::filesystem::path& file);
+    // The file read once (nullptr when it cannot be), for its size and for every raster of it.
+    std::shared_ptr<SvgRasterizer> Svg(const std::filesystem::path& file);
+    static void Upscale(const std::vector<uint32_t>& small, int sw, int sh, SDL_Texture* texture, int width, int height);
     Entry* Find(const Key& key);
     Entry& Store(const Key& key, SizedTexture texture);
 
@@ -82,6 +92,7 @@ private:
     std::map<Key, Entry> mEntries;
     std::map<std::string, std::pair<float, float>> mNaturalSizes;
     std::map<std::string, SDL_Surface*> mPngs;
+    std::map<std::string, std::shared_ptr<SvgRasterizer>> mSvgs;
     std::map<std::string, int> mReported;
     uint64_t mFrame = 1;
     size_t mBytes = 0;
