@@ -11,6 +11,7 @@ struct Mix_Chunk;
 namespace velto {
 
 class AudioSource;
+class MixerLibrary;
 
 // Sound through SDL_mixer: every audio source gets a mixer channel of its own, so playing a source
 // again restarts it instead of overlapping, and clips are loaded once. Without an audio device the
@@ -42,6 +43,7 @@ private:
         Ref<AudioSource> source;
         const AudioSource* owner = nullptr; // for finding it again; only compared, never followed
     };
+    const MixerLibrary* mMix = nullptr;
     bool mOpen = false;
     bool mSubsystem = false;
     std::vector<Voice> mVoices; // index = mixer channel

@@ -110,7 +110,6 @@ SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
         // Off screen the renderer may blend into the picture's pixels itself. (A window's surface
         // can be replaced on a resize, so there it keeps to the renderer's own calls.)
         mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer, font, mSurface);
-        mAudio = std::make_unique<SdlAudio>(mConfig.audio);
     } catch (...) {
         mRenderer.reset();
         if (mSdlRenderer)
@@ -304,10 +303,19 @@ void SdlBackend::Present(Scene& scene, bool changed)
     mDrawn = true;
     mDirty = false;
     ReportFirstFrame();
+    // The sound device opens once the first frame is shown (unless a sound wanted it sooner).
+    Audio();
 }
 
-void SdlBackend::PlaySound(AudioSource& source) { mAudio->Play(source); }
-void SdlBackend::StopSound(AudioSource& source) { mAudio->Stop(source); }
+SdlAudio& SdlBackend::Audio()
+{
+    if (!mAudio)
+        mAudio = std::make_unique<SdlAudio>(mConfig.audio);
+    return *mAudio;
+}
+
+void SdlBackend::PlaySound(AudioSource& source) { Audio().Play(source); }
+void SdlBackend::StopSound(AudioSource& source) { Audio().Stop(source); }
 
 void SdlBackend::SetOrientation(Orientation orientation)
 {

@@ -87,7 +87,8 @@ public:
     // Frames asked to be presented, and frames actually drawn.
     int Presents() const { return mPresents; }
     int Redraws() const { return mRedraws; }
-    SdlAudio& Audio() { return *mAudio; }
+    // The sound, started when first asked for: by a sound played, or after the first frame.
+    SdlAudio& Audio();
     SdlRenderer& Renderer() { return *mRenderer; }
     SDL_Window* Window() const { return mWindow; }
 
