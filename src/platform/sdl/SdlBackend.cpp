@@ -1,6 +1,7 @@
 #include "SdlBackend.h"
 
 #include "GlyphCache.h"
+#include "LargeAllocations.h"
 #include "SdlAudio.h"
 #include "SdlRenderer.h"
 #include "platform/AudioSource.h"
@@ -61,6 +62,7 @@ void ReportFirstFrame()
 
 SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
 {
+    LargeAllocations::Install();
     // Touches are handled as touches; the mouse as the mouse. Neither pretends to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
