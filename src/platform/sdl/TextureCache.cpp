@@ -182,7 +182,7 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             work.push_back({j, top, std::min(SvgRasterizer::BAND_ROWS, jobs[j].rasterHeight - top)});
     unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS,
         static_cast<unsigned>(work.size())});
-    const size_t ahead = 2 * threads;
+    const size_t ahead = threads;
     std::vector<SDL_Surface*> done(work.size(), nullptr);
     std::vector<char> finished(work.size(), 0);
     size_t uploaded = 0; // bands taken over by the main thread so far
