@@ -10,6 +10,7 @@
 #include "platform/ScriptRunner.h"
 #include "platform/Text.h"
 #include "platform/sdl/Picture.h"
+#include "platform/sdl/ScaledPicture.h"
 #include "platform/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,41 @@ TEST(SdlRender, VectorSpritesCanBeRasterisedSmallAndScaledUp)
     EXPECT_EQ(soft.width, 300);
     EXPECT_EQ(soft.height, 200);
     EXPECT_EQ(textures.Sprite(file, 300, 200, {}, 0.5f).texture, soft.texture);
+}
+
+TEST(SdlRender, PicturesKeptSmallGiveTheSamePixelsInPartsAsWhole)
+{
+    SdlHarness h;
+    auto file = Content::SpriteFile("Sprites/比特币");
+    const ScaledPicture* picture = h.backend->Renderer().Textures().Scaled(file, 301, 203, {}, 0.5f);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->Width(), 301);
+    ASSERT_EQ(picture->Height(), 203);
+    std::vector<uint32_t> whole(301u * 203u), part(57u * 41u);
+    picture->Rows(0, 203, 0, 301, whole.data(), 301);
+    picture->Rows(77, 41, 120, 57, part.data(), 57);
+    int different = 0;
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 57; ++x)
+            different += part[static_cast<size_t>(y) * 57 + x] != whole[static_cast<size_t>(77 + y) * 301 + 120 + x];
+    EXPECT_EQ(different, 0);
+    // PNG sprites are never kept small.
+    EXPECT_EQ(h.backend->Renderer().Textures().Scaled(Content::SpriteFile("Sprites/Checker"), 100, 100, {}, 0.5f), nullptr);
+}
+
+TEST(SdlRender, ScreenshotFileHoldsTheFrame)
+{
+    SdlHarness h;
+    Picture frame = h.backend->Frame();
+    auto file = std::filesystem::temp_directory_path() / "velto-screenshot-roundtrip.png";
+    std::string error;
+    ASSERT_TRUE(h.backend->SavePng(file, error)) << error;
+    auto read = Picture::ReadPng(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->pixels, frame.pixels);
+    // The picture itself is as it was.
+    EXPECT_EQ(h.backend->Frame().pixels, frame.pixels);
+    std::filesystem::remove(file);
 }
 
 TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)

@@ -85,7 +85,7 @@ void DrawList::Copy(SDL_Texture* texture, PixelRect src, PixelRect dst)
     // The same part of the texture as the part of the destination that is kept.
     src = {src.x + d.x - dst.x, src.y + d.y - dst.y, d.w, d.h};
     Group& g = Current();
-    mCommands.push_back({Kind::Copy, texture, src, d, {}});
+    mCommands.push_back({Kind::Copy, texture, nullptr, src, d, {}});
     ++g.count;
     g.bounds = Union(g.bounds, d);
 }
@@ -96,7 +96,7 @@ void DrawList::Fill(PixelRect dst, Color color)
     if (Empty(d))
         return;
     Group& g = Current();
-    mCommands.push_back({Kind::Fill, nullptr, {}, d, color});
+    mCommands.push_back({Kind::Fill, nullptr, nullptr, {}, d, color});
     ++g.count;
     g.bounds = Union(g.bounds, d);
 }
@@ -107,7 +107,20 @@ void DrawList::Blend(PixelRect dst, Color color)
     if (Empty(d) || color.a == 0)
         return;
     Group& g = Current();
-    mCommands.push_back({Kind::Blend, nullptr, {}, d, color});
+    mCommands.push_back({Kind::Blend, nullptr, nullptr, {}, d, color});
+    ++g.count;
+    g.bounds = Union(g.bounds, d);
+}
+
+void DrawList::Scaled(const ScaledPicture* picture, PixelRect placed)
+{
+    if (!picture)
+        return;
+    PixelRect d = Intersection(placed, mClip);
+    if (Empty(d))
+        return;
+    Group& g = Current();
+    mCommands.push_back({Kind::Scaled, nullptr, picture, placed, d, {}});
     ++g.count;
     g.bounds = Union(g.bounds, d);
 }

@@ -11,6 +11,8 @@ struct SDL_Texture;
 
 namespace velto {
 
+class ScaledPicture;
+
 // What one frame draws, in order, as plain commands grouped by the element (or overlay label) that
 // drew them, so that two frames can be compared and only the parts where they differ drawn again.
 // Every command is clipped to the list's clip rectangle when it is added, and every copy is unscaled
@@ -22,10 +24,12 @@ public:
         Copy,  // the src part of a texture to dst, with the texture's own blending
         Fill,  // dst in an opaque colour
         Blend, // dst blended with a translucent colour
+        Scaled, // the part dst of an opaque scaled picture placed at src
     };
     struct Command {
         Kind kind = Kind::Fill;
         SDL_Texture* texture = nullptr;
+        const ScaledPicture* picture = nullptr;
         PixelRect src;
         PixelRect dst;
         Color color;
@@ -46,6 +50,8 @@ public:
     void Copy(SDL_Texture* texture, PixelRect src, PixelRect dst);
     void Fill(PixelRect dst, Color color);
     void Blend(PixelRect dst, Color color);
+    // An opaque scaled picture at its drawn size, placed at placed.
+    void Scaled(const ScaledPicture* picture, PixelRect placed);
 
     const std::vector<Command>& Commands() const { return mCommands; }
     const std::vector<Group>& Groups() const { return mGroups; }

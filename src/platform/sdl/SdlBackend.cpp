@@ -348,9 +348,29 @@ bool SdlBackend::SavePng(const std::filesystem::path& file, std::string& error)
         }
         picture = read;
     }
-    bool ok = IMG_SavePNG(picture, file.c_str()) == 0;
+    // The PNG encoder takes RGBA bytes: the picture's red and blue swap places for it, in place,
+    // and back afterwards, rather than the encoder making a converted copy of the whole picture.
+    auto swapRedBlue = [](SDL_Surface* s) {
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                Uint32 p = row[x];
+                row[x] = (p & 0xFF00FF00) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
+            }
+        }
+    };
+    SDL_Surface* rgba = picture->format->format == SDL_PIXELFORMAT_ARGB8888
+        ? SDL_CreateRGBSurfaceWithFormatFrom(picture->pixels, picture->w, picture->h, 32, picture->pitch, SDL_PIXELFORMAT_ABGR8888)
+        : nullptr;
+    if (rgba)
+        swapRedBlue(picture);
+    bool ok = IMG_SavePNG(rgba ? rgba : picture, file.c_str()) == 0;
     if (!ok)
         error = "cannot write " + file.string() + ": " + IMG_GetError();
+    if (rgba) {
+        swapRedBlue(picture);
+        SDL_FreeSurface(rgba);
+    }
     if (read)
         SDL_FreeSurface(read);
     return ok;

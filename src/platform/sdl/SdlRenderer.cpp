@@ -1,5 +1,7 @@
 #include "SdlRenderer.h"
 
+#include "ScaledPicture.h"
+
 #include "platform/Button.h"
 #include "platform/Content.h"
 #include "platform/Element.h"
@@ -103,7 +105,8 @@ void SdlRenderer::Collect(const Element& e, std::vector<TextureCache::Request>& 
             }
             Color c = image->GetColor();
             // The tint a button's look gives it is left to Sprite(); most sprites are drawn as they are.
-            out.push_back({file, r.w, r.h, c, image->RenderScale()});
+            // On a software target, pictures drawn at a fraction are kept that small (see DrawImage).
+            out.push_back({file, r.w, r.h, c, image->RenderScale(), CanBlendFill()});
         }
     }
     for (size_t i = 0; i < e.ChildCount(); ++i)
@@ -123,6 +126,9 @@ bool SdlRenderer::CoveredByFirstPicture(const Scene& scene)
     auto file = SpriteFile(image->Sprite());
     if (file.empty())
         return false;
+    if (CanBlendFill())
+        if (const ScaledPicture* p = mTextures.Scaled(file, r.w, r.h, image->GetColor(), image->RenderScale()))
+            return p->Opaque();
     SizedTexture t = mTextures.Sprite(file, r.w, r.h, image->GetColor(), image->RenderScale());
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     return t.texture && SDL_GetTextureBlendMode(t.texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
@@ -204,6 +210,9 @@ void SdlRenderer::Replay(const DrawList& list, PixelRect area)
         case DrawList::Kind::Blend:
             BlendFill(Clip(c.dst, area), c.color);
             break;
+        case DrawList::Kind::Scaled:
+            DrawScaled(*c.picture, c.src, Clip(c.dst, area));
+            break;
         }
     }
 }
@@ -273,6 +282,15 @@ void SdlRenderer::DrawImage(const Image& image, PixelRect rect, Tint tint)
     }
     Color shade {Channel(color.r, tint.brightness), Channel(color.g, tint.brightness), Channel(color.b, tint.brightness),
         Channel(color.a, tint.alpha)};
+    if (CanBlendFill()) {
+        // On a software target an opaque picture drawn at a fraction of its size is kept that
+        // small and scaled up only where it is drawn: no full-size copy of it is ever held.
+        const ScaledPicture* p = mTextures.Scaled(file, dst.w, dst.h, shade, image.RenderScale());
+        if (p && p->Opaque()) {
+            mList.Scaled(p, dst);
+            return;
+        }
+    }
     SizedTexture t = mTextures.Sprite(file, dst.w, dst.h, shade, image.RenderScale());
     if (!t.texture)
         return;
@@ -360,6 +378,17 @@ void SdlRenderer::DrawBox(PixelRect rect, int radius, Color color, Tint tint)
     SizedTexture box = mTextures.RoundedBox(radius, 0, c);
     if (box.texture)
         DrawNine(box.texture, radius, rect, false, c);
+}
+
+void SdlRenderer::DrawScaled(const ScaledPicture& picture, PixelRect placed, PixelRect part)
+{
+    SDL_Rect r = ToSdl(part), whole {0, 0, mTarget->w, mTarget->h}, area;
+    if (!SDL_IntersectRect(&r, &whole, &area))
+        return;
+    // What was queued must land first.
+    SDL_RenderFlush(mRenderer);
+    auto* first = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(mTarget->pixels) + area.y * mTarget->pitch) + area.x;
+    picture.Rows(area.y - placed.y, area.h, area.x - placed.x, area.w, first, mTarget->pitch / 4);
 }
 
 bool SdlRenderer::CanBlendFill() const { return mTarget && mTarget->format->format == SDL_PIXELFORMAT_ARGB8888; }

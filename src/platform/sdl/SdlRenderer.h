@@ -21,6 +21,7 @@ namespace velto {
 
 class Element;
 class Image;
+class ScaledPicture;
 class Scene;
 class Slider;
 
@@ -77,6 +78,9 @@ private:
     void Replay(const DrawList& list, PixelRect area);
     // Blends a rectangle of one translucent colour into the software target.
     void BlendFill(PixelRect rect, Color color);
+    // Writes the part of an opaque scaled picture placed at placed into the software target.
+    void DrawScaled(const ScaledPicture& picture, PixelRect placed, PixelRect part);
+    // Whether there is a software target to write pixels into.
     bool CanBlendFill() const;
 
     SDL_Renderer* mRenderer;

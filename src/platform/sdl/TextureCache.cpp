@@ -1,5 +1,6 @@
 #include "TextureCache.h"
 
+#include "ScaledPicture.h"
 #include "SvgRasterizer.h"
 #include "platform/Log.h"
 
@@ -146,13 +147,15 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
         int width, height;             // of the texture
         int rasterWidth, rasterHeight; // of the rasterised picture
         Color tint;
+        bool keepSmall;            // kept as a scaled picture, not as a texture
         std::vector<Uint32> small; // the whole picture at raster size, when it is scaled up
     };
     std::vector<Job> jobs;
     for (auto& r : requests) {
         if (r.width <= 0 || r.height <= 0 || !IsSvg(r.file))
             continue;
-        Key key {r.file.string(), r.width, r.height, Packed(r.tint), ScaleKey(r.scale)};
+        bool keepSmall = r.keepSmall && ScaleKey(r.scale) < 1024;
+        Key key {r.file.string(), r.width, r.height, Packed(r.tint), keepSmall ? -ScaleKey(r.scale) : ScaleKey(r.scale)};
         if (mEntries.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
             continue;
         auto svg = Svg(r.file);
@@ -162,10 +165,10 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             Store(key, {});
             continue;
         }
-        int scale = std::get<4>(key);
+        int scale = std::abs(std::get<4>(key));
         int rw = scale >= 1024 ? r.width : std::max(1, (r.width * scale + 512) / 1024);
         int rh = scale >= 1024 ? r.height : std::max(1, (r.height * scale + 512) / 1024);
-        jobs.push_back({key, svg, r.width, r.height, rw, rh, r.tint, {}});
+        jobs.push_back({key, svg, r.width, r.height, rw, rh, r.tint, keepSmall, {}});
     }
     if (jobs.empty())
         return;
@@ -229,7 +232,7 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
         Job& job = jobs[b.job];
         if (!s)
             failed[b.job] = true;
-        if (!textures[b.job] && !failed[b.job]) {
+        if (!textures[b.job] && !failed[b.job] && !job.keepSmall) {
             textures[b.job] = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, job.width, job.height);
             if (!textures[b.job])
                 failed[b.job] = true;
@@ -245,8 +248,8 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
                 for (int y = 0; y < b.rows; ++y)
                     std::memcpy(&job.small[static_cast<size_t>(b.top + y) * job.rasterWidth],
                         static_cast<const Uint8*>(s->pixels) + y * s->pitch, static_cast<size_t>(job.rasterWidth) * 4);
-                if (b.top + b.rows == job.rasterHeight) {
-                    Upscale(job.small, job.rasterWidth, job.rasterHeight, textures[b.job], job.width, job.height);
+                if (b.top + b.rows == job.rasterHeight && !job.keepSmall) {
+                    Upscale(ScaledPicture(std::move(job.small), job.rasterWidth, job.rasterHeight, job.width, job.height), textures[b.job]);
                     std::vector<Uint32>().swap(job.small);
                 }
             }
@@ -261,6 +264,21 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
         t.join();
 
     for (size_t j = 0; j < jobs.size(); ++j) {
+        if (jobs[j].keepSmall) {
+            Job& job = jobs[j];
+            std::unique_ptr<ScaledPicture> picture;
+            if (!failed[j])
+                picture = std::make_unique<ScaledPicture>(std::move(job.small), job.rasterWidth, job.rasterHeight, job.width, job.height);
+            else if (!mReported[std::get<0>(job.key)]++)
+                Log::Write("image: cannot draw the picture " + std::get<0>(job.key));
+            Entry& e = Store(job.key, {});
+            if (picture) {
+                e.bytes = picture->Bytes();
+                mBytes += e.bytes;
+            }
+            e.scaled = std::move(picture);
+            continue;
+        }
         SizedTexture t;
         if (textures[j] && !failed[j]) {
             // Opaque pictures (backgrounds) are copied, not blended: much faster in software.
@@ -277,66 +295,30 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
     }
 }
 
-void TextureCache::Upscale(const std::vector<Uint32>& small, int sw, int sh, SDL_Texture* texture, int width, int height)
+void TextureCache::Upscale(const ScaledPicture& picture, SDL_Texture* texture)
 {
-    // Bilinear, pixel centres on pixel centres, in integers (8-bit weights): the same pixels on
-    // every machine. Written into the texture a band at a time.
-    struct Tap {
-        int a, b;
-        Uint32 w; // weight of b, 0..256
-    };
-    auto taps = [](int from, int to) {
-        std::vector<Tap> out(static_cast<size_t>(to));
-        for (int i = 0; i < to; ++i) {
-            // Source position of the centre of target pixel i, in 1/256 pixels.
-            long long p = ((2LL * i + 1) * from * 256) / (2LL * to) - 128;
-            p = std::clamp<long long>(p, 0, (from - 1) * 256LL);
-            int a = static_cast<int>(p >> 8);
-            out[static_cast<size_t>(i)] = {a, std::min(a + 1, from - 1), static_cast<Uint32>(p & 255)};
-        }
-        return out;
-    };
-    const std::vector<Tap> xs = taps(sw, width), ys = taps(sh, height);
-    auto mix = [](Uint32 p, Uint32 q, Uint32 w) {
-        // Two channels at a time: 0x00RR00BB and 0x00AA00GG lanes never carry into each other.
-        Uint32 rb = ((p & 0x00FF00FF) * (256 - w) + (q & 0x00FF00FF) * w + 0x00800080) >> 8 & 0x00FF00FF;
-        Uint32 ag = ((p >> 8 & 0x00FF00FF) * (256 - w) + (q >> 8 & 0x00FF00FF) * w + 0x00800080) & 0xFF00FF00;
-        return rb | ag;
-    };
-    // Each row of the small picture is widened once (two at a time are kept); each output row
-    // is then a blend of two widened rows, channel by channel, which the compiler vectorises.
-    std::vector<Uint32> wide[2] = {std::vector<Uint32>(static_cast<size_t>(width)), std::vector<Uint32>(static_cast<size_t>(width))};
-    int held[2] = {-1, -1};
-    auto widened = [&](int row) -> const Uint8* {
-        for (int k = 0; k < 2; ++k)
-            if (held[k] == row)
-                return reinterpret_cast<const Uint8*>(wide[k].data());
-        int k = held[0] < held[1] ? 0 : 1; // rows are asked for in order: the older one goes
-        const Uint32* in = &small[static_cast<size_t>(row) * sw];
-        Uint32* out = wide[k].data();
-        for (int x = 0; x < width; ++x) {
-            const Tap& tx = xs[static_cast<size_t>(x)];
-            out[x] = mix(in[tx.a], in[tx.b], tx.w);
-        }
-        held[k] = row;
-        return reinterpret_cast<const Uint8*>(out);
-    };
-    const int rows = SvgRasterizer::BAND_ROWS;
+    // Written into the texture a band at a time.
+    const int width = picture.Width(), rows = SvgRasterizer::BAND_ROWS;
     std::vector<Uint32> band(static_cast<size_t>(width) * rows);
-    for (int top = 0; top < height; top += rows) {
-        int n = std::min(rows, height - top);
-        for (int y = 0; y < n; ++y) {
-            const Tap& ty = ys[static_cast<size_t>(top + y)];
-            const Uint8* a = widened(ty.a);
-            const Uint8* b = widened(ty.b);
-            auto* out = reinterpret_cast<Uint8*>(&band[static_cast<size_t>(y) * width]);
-            const auto wb = static_cast<uint16_t>(ty.w), wa = static_cast<uint16_t>(256 - ty.w);
-            for (int i = 0; i < width * 4; ++i)
-                out[i] = static_cast<Uint8>((a[i] * wa + b[i] * wb + 128) >> 8);
-        }
+    for (int top = 0; top < picture.Height(); top += rows) {
+        int n = std::min(rows, picture.Height() - top);
+        picture.Rows(top, n, 0, width, band.data(), width);
         SDL_Rect rect {0, top, width, n};
         SDL_UpdateTexture(texture, &rect, band.data(), width * 4);
     }
+}
+
+const ScaledPicture* TextureCache::Scaled(const std::filesystem::path& file, int width, int height, Color tint, float scale)
+{
+    if (width <= 0 || height <= 0 || !IsSvg(file) || ScaleKey(scale) >= 1024)
+        return nullptr;
+    Key key {file.string(), width, height, Packed(tint), -ScaleKey(scale)};
+    Entry* e = Find(key);
+    if (!e) {
+        Prepare({{file, width, height, tint, scale, true}});
+        e = Find(key);
+    }
+    return e ? e->scaled.get() : nullptr;
 }
 
 std::shared_ptr<SvgRasterizer> TextureCache::Svg(const std::filesystem::path& file)

@@ -16,6 +16,7 @@ struct SDL_Texture;
 
 namespace velto {
 
+class ScaledPicture;
 class SvgRasterizer;
 
 // A texture with its pixel size.
@@ -49,7 +50,8 @@ public:
         int width = 0;
         int height = 0;
         Color tint;
-        float scale = 1; // as Sprite's
+        float scale = 1;        // as Sprite's
+        bool keepSmall = false; // as Scaled, instead of Sprite
     };
     void Prepare(const std::vector<Request>& requests);
 
@@ -57,6 +59,11 @@ public:
     // is rasterised at that fraction of the size and scaled up smoothly (Image::RenderScale). Empty
     // when the file cannot be read (said once in the log).
     SizedTexture Sprite(const std::filesystem::path& file, int width, int height, Color tint = {}, float scale = 1);
+
+    // An SVG with a scale below 1, rasterised at that fraction of width × height and kept that
+    // small, to be scaled up where it is drawn (by a renderer that writes pixels itself). nullptr
+    // for other sprites and when the file cannot be read.
+    const ScaledPicture* Scaled(const std::filesystem::path& file, int width, int height, Color tint, float scale);
 
     // Length of the straight middle of a rounded box's texture.
     static constexpr int BOX_MIDDLE = 128;
@@ -75,16 +82,17 @@ public:
 private:
     struct Entry {
         SizedTexture texture;
+        std::unique_ptr<ScaledPicture> scaled;
         uint64_t lastUsed = 0;
         size_t bytes = 0;
     };
-    // File, width, height, tint, raster scale in 1/1024.
+    // File, width, height, tint, raster scale in 1/1024 (negative: kept as a scaled picture).
     using Key = std::tuple<std::string, int, int, uint32_t, int>;
     static int ScaleKey(float scale);
     SDL_Surface* PngSurface(const std::filesystem::path& file);
     // The file read once (nullptr when it cannot be), for its size and for every raster of it.
     std::shared_ptr<SvgRasterizer> Svg(const std::filesystem::path& file);
-    static void Upscale(const std::vector<uint32_t>& small, int sw, int sh, SDL_Texture* texture, int width, int height);
+    static void Upscale(const ScaledPicture& picture, SDL_Texture* texture);
     Entry* Find(const Key& key);
     Entry& Store(const Key& key, SizedTexture texture);
 
