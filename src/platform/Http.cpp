@@ -35,9 +35,14 @@ struct State {
     }
 };
 
+// Started with the first request: a game that asks nothing of the network never loads curl's
+// TLS machinery.
+bool gStarted = false;
+
 State& S()
 {
     static State state;
+    gStarted = true;
     return state;
 }
 
@@ -97,6 +102,8 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
 
 void Http::Poll()
 {
+    if (!gStarted)
+        return;
     auto& state = S();
     if (state.transfers.empty())
         return;
@@ -127,10 +134,12 @@ void Http::Poll()
     }
 }
 
-size_t Http::Pending() { return S().transfers.size(); }
+size_t Http::Pending() { return gStarted ? S().transfers.size() : 0; }
 
 void Http::CancelAll()
 {
+    if (!gStarted)
+        return;
     auto& state = S();
     for (auto& [easy, t] : state.transfers) {
         t.request->mError = "cancelled";
