@@ -201,6 +201,10 @@ void SdlRenderer::Replay(const DrawList& list, PixelRect area)
             break;
         }
         case DrawList::Kind::Fill: {
+            if (CanBlendFill()) {
+                OpaqueFill(Clip(c.dst, area), c.color);
+                break;
+            }
             SDL_Rect d = ToSdl(c.dst);
             SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(mRenderer, c.color.r, c.color.g, c.color.b, 255);
@@ -326,7 +330,7 @@ void SdlRenderer::DrawNine(SDL_Texture* texture, int k, PixelRect dst, bool soli
                 continue;
             PixelRect d {xs[col], ys[row], ws[col], hs[row]};
             if (row == 1 && col == 1 && solidInside)
-                mList.Fill(d, inside);
+                inside.a == 255 ? mList.Fill(d, inside) : mList.Blend(d, inside);
             else if (row != 1 && col != 1)
                 mList.Copy(texture, {ss[col], ss[row], sl[col], sl[row]}, d);
             else
@@ -377,7 +381,7 @@ void SdlRenderer::DrawBox(PixelRect rect, int radius, Color color, Tint tint)
     }
     SizedTexture box = mTextures.RoundedBox(radius, 0, c);
     if (box.texture)
-        DrawNine(box.texture, radius, rect, false, c);
+        DrawNine(box.texture, radius, rect, CanBlendFill(), c);
 }
 
 void SdlRenderer::DrawScaled(const ScaledPicture& picture, PixelRect placed, PixelRect part)
@@ -392,6 +396,20 @@ void SdlRenderer::DrawScaled(const ScaledPicture& picture, PixelRect placed, Pix
 }
 
 bool SdlRenderer::CanBlendFill() const { return mTarget && mTarget->format->format == SDL_PIXELFORMAT_ARGB8888; }
+
+void SdlRenderer::OpaqueFill(PixelRect rect, Color c)
+{
+    SDL_Rect r = ToSdl(rect), whole {0, 0, mTarget->w, mTarget->h}, area;
+    if (!SDL_IntersectRect(&r, &whole, &area))
+        return;
+    // What was queued must land first.
+    SDL_RenderFlush(mRenderer);
+    const uint32_t pixel = 0xFF000000u | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(mTarget->pixels) + y * mTarget->pitch) + area.x;
+        std::fill(row, row + area.w, pixel);
+    }
+}
 
 void SdlRenderer::BlendFill(PixelRect rect, Color c)
 {

@@ -68,7 +68,8 @@ private:
     void DrawShadow(PixelRect rect, int radius, Tint tint);
     // Repeats the src part of a texture over dst, unscaled, clipped to the canvas.
     void Tile(SDL_Texture* texture, PixelRect src, PixelRect dst);
-    // Draws the nine parts of a rounded box texture (corners k × k) over dst.
+    // Draws the nine parts of a rounded box texture (corners k × k) over dst; with solidInside the
+    // middle is a plain fill (or blend) of inside rather than copies of the texture.
     void DrawNine(SDL_Texture* texture, int k, PixelRect dst, bool solidInside, Color inside);
     bool CoveredByFirstPicture(const Scene& scene);
     void Collect(const Element& e, std::vector<TextureCache::Request>& out);
@@ -76,6 +77,8 @@ private:
 
     // Draws the commands of the list that touch area, clipped to it.
     void Replay(const DrawList& list, PixelRect area);
+    // Writes a rectangle of one opaque colour into the software target.
+    void OpaqueFill(PixelRect rect, Color color);
     // Blends a rectangle of one translucent colour into the software target.
     void BlendFill(PixelRect rect, Color color);
     // Writes the part of an opaque scaled picture placed at placed into the software target.
