@@ -37,33 +37,35 @@ std::vector<ScaledPicture::Tap> ScaledPicture::Taps(int from, int to)
     return out;
 }
 
+const uint8_t* ScaledPicture::Widened(int row) const
+{
+    if (mWide.empty()) {
+        mWide.resize(static_cast<size_t>(mSourceHeight) * mWidth);
+        mWidened.assign(static_cast<size_t>(mSourceHeight), false);
+    }
+    uint32_t* line = &mWide[static_cast<size_t>(row) * mWidth];
+    if (!mWidened[static_cast<size_t>(row)]) {
+        const uint32_t* in = &mPixels[static_cast<size_t>(row) * mSourceWidth];
+        for (int x = 0; x < mWidth; ++x) {
+            const Tap& t = mXs[static_cast<size_t>(x)];
+            line[x] = Mix(in[t.a], in[t.b], t.w);
+        }
+        mWidened[static_cast<size_t>(row)] = true;
+    }
+    return reinterpret_cast<const uint8_t*>(line);
+}
+
 void ScaledPicture::Rows(int top, int rows, int left, int columns, uint32_t* out, int pitch) const
 {
     if (rows <= 0 || columns <= 0)
         return;
-    // Each source row is widened once (over the columns asked for; two are kept at a time), and
-    // each output row is then a blend of two widened rows, byte by byte, which the compiler
-    // vectorises.
-    std::vector<uint32_t> wide[2] = {std::vector<uint32_t>(static_cast<size_t>(columns)), std::vector<uint32_t>(static_cast<size_t>(columns))};
-    int held[2] = {-1, -1};
-    auto widened = [&](int row) -> const uint8_t* {
-        for (int k = 0; k < 2; ++k)
-            if (held[k] == row)
-                return reinterpret_cast<const uint8_t*>(wide[k].data());
-        int k = held[0] < held[1] ? 0 : 1; // rows are asked for in order: the older one goes
-        const uint32_t* in = &mPixels[static_cast<size_t>(row) * mSourceWidth];
-        uint32_t* line = wide[k].data();
-        for (int x = 0; x < columns; ++x) {
-            const Tap& t = mXs[static_cast<size_t>(left + x)];
-            line[x] = Mix(in[t.a], in[t.b], t.w);
-        }
-        held[k] = row;
-        return reinterpret_cast<const uint8_t*>(line);
-    };
+    // Each source row is widened to the drawn width once and kept (a quarter-height picture at
+    // full width: a fraction of what the full-size picture would hold), and each output row is
+    // then a blend of two widened rows, byte by byte, which the compiler vectorises.
     for (int y = 0; y < rows; ++y) {
         const Tap& t = mYs[static_cast<size_t>(top + y)];
-        const uint8_t* a = widened(t.a);
-        const uint8_t* b = widened(t.b);
+        const uint8_t* a = Widened(t.a) + static_cast<size_t>(left) * 4;
+        const uint8_t* b = Widened(t.b) + static_cast<size_t>(left) * 4;
         auto* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * pitch);
         const auto wb = static_cast<uint16_t>(t.w), wa = static_cast<uint16_t>(256 - t.w);
         for (int i = 0; i < columns * 4; ++i)

@@ -18,7 +18,7 @@ public:
     int Height() const { return mHeight; }
     // Whether every pixel is fully opaque (then it can be written over what lies below).
     bool Opaque() const { return mOpaque; }
-    size_t Bytes() const { return mPixels.size() * 4; }
+    size_t Bytes() const { return (mPixels.size() + static_cast<size_t>(mSourceHeight) * mWidth) * 4; }
 
     // Writes the part [left, left + columns) × [top, top + rows) of the picture at its drawn size
     // to out (pitch in pixels). The part must lie inside the picture.
@@ -30,11 +30,16 @@ private:
         uint32_t w; // weight of b, 0..256
     };
     static std::vector<Tap> Taps(int from, int to);
+    // Source row `row` scaled to the drawn width, worked out the first time it is asked for.
+    const uint8_t* Widened(int row) const;
 
     std::vector<uint32_t> mPixels;
     int mSourceWidth, mSourceHeight, mWidth, mHeight;
     std::vector<Tap> mXs, mYs;
     bool mOpaque = true;
+    // The source rows at the drawn width (sh × width), filled in as rows are drawn.
+    mutable std::vector<uint32_t> mWide;
+    mutable std::vector<bool> mWidened;
 };
 
 } // namespace velto
