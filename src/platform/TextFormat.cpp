@@ -141,15 +141,15 @@ std::optional<int> SmallNumber(std::string_view text, size_t maxDigits)
 }
 
 // The text of one argument in one format, or nothing when the pair makes no sense.
-std::optional<std::string> FormatOne(const FormatArg& arg, std::string_view spec)
+std::optional<std::string> FormatOne(const FormatArg& arg, std::string_view itemFormat)
 {
     if (const auto* text = std::get_if<std::string>(&arg)) {
-        if (spec.empty())
+        if (itemFormat.empty())
             return *text;
         return std::nullopt;
     }
-    const char kind = spec.empty() ? 'G' : spec[0];
-    const std::string_view digits = spec.empty() ? std::string_view() : spec.substr(1);
+    const char kind = itemFormat.empty() ? 'G' : itemFormat[0];
+    const std::string_view digits = itemFormat.empty() ? std::string_view() : itemFormat.substr(1);
     std::optional<int> precision;
     if (!digits.empty()) {
         precision = SmallNumber(digits, 2);
@@ -247,10 +247,10 @@ std::string TextFormat::Format(std::string_view format, const std::vector<Format
         const std::string_view item = format.substr(i + 1, close - i - 1);
         const size_t colon = item.find(':');
         const std::string_view indexText = item.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+        const std::string_view itemFormat = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
         std::optional<std::string> text;
         if (const auto index = SmallNumber(indexText, 6); index && static_cast<size_t>(*index) < args.size())
-            text = FormatOne(args[static_cast<size_t>(*index)], spec);
+            text = FormatOne(args[static_cast<size_t>(*index)], itemFormat);
         if (text)
             out += *text;
         else

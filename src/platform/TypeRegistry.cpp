@@ -165,13 +165,13 @@ std::vector<Call> ReadCalls(const nlohmann::json& value, Element* owner, const F
         for (auto& [key, v] : item.items())
             if (key != "handler" && key != "arg" && key != "target")
                 throw ContentError(ctx.where + ": unknown key '" + key + "' in binding " + item.dump());
-        std::string spec = item["handler"].get<std::string>();
-        std::string componentName, handler = spec;
-        if (auto dot = spec.find('.'); dot != std::string::npos) {
-            componentName = spec.substr(0, dot);
-            handler = spec.substr(dot + 1);
+        std::string named = item["handler"].get<std::string>();
+        std::string componentName, handler = named;
+        if (auto dot = named.find('.'); dot != std::string::npos) {
+            componentName = named.substr(0, dot);
+            handler = named.substr(dot + 1);
         }
-        std::string where = ctx.where + ": handler '" + spec + "'";
+        std::string where = ctx.where + ": handler '" + named + "'";
         Component* component = nullptr;
         const HandlerInfo* info = nullptr;
         if (item.contains("target")) {
