@@ -1,5 +1,7 @@
 #include "ScaledPicture.h"
 
+#include "WideVectors.h"
+
 #include <algorithm>
 
 namespace velto {
@@ -55,7 +57,7 @@ const uint8_t* ScaledPicture::Widened(int row) const
     return reinterpret_cast<const uint8_t*>(line);
 }
 
-void ScaledPicture::Rows(int top, int rows, int left, int columns, uint32_t* out, int pitch) const
+VELTO_WIDE_VECTORS void ScaledPicture::Rows(int top, int rows, int left, int columns, uint32_t* out, int pitch) const
 {
     if (rows <= 0 || columns <= 0)
         return;

@@ -1,6 +1,7 @@
 #include "SdlRenderer.h"
 
 #include "ScaledPicture.h"
+#include "WideVectors.h"
 
 #include "platform/Button.h"
 #include "platform/Content.h"
@@ -40,7 +41,27 @@ constexpr int BYTE_G = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 1 : 2;
 constexpr int BYTE_R = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 2 : 1;
 constexpr int BYTE_A = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
 
+// BlendFill's rows are blended this many channels at a time.
+constexpr int BLEND_LANES = 32;
+
+// row[i] = (row[i] * keep + pattern[i % BLEND_LANES]) / 255 over bytes bytes of each of rows rows.
+VELTO_WIDE_VECTORS void BlendRows(Uint8* first, int pitch, int rows, int bytes, uint16_t keep, const uint16_t* pattern)
+{
+    for (int y = 0; y < rows; ++y) {
+        Uint8* row = first + static_cast<ptrdiff_t>(y) * pitch;
+        int i = 0;
+        for (; i + BLEND_LANES <= bytes; i += BLEND_LANES)
+            for (int k = 0; k < BLEND_LANES; ++k)
+                row[i + k] = Div255(static_cast<uint16_t>(row[i + k] * keep + pattern[k]));
+        for (; i < bytes; ++i)
+            row[i] = Div255(static_cast<uint16_t>(row[i] * keep + pattern[i % BLEND_LANES]));
+    }
+}
+
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
+
+// A picture with veils over it is drawn and veiled this many rows at a time.
+constexpr int VEIL_BAND_ROWS = 16;
 
 // Output areas are drawn again one by one; past this many they are joined.
 constexpr size_t MAX_AREAS = 24;
@@ -191,7 +212,9 @@ void SdlRenderer::Replay(const DrawList& list, PixelRect area)
 {
     SDL_Rect clip = ToSdl(area);
     SDL_RenderSetClipRect(mRenderer, &clip);
-    for (const DrawList::Command& c : list.Commands()) {
+    const auto& commands = list.Commands();
+    for (size_t n = 0; n < commands.size(); ++n) {
+        const DrawList::Command& c = commands[n];
         if (!Intersects(c.dst, area))
             continue;
         switch (c.kind) {
@@ -214,9 +237,33 @@ void SdlRenderer::Replay(const DrawList& list, PixelRect area)
         case DrawList::Kind::Blend:
             BlendFill(Clip(c.dst, area), c.color);
             break;
-        case DrawList::Kind::Scaled:
-            DrawScaled(*c.picture, c.src, Clip(c.dst, area));
+        case DrawList::Kind::Scaled: {
+            // Veils laid straight over the picture (the game screen's background) are blended
+            // into it a band at a time, while its rows are still in the cache.
+            mVeils.clear();
+            size_t next = n + 1;
+            for (; next < commands.size(); ++next) {
+                const DrawList::Command& v = commands[next];
+                if (!Intersects(v.dst, area))
+                    continue;
+                if (v.kind != DrawList::Kind::Blend)
+                    break;
+                mVeils.push_back(&v);
+            }
+            if (mVeils.empty()) {
+                DrawScaled(*c.picture, c.src, Clip(c.dst, area));
+                break;
+            }
+            PixelRect part = Clip(c.dst, area);
+            for (int top = area.y; top < area.y + area.h; top += VEIL_BAND_ROWS) {
+                PixelRect band = Clip(area, {area.x, top, area.w, VEIL_BAND_ROWS});
+                DrawScaled(*c.picture, c.src, Clip(part, band));
+                for (const DrawList::Command* v : mVeils)
+                    BlendFill(Clip(v->dst, band), v->color);
+            }
+            n = next - 1;
             break;
+        }
         }
     }
 }
@@ -419,7 +466,7 @@ void SdlRenderer::BlendFill(PixelRect rect, Color c)
     // What was queued must land first.
     SDL_RenderFlush(mRenderer);
     // dst = (dst * (255 - a) + src * a) / 255 per channel, rounded; the alpha channel blends
-    // towards 255 the same way. Written over the bytes of a row, so the compiler can do sixteen
+    // towards 255 the same way. Written over the bytes of a row, so the compiler can do many
     // channels at a time; the division by 255 is exact for every value the sum can take.
     const Uint32 a = c.a;
     const uint16_t keep = static_cast<uint16_t>(255 - a);
@@ -428,19 +475,11 @@ void SdlRenderer::BlendFill(PixelRect rect, Color c)
     add[BYTE_G] = static_cast<uint16_t>(c.g * a + 127);
     add[BYTE_R] = static_cast<uint16_t>(c.r * a + 127);
     add[BYTE_A] = static_cast<uint16_t>(255 * a + 127);
-    uint16_t pattern[16];
-    for (int i = 0; i < 16; ++i)
+    uint16_t pattern[BLEND_LANES];
+    for (int i = 0; i < BLEND_LANES; ++i)
         pattern[i] = add[i & 3];
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        Uint8* row = static_cast<Uint8*>(mTarget->pixels) + y * mTarget->pitch + area.x * 4;
-        const int bytes = area.w * 4;
-        int i = 0;
-        for (; i + 16 <= bytes; i += 16)
-            for (int k = 0; k < 16; ++k)
-                row[i + k] = Div255(static_cast<uint16_t>(row[i + k] * keep + pattern[k]));
-        for (; i < bytes; ++i)
-            row[i] = Div255(static_cast<uint16_t>(row[i] * keep + pattern[i & 15]));
-    }
+    BlendRows(static_cast<Uint8*>(mTarget->pixels) + area.y * mTarget->pitch + area.x * 4, mTarget->pitch, area.h, area.w * 4, keep,
+        pattern);
 }
 
 void SdlRenderer::DrawShadow(PixelRect rect, int radius, Tint tint)

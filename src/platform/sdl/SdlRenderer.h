@@ -99,6 +99,7 @@ private:
     int mShownWidth = 0, mShownHeight = 0;
     std::vector<PixelRect> mLastDrawn;
     std::vector<TextureCache::Request> mRequests; // reused every frame
+    std::vector<const DrawList::Command*> mVeils;  // reused by Replay
 };
 
 } // namespace velto

@@ -1,0 +1,10 @@
+#pragma once
+
+// Marks a function whose loops are integer sums the compiler vectorises: on x86-64 it is also built
+// for the wider AVX2 instructions and the processor's best version is picked when the program
+// starts. Integer sums give the same pixels either way.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VELTO_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VELTO_WIDE_VECTORS
+#endif
