@@ -32,6 +32,15 @@ void Guarded(Behaviour& b, const char* hook, F&& f)
 }
 } // namespace
 
+Runtime::Options Runtime::Options::From(const AppOptions& app, bool virtualTime)
+{
+    Options options;
+    options.dataDir = app.dataDir;
+    options.seed = app.seed;
+    options.virtualTime = virtualTime;
+    return options;
+}
+
 Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOptions(std::move(options))
 {
     RegisterBuiltinComponents();

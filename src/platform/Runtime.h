@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppOptions.h"
 #include "Backend.h"
 #include "Geometry.h"
 #include "Gui.h"
@@ -31,6 +32,9 @@ public:
         std::optional<uint64_t> seed;      // random seed; none: a fresh one
         bool virtualTime = true;           // wall clock advances with frames only
         double wallStart = 1767225600.0;   // virtual wall clock start (2026-01-01 00:00:00 UTC)
+
+        // The options the command line asked for.
+        static Options From(const AppOptions& app, bool virtualTime);
     };
 
     Runtime(Backend& backend, Options options);

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "Slider.h"
 #include "Text.h"
+#include "Transcript.h"
 
 #include <charconv>
 #include <cmath>
@@ -226,6 +227,27 @@ void ScriptRunner::RunFrames(long count)
         loaded = !mRuntime.Frame(FRAME).empty();
 }
 
+void ScriptRunner::PressNextFrame(Button* button)
+{
+    Ref<Button> target(button);
+    mRuntime.QueueInput([this, target] {
+        if (Button* b = target.Get())
+            mRuntime.PressButton(*b);
+    });
+    RunFrames(1);
+}
+
+int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
+    std::ostream& out, std::ostream& err)
+{
+    Transcript transcript(runtime, out);
+    runtime.StartScreen(startScreen);
+    // The script starts after the first screen's first frame.
+    ScriptRunner runner(runtime, out, err);
+    runner.RunFrames(1);
+    return script.empty() ? 0 : runner.RunFile(script);
+}
+
 int ScriptRunner::RunFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -342,12 +364,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, const std::string&
                 error += " " + b->GetElement()->Path();
             return false;
         }
-        Ref<Button> target(found[0]);
-        mRuntime.QueueInput([this, target] {
-            if (Button* b = target.Get())
-                mRuntime.PressButton(*b);
-        });
-        RunFrames(1);
+        PressNextFrame(found[0]);
         return true;
     }
     if (cmd == "click") {
@@ -377,12 +394,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, const std::string&
             error = "'" + button->GetElement()->Path() + "' is not interactable";
             return false;
         }
-        Ref<Button> target(button);
-        mRuntime.QueueInput([this, target] {
-            if (Button* b = target.Get())
-                mRuntime.PressButton(*b);
-        });
-        RunFrames(1);
+        PressNextFrame(button);
         return true;
     }
     if (cmd == "slide") {

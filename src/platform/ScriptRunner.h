@@ -8,6 +8,7 @@
 
 namespace velto {
 
+class Button;
 class Element;
 class Runtime;
 class Scene;
@@ -24,6 +25,10 @@ public:
     // Returns 0 when every command succeeded, 1 at the first failure (reported on err with the
     // script's name and line).
     int RunFile(const std::filesystem::path& file);
+    // A whole scripted run: attaches a transcript to out, opens startScreen, runs its first frame,
+    // then the script (none: just that frame). Returns 0 or 1 as RunFile does.
+    static int RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
+        std::ostream& out, std::ostream& err);
     int RunText(std::string_view text, const std::string& name);
 
     // The visible tree, one line per visible element: its full path, then "\ttext=…" and
@@ -37,6 +42,8 @@ public:
 
 private:
     void RunFrames(long count);
+    // Presses the button in the input phase of the next frame, as a tap would, and runs that frame.
+    void PressNextFrame(Button* button);
     bool Execute(const std::vector<std::string>& words, const std::string& rest, std::string& error);
 
     Runtime& mRuntime;

@@ -6,7 +6,6 @@
 #include "platform/Runtime.h"
 #include "platform/ScriptRunner.h"
 #include "platform/Settings.h"
-#include "platform/Transcript.h"
 
 #include <charconv>
 #include <cstring>
@@ -16,22 +15,10 @@ namespace velto {
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
 {
     HeadlessBackend backend;
-    Runtime::Options ro;
-    ro.dataDir = options.dataDir;
-    ro.seed = options.seed;
-    ro.virtualTime = true;
     Log::SetStderr(false); // the transcript carries every log line
     try {
-        Runtime runtime(backend, ro);
-        Transcript transcript(runtime, out);
-        runtime.StartScreen(options.startScreen);
-        // The script starts after the first screen's first frame.
-        ScriptRunner runner(runtime, out, err);
-        if (runtime.Frame(ScriptRunner::FRAME).size())
-            runtime.Frame(ScriptRunner::FRAME);
-        if (options.scriptFile.empty())
-            return 0;
-        return runner.RunFile(options.scriptFile);
+        Runtime runtime(backend, Runtime::Options::From(options, true));
+        return ScriptRunner::RunSession(runtime, options.startScreen, options.scriptFile, out, err);
     } catch (const std::exception& e) {
         out.flush();
         err << "velto: " << e.what() << '\n';

@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/ScriptRunner.h"
-#include "platform/Transcript.h"
 
 #include <SDL.h>
 
@@ -43,11 +42,7 @@ int RunWindowed(const AppOptions& options)
         config.software = renderer && std::string(renderer) == "software";
         config.keyHandlers = KeyHandlers();
         SdlBackend backend(config);
-        Runtime::Options ro;
-        ro.dataDir = options.dataDir;
-        ro.seed = options.seed;
-        ro.virtualTime = false;
-        Runtime runtime(backend, ro);
+        Runtime runtime(backend, Runtime::Options::From(options, false));
         runtime.StartScreen(options.startScreen);
 
         // Frames at the display's pace; between them the loop sleeps until the next frame is due or
@@ -81,21 +76,10 @@ int RunScreenshot(const AppOptions& options)
         config.audio = false; // screenshots are silent; the transcript still lists the sounds
         config.keyHandlers = KeyHandlers();
         SdlBackend backend(config);
-        Runtime::Options ro;
-        ro.dataDir = options.dataDir;
-        ro.seed = options.seed;
-        ro.virtualTime = true;
         int code = 0;
         {
-            Runtime runtime(backend, ro);
-            Transcript transcript(runtime, std::cout);
-            runtime.StartScreen(options.startScreen);
-            // The script starts after the first screen's first frame, as in the headless runner.
-            ScriptRunner runner(runtime, std::cout, std::cerr);
-            if (runtime.Frame(ScriptRunner::FRAME).size())
-                runtime.Frame(ScriptRunner::FRAME);
-            if (!options.scriptFile.empty())
-                code = runner.RunFile(options.scriptFile);
+            Runtime runtime(backend, Runtime::Options::From(options, true));
+            code = ScriptRunner::RunSession(runtime, options.startScreen, options.scriptFile, std::cout, std::cerr);
         }
         std::cout.flush();
         std::string error;
