@@ -120,3 +120,49 @@ TEST(Headless, CommandLineErrorsAreExplained)
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("scenes/NoSuchScreen.json"), std::string::npos) << missing.err;
 }
+
+// Several velto processes on one data folder at once: the game and the settings command, or two
+// games. Every acknowledged write must survive, and nothing may be taken for damage.
+TEST(SettingsSharing, WritersAndGamesAtOnceLoseNothing)
+{
+    TempDir dir;
+    const std::string velto = VELTO_BINARY;
+    const std::string data = "--data-dir '" + dir.path.string() + "'";
+    ASSERT_EQ(RunVelto("settings set chushiCoin 5000 " + data).code, 0);
+    const auto script = dir.path / "start.txt";
+    std::ofstream(script) << "expect StartInfo/Content 20岁时，家里人给了你15000创业资金，你开启了你的创业生涯！\n"
+                             "setting zhuanshiNum 7\n";
+
+    constexpr int WRITERS = 4;
+    constexpr int WRITES = 30;
+    constexpr int GAMES = 6;
+    std::ostringstream shell;
+    shell << "for w in $(seq 1 " << WRITERS << "); do (for i in $(seq 1 " << WRITES << "); do '" << velto
+          << "' settings set w$w $i " << data << " 2>&1 || echo \"writer $w failed at $i\"; done) & done\n"
+          << "for g in $(seq 1 " << GAMES << "); do ('" << velto << "' --headless --start-screen Main --seed $g " << data
+          << " --script '" << script.string() << "' >/dev/null 2>" << "'" << dir.path.string()
+          << "'/game$g.err || { echo \"game $g failed:\"; cat '" << dir.path.string() << "'/game$g.err; }) & done\n"
+          << "wait\n";
+    const auto shellFile = dir.path / "run.sh";
+    std::ofstream(shellFile) << shell.str();
+    FILE* pipe = popen(("bash '" + shellFile.string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string failures;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        failures.append(buffer, n);
+    pclose(pipe);
+    EXPECT_EQ(failures, "");
+
+    auto list = RunVelto("settings list " + data);
+    EXPECT_EQ(list.err, "");
+    std::ostringstream expected;
+    expected << "chushiCoin=5000\n";
+    for (int w = 1; w <= WRITERS; ++w)
+        expected << "w" << w << "=" << WRITES << "\n";
+    expected << "zhuanshiNum=7\n";
+    EXPECT_EQ(list.out, expected.str());
+    for (auto& entry : std::filesystem::directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+}

@@ -1,3 +1,4 @@
+#include "platform/FileLock.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -275,6 +277,55 @@ TEST_F(SettingsStoreTest, EarlierDamagedFilesAreNeverReplaced)
         }
     }
     EXPECT_EQ(found, 1);
+}
+
+TEST_F(SettingsStoreTest, AWriteInProgressElsewhereIsWaitedForNotTakenForDamage)
+{
+    {
+        SettingsStore store(mFile);
+        store.SetInt("zhuanshiNum", 120);
+    }
+    // Another process holds the database locked for a moment, as a write of the settings command does.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(mFile.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES('score', 3);", nullptr,
+                  nullptr, nullptr),
+        SQLITE_OK);
+    std::thread commit([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    SettingsStore store(mFile);
+    commit.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store.OpenReport(), "");
+    EXPECT_EQ(store.GetInt("zhuanshiNum"), 120);
+    EXPECT_EQ(store.GetInt("score"), 3);
+    EXPECT_TRUE(Beside("settings.db.damaged-").empty());
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileThatAnotherProcessHoldsIsLeftInPlace)
+{
+    fs::create_directories(mFile.parent_path());
+    const std::string garbage(4096, 'g');
+    WriteBytes(mFile, garbage);
+    {
+        // flock locks belong to the open file, so a second one here stands for another process.
+        velto::FileLock other(mFile.string() + ".lock");
+        other.Shared();
+        try {
+            SettingsStore store(mFile);
+            FAIL() << "expected SettingsError";
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find("another velto process"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadBytes(mFile), garbage);
+        EXPECT_TRUE(Beside("settings.db.damaged-").empty());
+    }
+    SettingsStore store(mFile);
+    EXPECT_NE(store.OpenReport(), "");
+    ASSERT_EQ(Beside("settings.db.damaged-").size(), 1u);
+    EXPECT_EQ(ReadBytes(Beside("settings.db.damaged-")[0]), garbage);
 }
 
 TEST_F(SettingsStoreTest, StoreThatCannotBeCreatedThrows)

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/FileLock.h"
 #include "platform/Log.h"
 
 #include <sqlite3.h>
@@ -97,63 +98,103 @@ SettingsStore::SettingsStore(const fs::path& file)
                 + mFile.string() + ": " + ec.message());
     }
 
-    if (Exists(mFile)) {
-        // Opened without SQLITE_OPEN_CREATE and only read until it has passed every check.
-        const int rc = sqlite3_open_v2(mFile.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr);
-        std::string why;
-        if (rc != SQLITE_OK) {
-            why = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(rc);
-            const int primary = rc & 0xff;
-            if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY
-                || primary == SQLITE_NOMEM) {
-                // The file may be fine; we are just not allowed to use it. Moving it would lose data.
-                sqlite3_close(mDb);
-                mDb = nullptr;
-                throw SettingsError("Cannot open the settings file " + mFile.string() + ": " + why);
-            }
-        }
-        if (rc == SQLITE_OK && IsUsable(why)) {
-            OpenFresh();
-            return;
-        }
-        sqlite3_close(mDb);
-        mDb = nullptr;
-
-        // Find a name that no earlier damaged file uses, so none is ever replaced.
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch()).count();
-        const std::string base = mFile.string() + ".damaged-" + std::to_string(now);
-        fs::path aside = base;
-        for (int counter = 1; Exists(aside); ++counter)
-            aside = base + "-" + std::to_string(counter);
-        fs::rename(mFile, aside, ec);
-        if (ec)
-            throw SettingsError("The settings file " + mFile.string() + " is damaged (" + why
-                + ") and could not be moved to " + aside.string() + ": " + ec.message());
-        // A stale journal must not be replayed into the fresh store; it goes with its database.
-        for (const char* suffix : COMPANIONS) {
-            const fs::path companion = mFile.string() + suffix;
-            if (Exists(companion))
-                fs::rename(companion, aside.string() + suffix, ec);
-        }
-        mOpenReport = "The settings file " + mFile.string() + " could not be used (" + why + "); it was moved to "
-            + aside.string() + " and a fresh settings store was started.";
-        Log::Write(mOpenReport);
+    // Every process that has the store open holds the lock shared; moving a damaged file aside
+    // takes it exclusively, so a file is never carried off from under another process.
+    try {
+        mLock = std::make_unique<FileLock>(fs::path(mFile.string() + ".lock"));
+        mLock->Shared();
+    } catch (const std::system_error& e) {
+        throw SettingsError(std::string("Cannot use the settings file ") + mFile.string() + ": " + e.what());
     }
 
-    const int rc = sqlite3_open_v2(mFile.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string why = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(rc);
-        sqlite3_close(mDb);
-        mDb = nullptr;
-        throw SettingsError("Cannot create the settings file " + mFile.string() + ": " + why);
+    std::string why;
+    if (Open(why) == Check::Usable)
+        return;
+
+    // Damaged. Only a process that has the store to itself may move it aside; another one that
+    // holds it may be about to write, or may already have put a fresh store in its place.
+    Close();
+    if (!mLock->TryExclusive(std::chrono::seconds(3)))
+        throw SettingsError("The settings file " + mFile.string() + " cannot be used (" + why
+            + "), but another velto process has it open, so it was left as it is. Close the other one and start again.");
+    if (Open(why) == Check::Usable) {
+        mLock->Shared();
+        return;
     }
-    OpenFresh();
+    Close();
+    MoveAside(why);
+    if (Open(why) != Check::Usable) {
+        Close();
+        throw SettingsError("Cannot create a fresh settings file " + mFile.string() + ": " + why);
+    }
+    mLock->Shared();
 }
 
 SettingsStore::~SettingsStore()
 {
+    Close();
+}
+
+void SettingsStore::Close()
+{
     sqlite3_close(mDb);
+    mDb = nullptr;
+}
+
+SettingsStore::Check SettingsStore::Open(std::string& why)
+{
+    const int rc = sqlite3_open_v2(mFile.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        // Not allowed to open it, or out of memory: the file may be fine, and moving it would lose it.
+        const std::string reason = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(rc);
+        Close();
+        throw SettingsError("Cannot open the settings file " + mFile.string() + ": " + reason);
+    }
+    // Before the first statement: another process's write in progress is waited for, never taken
+    // for damage.
+    sqlite3_busy_timeout(mDb, BUSY_TIMEOUT_MS);
+    if (!IsUsable(why))
+        return Check::Damaged;
+    Prepare();
+    return Check::Usable;
+}
+
+void SettingsStore::MoveAside(const std::string& why)
+{
+    // Find a name that no earlier damaged file uses, so none is ever replaced.
+    std::error_code ec;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string base = mFile.string() + ".damaged-" + std::to_string(now);
+    fs::path aside = base;
+    for (int counter = 1; Exists(aside); ++counter)
+        aside = base + "-" + std::to_string(counter);
+    fs::rename(mFile, aside, ec);
+    if (ec)
+        throw SettingsError("The settings file " + mFile.string() + " is damaged (" + why
+            + ") and could not be moved to " + aside.string() + ": " + ec.message());
+    // A stale journal must not be replayed into the fresh store; it goes with its database.
+    for (const char* suffix : COMPANIONS) {
+        const fs::path companion = mFile.string() + suffix;
+        if (Exists(companion))
+            fs::rename(companion, aside.string() + suffix, ec);
+    }
+    mOpenReport = "The settings file " + mFile.string() + " could not be used (" + why + "); it was moved to "
+        + aside.string() + " and a fresh settings store was started.";
+    Log::Write(mOpenReport);
+}
+
+bool SettingsStore::Damage(int rc, std::string& why)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        why = sqlite3_errmsg(mDb);
+        return false;
+    }
+    // Busy past the time-out, out of memory, an I/O error: nothing says the file is damaged.
+    const std::string reason = sqlite3_errmsg(mDb);
+    Close();
+    throw SettingsError("Cannot read the settings file " + mFile.string() + " (" + reason + "); it was left as it is.");
 }
 
 bool SettingsStore::IsUsable(std::string& why)
@@ -161,10 +202,8 @@ bool SettingsStore::IsUsable(std::string& why)
     {
         Statement check(mDb, "PRAGMA quick_check");
         const int rc = check.Step();
-        if (rc != SQLITE_ROW) {
-            why = sqlite3_errmsg(mDb);
-            return false;
-        }
+        if (rc != SQLITE_ROW)
+            return Damage(rc, why);
         const std::string result = ColumnText(check.Get(), 0);
         if (result != "ok") {
             why = "integrity check: " + result;
@@ -188,10 +227,8 @@ bool SettingsStore::IsUsable(std::string& why)
                 hasSettingsTable = true;
             }
         }
-        if (rc != SQLITE_DONE) {
-            why = sqlite3_errmsg(mDb);
-            return false;
-        }
+        if (rc != SQLITE_DONE)
+            return Damage(rc, why);
     }
     if (!hasSettingsTable) {
         if (tables == 0)
@@ -218,10 +255,8 @@ bool SettingsStore::IsUsable(std::string& why)
         else if (name == "value" && type == "integer" && notNull == 1 && pk == 0)
             valueOk = true;
     }
-    if (rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(mDb);
-        return false;
-    }
+    if (rc != SQLITE_DONE)
+        return Damage(rc, why);
     if (columns != 2 || !keyOk || !valueOk) {
         why = "its settings table has an unexpected layout";
         return false;
@@ -229,7 +264,7 @@ bool SettingsStore::IsUsable(std::string& why)
     return true;
 }
 
-void SettingsStore::OpenFresh()
+void SettingsStore::Prepare()
 {
     // Rollback journal rather than WAL: a second process (the settings command line) then sees
     // every committed write through the database file alone, and synchronous=FULL syncs both the
@@ -239,14 +274,12 @@ void SettingsStore::OpenFresh()
         "PRAGMA synchronous=FULL",
         "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
     };
-    sqlite3_busy_timeout(mDb, 5000);
     for (const char* sql : setup) {
         char* error = nullptr;
         if (sqlite3_exec(mDb, sql, nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string why = error ? error : sqlite3_errmsg(mDb);
             sqlite3_free(error);
-            sqlite3_close(mDb);
-            mDb = nullptr;
+            Close();
             throw SettingsError("Cannot prepare the settings file " + mFile.string() + ": " + why);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,14 +13,19 @@ struct sqlite3;
 
 namespace velto {
 
+class FileLock;
+
 // The persistent settings store: text keys mapped to 32-bit signed integers, kept in one SQLite
 // file. Every write has reached the disk before SetInt returns, so a crash right after a purchase
 // never loses it. Not thread-safe: the game uses it from the main thread only.
 class SettingsStore {
 public:
-    // Opens (or creates) the store at file. A file that is not a readable settings database is never
-    // overwritten: it is renamed beside itself (".damaged-<time>"), a description of what happened is
-    // left in OpenReport(), and a fresh, empty store is created in its place.
+    // Opens (or creates) the store at file. Several processes may have one store open at once: a
+    // write in progress elsewhere is waited for. A file that SQLite reports as corrupt or not a
+    // database, or that holds no settings table of ours, is never overwritten: once no other process
+    // has it open it is renamed beside itself (".damaged-<time>"), a description of what happened is
+    // left in OpenReport(), and a fresh, empty store is created in its place. Any other failure
+    // throws SettingsError and leaves the file as it is.
     explicit SettingsStore(const std::filesystem::path& file);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -39,10 +45,21 @@ public:
     const std::string& OpenReport() const { return mOpenReport; }
 
 private:
-    void OpenFresh();
+    enum class Check { Usable, Damaged };
+    // How long a statement waits for another process's write before it gives up.
+    static constexpr int BUSY_TIMEOUT_MS = 10000;
+
+    Check Open(std::string& why);
+    void Close();
     bool IsUsable(std::string& why);
+    // false with why filled for SQLite's corruption results; throws SettingsError for any other.
+    bool Damage(int rc, std::string& why);
+    void Prepare();
+    void MoveAside(const std::string& why);
+
     std::filesystem::path mFile;
     std::string mOpenReport;
+    std::unique_ptr<FileLock> mLock;
     sqlite3* mDb = nullptr;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+
+namespace velto {
+
+// An advisory lock between processes on one file (flock), created beside what it guards. Held
+// shared by every user, exclusive by one that must have the guarded thing to itself. The lock is
+// released when the object goes away, also when the process dies.
+class FileLock {
+public:
+    // Opens (or creates) the lock file; throws std::system_error when it cannot.
+    explicit FileLock(const std::filesystem::path& file);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Waits until the lock is held shared (turning an exclusive hold into a shared one).
+    void Shared();
+    // Tries for up to wait to hold the lock exclusively. A shared hold is given up while trying, so
+    // two holders that both want it cannot block each other; on false the lock is not held at all.
+    bool TryExclusive(std::chrono::milliseconds wait);
+
+private:
+    std::filesystem::path mFile;
+    int mFd = -1;
+};
+
+} // namespace velto
