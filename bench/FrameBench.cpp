@@ -6,13 +6,13 @@
 // costs that must draw the whole canvas (after a window was exposed).
 // Usage: velto_bench [--screen NAME] [--content DIR] [--frames N] [--runs N]
 // The screen is the heaviest one available: the game screen "Main" of the content folder.
-#include "platform/Content.h"
-#include "platform/Element.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/ScriptRunner.h"
-#include "platform/Text.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Element.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/automation/ScriptRunner.h"
+#include "platform/scene/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 

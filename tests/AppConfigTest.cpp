@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/AppConfig.h"
+#include "platform/services/AppConfig.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
-#include "platform/Random.h"
-#include "platform/Settings.h"
+#include "platform/services/Random.h"
+#include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // names the file, the element path and the name.
 #include "TestSupport.h"
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

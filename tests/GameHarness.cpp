@@ -1,12 +1,12 @@
 #include "GameHarness.h"
 
 #include "game/MainMenu.h"
-#include "platform/Content.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/ScriptRunner.h"
-#include "platform/Settings.h"
-#include "platform/Text.h"
+#include "platform/scene/Content.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/automation/ScriptRunner.h"
+#include "platform/services/Settings.h"
+#include "platform/scene/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // A headless runtime over the game's real content, for playing the game screen in tests: a private
 // data folder (settings written before the screen opens), the sounds played and the log lines
 // written, and the script runner for pressing bound buttons as a player would.
-#include "platform/Element.h"
-#include "platform/Runtime.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Runtime.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // verification, and a routine that awaits a request.
 #include "TestSupport.h"
 
-#include "platform/Http.h"
+#include "platform/services/Http.h"
 
 #include <httplib.h>
 

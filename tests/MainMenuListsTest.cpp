@@ -5,9 +5,9 @@
 
 #include "game/MainMenu.h"
 #include "model/StoreManager.h"
-#include "platform/Content.h"
-#include "platform/Element.h"
-#include "platform/Scene.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

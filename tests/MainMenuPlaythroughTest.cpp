@@ -3,7 +3,7 @@
 // summary, and a second life in the same data folder must show the first life's best.
 #include "GameHarness.h"
 
-#include "platform/Settings.h"
+#include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
 

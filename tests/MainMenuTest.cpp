@@ -7,10 +7,10 @@
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
-#include "platform/AudioSource.h"
-#include "platform/Element.h"
-#include "platform/Geometry.h"
-#include "platform/Scene.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Money.h"
+#include "platform/services/Money.h"
 
 #include <gtest/gtest.h>
 

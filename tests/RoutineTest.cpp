@@ -1,7 +1,7 @@
 // Routines: they run at once to their first wait, resume on game time, and die with their owner.
 #include "TestSupport.h"
 
-#include "platform/Clock.h"
+#include "platform/services/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 
 #include "model/Boss.h"
-#include "platform/Button.h"
-#include "platform/Scene.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

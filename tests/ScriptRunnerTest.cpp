@@ -1,9 +1,9 @@
 // The automation script: its commands, its transcript and its errors, in-process over fixtures.
 #include "TestSupport.h"
 
-#include "platform/ScriptRunner.h"
-#include "platform/Settings.h"
-#include "platform/Transcript.h"
+#include "platform/automation/ScriptRunner.h"
+#include "platform/services/Settings.h"
+#include "platform/automation/Transcript.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

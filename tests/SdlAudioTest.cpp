@@ -2,9 +2,9 @@
 // (said once) without a device.
 #include "TestSupport.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Element.h"
-#include "platform/Scene.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Scene.h"
 #include "platform/sdl/SdlAudio.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "SdlTestSupport.h"
 
 #include "TestSupport.h"
-#include "platform/Element.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/ScriptRunner.h"
-#include "platform/Slider.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/automation/ScriptRunner.h"
+#include "platform/scene/Slider.h"
 #include "platform/sdl/SdlApp.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "SdlTestSupport.h"
 
 #include "TestSupport.h"
-#include "platform/Content.h"
-#include "platform/Element.h"
-#include "platform/Gui.h"
-#include "platform/Log.h"
-#include "platform/ScriptRunner.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Gui.h"
+#include "platform/services/Log.h"
+#include "platform/automation/ScriptRunner.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -4,8 +4,8 @@
 // screens, which writes every handler call to the log ("[render] click 1" …) and can put an
 // immediate-mode label on the screen; and SdlHarness, a runtime over an off-screen SDL backend on
 // the fixture content.
-#include "platform/Behaviour.h"
-#include "platform/Runtime.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Runtime.h"
 #include "platform/sdl/SdlBackend.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Label markup and line breaking, with every character one unit wide.
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/TextLayout.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/FileLock.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/services/FileLock.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
 #include "model/Boss.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
-#include "platform/Random.h"
-#include "platform/Settings.h"
+#include "platform/services/Random.h"
+#include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/Constant.h"
 #include "model/SettingsKeys.h"
 #include "model/StoreManager.h"
-#include "platform/Settings.h"
+#include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
 

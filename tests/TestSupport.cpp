@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/ScriptRunner.h"
+#include "platform/automation/ScriptRunner.h"
 #include "trading/Utils.h"
 
 #include <array>

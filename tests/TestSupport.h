@@ -3,11 +3,11 @@
 // Shared set-up of the scene-layer tests: a headless runtime over the fixture content, and Probe,
 // a behaviour that writes every hook it receives to the log ("[tag] Awake" …).
 #include "support/Probe.h"
-#include "platform/Content.h"
-#include "platform/Element.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/Text.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Element.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/Text.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/TextFormat.h"
+#include "platform/services/TextFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The tips dialog and the interface sounds, on small fixture screens.
 #include "TestSupport.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Scene.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/Scene.h"
 #include "trading/DialogUtils.h"
 #include "trading/Utils.h"
 

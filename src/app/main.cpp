@@ -1,8 +1,8 @@
 // velto: the command line, the choice of backend, and the frame loop's entry.
-#include "platform/AppConfig.h"
-#include "platform/AppOptions.h"
-#include "platform/Content.h"
-#include "platform/Log.h"
+#include "platform/services/AppConfig.h"
+#include "platform/services/AppOptions.h"
+#include "platform/scene/Content.h"
+#include "platform/services/Log.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/sdl/SdlApp.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Element.h"
-#include "platform/Text.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Text.h"
 
 #include <array>
 #include <cstdint>

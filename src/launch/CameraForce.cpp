@@ -1,6 +1,6 @@
 #include "CameraForce.h"
 
-#include "platform/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace velto {
 

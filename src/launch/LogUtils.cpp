@@ -1,6 +1,6 @@
 #include "LogUtils.h"
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace velto {
 

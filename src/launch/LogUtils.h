@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextFormat.h"
+#include "platform/services/TextFormat.h"
 
 #include <string>
 #include <vector>

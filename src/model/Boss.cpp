@@ -4,8 +4,8 @@
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
-#include "platform/Money.h"
-#include "platform/Settings.h"
+#include "platform/services/Money.h"
+#include "platform/services/Settings.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #include "model/StockManager.h"
 
 #include "model/Boss.h"
-#include "platform/Money.h"
-#include "platform/Random.h"
+#include "platform/services/Money.h"
+#include "platform/services/Random.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "model/Constant.h"
 #include "model/SettingsKeys.h"
-#include "platform/Money.h"
-#include "platform/Settings.h"
+#include "platform/services/Money.h"
+#include "platform/services/Settings.h"
 
 #include <algorithm>
 

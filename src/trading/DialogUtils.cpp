@@ -1,7 +1,7 @@
 #include "DialogUtils.h"
 
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Text.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Element.h"
+#include "platform/scene/Element.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "Utils.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Scene.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/Scene.h"
 
 namespace velto {
 

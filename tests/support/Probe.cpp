@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "platform/Element.h"
+#include "platform/scene/Element.h"
 #include "trading/Utils.h"
 
 namespace velto::test {

@@ -3,9 +3,9 @@
 // Probe: a behaviour for the fixture screens that writes every hook it receives to the log
 // ("[tag] Awake" …). Built into the test suites and into velto-fixtures, the game executable with
 // the fixture components, which the tests drive as a separate process.
-#include "platform/Behaviour.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Text.h"
 
 #include <stdexcept>
 #include <string>

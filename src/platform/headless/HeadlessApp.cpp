@@ -1,11 +1,11 @@
-#include "HeadlessApp.h"
+#include "platform/headless/HeadlessApp.h"
 
-#include "HeadlessBackend.h"
-#include "platform/Content.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/ScriptRunner.h"
-#include "platform/Settings.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/Content.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/automation/ScriptRunner.h"
+#include "platform/services/Settings.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "HeadlessBackend.h"
+#include "platform/headless/HeadlessBackend.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Clock.h"
-#include "platform/Content.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/services/Clock.h"
+#include "platform/scene/Content.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Backend.h"
-#include "platform/Object.h"
+#include "platform/scene/Backend.h"
+#include "platform/scene/Object.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "GlyphCache.h"
+#include "platform/sdl/GlyphCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

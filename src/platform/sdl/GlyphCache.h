@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/Geometry.h"
+#include "platform/scene/Geometry.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

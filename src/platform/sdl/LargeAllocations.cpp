@@ -1,4 +1,4 @@
-#include "LargeAllocations.h"
+#include "platform/sdl/LargeAllocations.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "MixerLibrary.h"
+#include "platform/sdl/MixerLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "PauseTracker.h"
+#include "platform/sdl/PauseTracker.h"
 
 namespace velto {
 

@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "platform/sdl/Picture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

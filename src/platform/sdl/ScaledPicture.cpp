@@ -1,6 +1,6 @@
-#include "ScaledPicture.h"
+#include "platform/sdl/ScaledPicture.h"
 
-#include "WideVectors.h"
+#include "platform/sdl/WideVectors.h"
 
 #include <algorithm>
 

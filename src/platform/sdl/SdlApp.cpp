@@ -1,9 +1,9 @@
-#include "SdlApp.h"
+#include "platform/sdl/SdlApp.h"
 
-#include "SdlBackend.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/ScriptRunner.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Runtime.h"
+#include "platform/automation/ScriptRunner.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppOptions.h"
+#include "platform/services/AppOptions.h"
 
 #include <map>
 #include <string>

@@ -1,10 +1,10 @@
-#include "SdlAudio.h"
+#include "platform/sdl/SdlAudio.h"
 
-#include "MixerLibrary.h"
+#include "platform/sdl/MixerLibrary.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Content.h"
-#include "platform/Log.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/Content.h"
+#include "platform/services/Log.h"
 
 #include <SDL.h>
 

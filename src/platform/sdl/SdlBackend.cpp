@@ -1,16 +1,16 @@
-#include "SdlBackend.h"
+#include "platform/sdl/SdlBackend.h"
 
-#include "GlyphCache.h"
-#include "LargeAllocations.h"
-#include "SdlAudio.h"
-#include "SdlRenderer.h"
-#include "platform/AudioSource.h"
-#include "platform/ButtonLookup.h"
-#include "platform/Button.h"
-#include "platform/Gui.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/sdl/GlyphCache.h"
+#include "platform/sdl/LargeAllocations.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/automation/ButtonLookup.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/Gui.h"
+#include "platform/scene/Input.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Runtime.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

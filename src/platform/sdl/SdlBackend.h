@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Letterbox.h"
-#include "PauseTracker.h"
-#include "Picture.h"
-#include "platform/Backend.h"
+#include "platform/render/Letterbox.h"
+#include "platform/sdl/PauseTracker.h"
+#include "platform/sdl/Picture.h"
+#include "platform/scene/Backend.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,16 +1,16 @@
-#include "SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 
-#include "ScaledPicture.h"
-#include "WideVectors.h"
+#include "platform/sdl/ScaledPicture.h"
+#include "platform/sdl/WideVectors.h"
 
-#include "platform/Button.h"
-#include "platform/Content.h"
-#include "platform/Element.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Image.h"
+#include "platform/services/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Slider.h"
+#include "platform/scene/Text.h"
 
 #include <SDL.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DrawList.h"
-#include "GlyphCache.h"
-#include "Letterbox.h"
-#include "TextRenderer.h"
-#include "TextureCache.h"
-#include "platform/Gui.h"
+#include "platform/render/DrawList.h"
+#include "platform/sdl/GlyphCache.h"
+#include "platform/render/Letterbox.h"
+#include "platform/sdl/TextRenderer.h"
+#include "platform/sdl/TextureCache.h"
+#include "platform/scene/Gui.h"
 
 #include <filesystem>
 #include <map>

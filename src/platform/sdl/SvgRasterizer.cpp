@@ -1,4 +1,4 @@
-#include "SvgRasterizer.h"
+#include "platform/sdl/SvgRasterizer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
-#include "TextRenderer.h"
+#include "platform/sdl/TextRenderer.h"
 
-#include "DrawList.h"
-#include "GlyphCache.h"
+#include "platform/render/DrawList.h"
+#include "platform/sdl/GlyphCache.h"
 
 #include <cmath>
 

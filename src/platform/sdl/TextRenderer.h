@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Letterbox.h"
-#include "TextLayout.h"
-#include "platform/Geometry.h"
-#include "platform/Text.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/TextLayout.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Text.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "TextureCache.h"
+#include "platform/sdl/TextureCache.h"
 
-#include "ScaledPicture.h"
-#include "SvgRasterizer.h"
-#include "platform/Log.h"
+#include "platform/sdl/ScaledPicture.h"
+#include "platform/sdl/SvgRasterizer.h"
+#include "platform/services/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/scene/Geometry.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/render/Letterbox.h"
+#include "platform/scene/Geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct SDL_Texture;
+
+namespace velto {
+
+class ScaledPicture;
+
+// What one frame draws, in order, as plain commands grouped by the element (or overlay label) that
+// drew them, so that two frames can be compared and only the parts where they differ drawn again.
+// Every command is clipped to the list's clip rectangle when it is added, and every copy is unscaled
+// (the part of the texture has the size of the destination), so drawing a command clipped to any
+// rectangle gives exactly the pixels that drawing it whole gives there.
+class DrawList {
+public:
+    enum class Kind : uint8_t {
+        Copy,  // the src part of a texture to dst, with the texture's own blending
+        Fill,  // dst in an opaque colour
+        Blend, // dst blended with a translucent colour
+        Scaled, // the part dst of an opaque scaled picture placed at src
+    };
+    struct Command {
+        Kind kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        const ScaledPicture* picture = nullptr;
+        PixelRect src;
+        PixelRect dst;
+        Color color;
+        friend bool operator==(const Command&, const Command&) = default;
+    };
+    struct Group {
+        uintptr_t key = 0; // who drew it: an element's address, or an overlay label's number
+        size_t first = 0;
+        size_t count = 0;
+        PixelRect bounds; // of all its commands
+    };
+
+    // Empties the list and sets the rectangle that commands added from now on are clipped to.
+    void Clear(PixelRect clip);
+    // Commands added from now on belong to the group of key (which has none until one is added).
+    // A key is expected once per frame.
+    void BeginGroup(uintptr_t key);
+    void Copy(SDL_Texture* texture, PixelRect src, PixelRect dst);
+    void Fill(PixelRect dst, Color color);
+    void Blend(PixelRect dst, Color color);
+    // An opaque scaled picture at its drawn size, placed at placed.
+    void Scaled(const ScaledPicture* picture, PixelRect placed);
+
+    const std::vector<Command>& Commands() const { return mCommands; }
+    const std::vector<Group>& Groups() const { return mGroups; }
+
+    // The areas whose pixels differ between drawing before and drawing now: the bounds of every
+    // group that is new, gone, changed, or no longer in the same order relative to the groups
+    // around it. Overlapping areas are joined, and there are never more than maxRects of them.
+    static std::vector<PixelRect> Changes(const DrawList& before, const DrawList& now, size_t maxRects);
+
+private:
+    Group& Current();
+
+    std::vector<Command> mCommands;
+    std::vector<Group> mGroups;
+    PixelRect mClip;
+    uintptr_t mKey = 0;
+    bool mOpen = false; // whether mKey's group exists yet
+};
+
+} // namespace velto

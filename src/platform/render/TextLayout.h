@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/scene/Geometry.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace velto {
+
+// One character of a label with the colour its markup gives it.
+struct StyledChar {
+    char32_t code = 0;
+    Color color;
+    friend bool operator==(const StyledChar&, const StyledChar&) = default;
+};
+
+// A character placed on a line: x is the pen position from the line's start.
+struct PlacedChar {
+    char32_t code = 0;
+    Color color;
+    float x = 0;
+};
+
+struct TextLine {
+    std::vector<PlacedChar> chars;
+    float width = 0; // without trailing spaces
+};
+
+// Reads label markup and breaks labels into lines. Knows nothing of fonts: the caller says how
+// wide each character is, so the same rules serve every size and every renderer.
+class TextLayout {
+public:
+    using Advance = std::function<float(char32_t)>;
+
+    // Decodes UTF-8 (bad bytes become U+FFFD) and applies "<color=…>" … "</color>" (nested; the
+    // value a colour name or #rgb/#rrggbb/#rrggbbaa, optionally quoted). A tag that is not markup,
+    // such as an unknown colour or an unmatched closing tag, is shown as written. The markup's alpha
+    // is multiplied by the base colour's, so a faded label fades its coloured words too.
+    static std::vector<StyledChar> Parse(std::string_view text, Color base);
+
+    // Breaks at "\n" and wraps lines wider than maxWidth (no wrapping when maxWidth <= 0): Latin
+    // words wrap at spaces, Chinese and Japanese wrap between any two characters except before
+    // closing punctuation (，。！？ …) and after opening punctuation, and a word longer than the line
+    // is broken between characters. Spaces at a wrap are dropped.
+    static std::vector<TextLine> Wrap(const std::vector<StyledChar>& chars, float maxWidth, const Advance& advance);
+
+    // Whether a line may break between the two characters.
+    static bool CanBreakBetween(char32_t before, char32_t after);
+};
+
+} // namespace velto

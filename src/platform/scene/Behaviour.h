@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <memory>
+#include <vector>
+
+namespace velto {
+
+// Base of the game's components. The lifecycle, which the game relies on:
+//
+//   Awake        once, when the element is first visible: during screen load or instantiation if it
+//                is visible then, otherwise when it is first shown. A hidden panel's behaviour is
+//                not awake until the panel is first shown.
+//   OnEnable     each time it becomes visible (right after Awake the first time).
+//   Start        once, at the start of the first frame in which it is visible, before its first
+//                Update. Awake/OnEnable run inside instantiation, so a creator can set public fields
+//                after instantiating and before Start.
+//   Update       every frame while visible.
+//   OnDisable    each time it stops being visible (hidden or destroyed).
+//   OnDestroy    once, when its element is destroyed, if it was ever awake.
+//   OnApplicationPause(true/false)  when the application goes to the background / comes back;
+//                sent to every awake, visible behaviour, once per change.
+//   OnGUI        every frame while visible, after the routines: the immediate-mode overlay.
+//
+// Frame order: input and pause/resume events → Start of new behaviours → Update → routines whose
+// waits are over (and completed requests, service notifications) → OnGUI → destroyed objects freed,
+// pending screen load → draw (only when something visible changed).
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnGUI() {}
+
+    // Starts a routine owned by this behaviour; it runs at once up to its first suspension.
+    void StartRoutine(Routine routine);
+    // Ends every routine of this behaviour. Safe to call from inside one of them: the running
+    // routine is ended as soon as it suspends.
+    void StopAllRoutines();
+    size_t RoutineCount() const;
+
+    bool IsAwake() const { return mAwake; }
+    bool IsEnabled() const { return mEnabled; }
+    bool IsStarted() const { return mStarted; }
+
+private:
+    friend class Element;
+    friend class Scene;
+    friend class Runtime;
+    struct Slot {
+        Routine::Handle handle;
+        bool running = false;
+        bool cancelled = false;
+    };
+    // Resumes the routines whose waits are over; returns after one pass.
+    void ResumeRoutines(double gameTime, uint64_t frame);
+    void ResumeSlot(size_t index);
+    void RunAwake();
+    void RunEnable();
+    void RunDisable();
+    void RunDestroy();
+
+    std::vector<std::shared_ptr<Slot>> mRoutines;
+    bool mAwake = false;
+    bool mEnabled = false;
+    bool mStarted = false;
+    bool mDestroyedHookRun = false;
+};
+
+} // namespace velto

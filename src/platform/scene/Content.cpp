@@ -1,0 +1,281 @@
+#include "platform/scene/Content.h"
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Scene.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace velto {
+
+namespace {
+
+std::filesystem::path& DirSlot()
+{
+    static std::filesystem::path dir = [] {
+        if (const char* env = std::getenv("VELTO_CONTENT"); env && *env)
+            return std::filesystem::path(env);
+        return std::filesystem::path(VELTO_CONTENT_DIR);
+    }();
+    return dir;
+}
+
+std::map<std::filesystem::path, nlohmann::json>& Cache()
+{
+    static std::map<std::filesystem::path, nlohmann::json> cache;
+    return cache;
+}
+
+// The file name as messages show it: relative to the content folder when it lies inside it.
+std::string DisplayName(const std::filesystem::path& file)
+{
+    auto rel = file.lexically_relative(Content::Dir().parent_path());
+    if (!rel.empty() && rel.native().rfind("..", 0) != 0)
+        return rel.generic_string();
+    return file.generic_string();
+}
+
+// A resource name must stay inside the content folder.
+bool SafeResourceName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos)
+        return false;
+    std::filesystem::path p {std::string(name)};
+    for (auto& part : p)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+std::filesystem::path FirstExisting(std::string_view name, std::initializer_list<const char*> extensions)
+{
+    if (!SafeResourceName(name))
+        return {};
+    for (const char* ext : extensions) {
+        auto file = Content::Dir() / (std::string(name) + ext);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    }
+    return {};
+}
+
+const std::set<std::string>& ElementKeys()
+{
+    static const std::set<std::string> keys {"name", "active", "pos", "size", "components", "children", "comment"};
+    return keys;
+}
+
+struct PendingField {
+    Ref<Component> component;
+    const FieldInfo* field;
+    const nlohmann::json* value;
+    std::string where;
+};
+
+class Builder {
+public:
+    Builder(std::string file, bool screen) : mFile(std::move(file)), mScreen(screen) {}
+
+    std::shared_ptr<Element> Build(const nlohmann::json& j, const std::string& parentPath)
+    {
+        if (!j.is_object())
+            throw ContentError(mFile + ": " + (parentPath.empty() ? "top" : parentPath) + ": an element must be an object");
+        if (!j.contains("name") || !j["name"].is_string())
+            throw ContentError(mFile + ": " + (parentPath.empty() ? "top" : parentPath) + ": an element needs a \"name\"");
+        std::string name = j["name"].get<std::string>();
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string where = mFile + ": " + path;
+        for (auto& [key, value] : j.items())
+            if (!ElementKeys().count(key))
+                throw ContentError(where + ": unknown key '" + key + "'");
+
+        auto element = std::make_shared<Element>(name);
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean())
+                throw ContentError(where + ": \"active\" must be true or false");
+            element->SetActiveForBuild(j["active"].get<bool>());
+        }
+        if (j.contains("pos"))
+            element->SetLocalPosition(ReadVec(j["pos"], where + ": pos"));
+        if (j.contains("size"))
+            element->SetSize(ReadVec(j["size"], where + ": size"));
+        if (j.contains("components")) {
+            if (!j["components"].is_array())
+                throw ContentError(where + ": \"components\" must be a list");
+            for (auto& cj : j["components"])
+                BuildComponent(*element, cj, where);
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array())
+                throw ContentError(where + ": \"children\" must be a list");
+            for (auto& child : j["children"])
+                element->AdoptChild(Build(child, path));
+        }
+        return element;
+    }
+
+    // Resolves the fields that point at other elements, once the whole tree exists.
+    void ResolveDeferred(const std::function<Element*(const std::string&)>& find)
+    {
+        for (auto& p : mPending) {
+            Component* c = p.component.Get();
+            if (!c)
+                continue;
+            SetField(*p.field, *c, *p.value, FieldContext {find, p.where});
+        }
+    }
+
+private:
+    // Every message names the file, the element path and the field.
+    static void SetField(const FieldInfo& field, Component& c, const nlohmann::json& value, const FieldContext& ctx)
+    {
+        try {
+            field.set(c, value, ctx);
+        } catch (const ContentError& e) {
+            if (std::string_view(e.what()).rfind(ctx.where, 0) == 0)
+                throw;
+            throw ContentError(ctx.where + ": " + e.what());
+        }
+    }
+
+    static Vec2 ReadVec(const nlohmann::json& v, const std::string& where)
+    {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            throw ContentError(where + ": expected [x, y]");
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+
+    void BuildComponent(Element& element, const nlohmann::json& cj, const std::string& where)
+    {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            throw ContentError(where + ": a component needs a \"type\"");
+        std::string typeName = cj["type"].get<std::string>();
+        const ComponentType* type = TypeRegistry::Get().Find(typeName);
+        if (!type)
+            throw ContentError(where + ": unknown component type '" + typeName + "'");
+        auto component = type->create();
+        Component* raw = component.get();
+        element.AttachComponentForBuild(std::move(component), type);
+        for (auto& [key, value] : cj.items()) {
+            if (key == "type" || key == "comment")
+                continue;
+            auto it = type->fields.find(key);
+            if (it == type->fields.end())
+                throw ContentError(where + ": " + typeName + " has no field '" + key + "'");
+            std::string fieldWhere = where + ": " + typeName + "." + key;
+            if (it->second.deferred)
+                mPending.push_back({Ref<Component>(raw), &it->second, &value, fieldWhere});
+            else
+                SetField(it->second, *raw, value, FieldContext {{}, fieldWhere});
+        }
+    }
+
+    std::string mFile;
+    bool mScreen;
+    std::vector<PendingField> mPending;
+};
+
+} // namespace
+
+const std::filesystem::path& Content::Dir() { return DirSlot(); }
+
+void Content::SetDir(std::filesystem::path dir)
+{
+    DirSlot() = std::move(dir);
+    ClearCache();
+}
+
+std::filesystem::path Content::ScreenFile(std::string_view name)
+{
+    if (!SafeResourceName(name) || name.find('/') != std::string_view::npos)
+        throw ContentError("not a screen name: '" + std::string(name) + "'");
+    return Dir() / "scenes" / (std::string(name) + ".json");
+}
+
+std::filesystem::path Content::TemplateFile(std::string_view path)
+{
+    if (!SafeResourceName(path))
+        throw ContentError("not a template path: '" + std::string(path) + "'");
+    return Dir() / (std::string(path) + ".json");
+}
+
+std::filesystem::path Content::SpriteFile(std::string_view path) { return FirstExisting(path, {".svg", ".png"}); }
+
+std::filesystem::path Content::SoundFile(std::string_view path) { return FirstExisting(path, {".wav", ".ogg"}); }
+
+const nlohmann::json& Content::ReadJson(const std::filesystem::path& file)
+{
+    auto& cache = Cache();
+    if (auto it = cache.find(file); it != cache.end())
+        return it->second;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw ContentError(DisplayName(file) + ": cannot be read (no such file?)");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    try {
+        auto [it, inserted] = cache.emplace(file, nlohmann::json::parse(text));
+        return it->second;
+    } catch (const nlohmann::json::parse_error& e) {
+        size_t line = 1;
+        for (size_t i = 0; i < e.byte && i < text.size(); ++i)
+            line += text[i] == '\n';
+        throw ContentError(DisplayName(file) + ":" + std::to_string(line) + ": " + e.what());
+    }
+}
+
+void Content::ClearCache() { Cache().clear(); }
+
+std::vector<std::shared_ptr<Element>> Content::BuildScreen(const std::filesystem::path& file)
+{
+    const auto& j = ReadJson(file);
+    std::string name = DisplayName(file);
+    if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array())
+        throw ContentError(name + ": a screen file needs \"roots\": [ … ]");
+    Builder builder(name, true);
+    std::vector<std::shared_ptr<Element>> roots;
+    for (auto& r : j["roots"])
+        roots.push_back(builder.Build(r, ""));
+    builder.ResolveDeferred([&roots](const std::string& path) -> Element* {
+        size_t slash = path.find('/');
+        std::string first = path.substr(0, slash);
+        for (auto& root : roots) {
+            if (root->Name() == first)
+                return slash == std::string::npos ? root.get() : root->Find(std::string_view(path).substr(slash + 1));
+        }
+        return nullptr;
+    });
+    return roots;
+}
+
+std::shared_ptr<Element> Content::BuildTemplate(std::string_view path)
+{
+    auto file = TemplateFile(path);
+    const auto& j = ReadJson(file);
+    std::string name = DisplayName(file);
+    if (!j.is_object() || !j.contains("root"))
+        throw ContentError(name + ": a template file needs \"root\": { … }");
+    Builder builder(name, false);
+    auto root = builder.Build(j["root"], "");
+    Element* top = root.get();
+    builder.ResolveDeferred([top](const std::string& p) -> Element* { return top->Find(p); });
+    return root;
+}
+
+Element* Content::Instantiate(std::string_view path, Element* parent)
+{
+    if (!parent || !parent->IsAlive())
+        return nullptr;
+    auto root = BuildTemplate(path);
+    Element* raw = root.get();
+    parent->AdoptChild(std::move(root));
+    raw->Activate();
+    return raw;
+}
+
+} // namespace velto

@@ -1,0 +1,21 @@
+#include "platform/scene/Gui.h"
+
+namespace velto {
+
+std::vector<GuiLabel>& Gui::Store()
+{
+    static std::vector<GuiLabel> labels;
+    return labels;
+}
+
+void Gui::Label(float left, float top, float width, float height, const std::string& text, const GuiStyle& style)
+{
+    Vec2 centre = CanvasFromPixels(left + width / 2, top + height / 2);
+    Store().push_back({{centre.x, centre.y, width, height}, text, style});
+}
+
+const std::vector<GuiLabel>& Gui::Labels() { return Store(); }
+
+void Gui::BeginFrame() { Store().clear(); }
+
+} // namespace velto

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/scene/Geometry.h"
+
+#include <vector>
+
+namespace velto {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int id = 0;
+    Vec2 position; // canvas units
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// The pointer state of the current frame, for game code that reads input directly (the story
+// scenes advance on a tap). Button presses do not need it: they arrive through bindings.
+class Input {
+public:
+    // True in the frame the primary mouse button went down (a touch that began in an earlier frame
+    // and is still held is not a new press).
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vec2 MousePosition();
+    static int TouchCount();
+    static Touch GetTouch(int index);
+
+    // Fed by the frame loop.
+    static void BeginFrame();
+    // Forgets every pointer and touch (a new runtime starts with nothing held).
+    static void Reset();
+    static void PointerDown(Vec2 position);
+    static void PointerMove(Vec2 position);
+    static void PointerUp(Vec2 position);
+    static void TouchEvent(const Touch& touch);
+};
+
+} // namespace velto

@@ -1,0 +1,45 @@
+#include "platform/scene/Routine.h"
+
+#include "platform/services/Clock.h"
+#include "platform/services/Log.h"
+
+#include <string>
+
+namespace velto {
+
+void Routine::promise_type::unhandled_exception()
+{
+    // A failing routine ends; the game goes on and the log says why.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Write(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Log::Write("routine ended by an unknown exception");
+    }
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle handle) const
+{
+    auto& p = handle.promise();
+    p.wait = Routine::WaitKind::Seconds;
+    p.wakeTime = Clock::GameTime() + seconds;
+    p.wakeFrame = Clock::FrameCount() + 1; // never resumes in the frame that started the wait
+}
+
+void NextFrame::await_suspend(Routine::Handle handle) const
+{
+    auto& p = handle.promise();
+    p.wait = Routine::WaitKind::Frame;
+    p.wakeFrame = Clock::FrameCount() + 1;
+}
+
+void WaitUntil::await_suspend(Routine::Handle handle) const
+{
+    auto& p = handle.promise();
+    p.wait = Routine::WaitKind::Until;
+    p.until = condition;
+    p.wakeFrame = Clock::FrameCount() + 1;
+}
+
+} // namespace velto

@@ -1,0 +1,134 @@
+#include "platform/scene/Scene.h"
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Content.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+
+namespace velto {
+
+Element* FindIndexedChild(const std::vector<std::shared_ptr<Element>>& children, std::string_view segment);
+
+namespace {
+Scene* gCurrent = nullptr;
+uint64_t gVersion = 1;
+} // namespace
+
+Scene::Scene() : mPreviousCurrent(gCurrent) { gCurrent = this; }
+
+Scene::~Scene()
+{
+    Clear();
+    mGraveyard.clear();
+    if (gCurrent == this)
+        gCurrent = mPreviousCurrent;
+}
+
+Scene& Scene::Current() { return *gCurrent; }
+Scene* Scene::CurrentOrNull() { return gCurrent; }
+
+uint64_t Scene::Version() { return gVersion; }
+void Scene::MarkChanged() { ++gVersion; }
+
+Element* Scene::FindRoot(std::string_view name) const
+{
+    for (auto& root : mRoots)
+        if (root->IsAlive() && root->Name() == name)
+            return root.get();
+    return nullptr;
+}
+
+Element* Scene::FindPath(std::string_view path) const
+{
+    size_t slash = path.find('/');
+    Element* root = FindIndexedChild(mRoots, path.substr(0, slash));
+    if (!root || slash == std::string_view::npos)
+        return root;
+    return root->Find(path.substr(slash + 1));
+}
+
+void Scene::LoadScreen(std::string name) { mPendingScreen = std::move(name); }
+
+void Scene::Clear()
+{
+    auto roots = mRoots;
+    for (auto& root : roots)
+        Element::Destroy(root.get());
+    mRoots.clear();
+}
+
+void Scene::LoadScreenNow(const std::string& name)
+{
+    LoadScreenFile(Content::ScreenFile(name), name);
+}
+
+void Scene::LoadScreenFile(const std::filesystem::path& file, const std::string& name)
+{
+    // Build first: a bad file leaves the current screen as it was.
+    auto roots = Content::BuildScreen(file);
+    Clear();
+    mScreenName = name;
+    for (auto& root : roots) {
+        root->mSceneRoot = this;
+        mRoots.push_back(root);
+    }
+    MarkChanged();
+    if (onScreenLoading)
+        onScreenLoading(name);
+    for (auto& root : roots)
+        if (root->IsAlive())
+            root->Activate();
+}
+
+Element* Scene::AddRoot(std::shared_ptr<Element> root)
+{
+    root->mParent = nullptr;
+    root->mSceneRoot = this;
+    mRoots.push_back(root);
+    MarkChanged();
+    root->Activate();
+    return root.get();
+}
+
+void Scene::RemoveRoot(Element* root, std::vector<std::shared_ptr<Object>>& graveyard)
+{
+    auto it = std::find_if(mRoots.begin(), mRoots.end(), [root](auto& r) { return r.get() == root; });
+    if (it != mRoots.end()) {
+        graveyard.push_back(*it);
+        mRoots.erase(it);
+    }
+}
+
+std::string Scene::EndOfFrame()
+{
+    mGraveyard.clear();
+    if (mPendingScreen.empty())
+        return {};
+    std::string name = std::move(mPendingScreen);
+    mPendingScreen.clear();
+    try {
+        LoadScreenNow(name);
+    } catch (const std::exception& e) {
+        // A screen that cannot be built leaves the current one standing.
+        Log::Write("cannot load screen " + name + ": " + e.what());
+        return {};
+    }
+    mGraveyard.clear();
+    return name;
+}
+
+std::vector<Ref<Behaviour>> Scene::Behaviours() const
+{
+    std::vector<Ref<Behaviour>> out;
+    for (auto& root : mRoots) {
+        root->ForEachDescendant([&](Element& e) {
+            for (auto& c : e.Components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive())
+                    out.emplace_back(b);
+        });
+    }
+    return out;
+}
+
+} // namespace velto

@@ -1,0 +1,91 @@
+#include "platform/services/AppConfig.h"
+
+#include "platform/scene/Content.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace velto {
+
+namespace {
+
+nlohmann::json& Values()
+{
+    static nlohmann::json values = nlohmann::json::object();
+    return values;
+}
+
+nlohmann::json ReadObject(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(file.string() + ": cannot read the configuration file");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        size_t line = 1;
+        for (size_t i = 0; i < e.byte && i < text.size(); ++i)
+            line += text[i] == '\n';
+        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + e.what());
+    }
+    if (!j.is_object())
+        throw std::runtime_error(file.string() + ": the configuration must be a JSON object of keys and values");
+    return j;
+}
+
+bool SameKind(const nlohmann::json& a, const nlohmann::json& b)
+{
+    if (a.is_number() && b.is_number())
+        return a.is_number_integer() == b.is_number_integer() || a.is_number_float();
+    return a.type() == b.type();
+}
+
+} // namespace
+
+std::filesystem::path AppConfig::DefaultFile() { return Content::Dir() / "config" / "velto.json"; }
+
+void AppConfig::Load(const std::filesystem::path& defaults, const std::filesystem::path& overrides)
+{
+    // Without a default file (a fixture content folder) the configuration starts empty.
+    std::error_code ec;
+    nlohmann::json values = std::filesystem::exists(defaults, ec) ? ReadObject(defaults) : nlohmann::json::object();
+    if (!overrides.empty()) {
+        nlohmann::json over = ReadObject(overrides);
+        for (auto& [key, value] : over.items()) {
+            if (!values.contains(key))
+                throw std::runtime_error(overrides.string() + ": unknown key '" + key + "'");
+            if (!SameKind(values[key], value))
+                throw std::runtime_error(overrides.string() + ": key '" + key + "' must be a " + values[key].type_name() +
+                    ", not a " + value.type_name());
+            values[key] = value;
+        }
+    }
+    Values() = std::move(values);
+}
+
+std::string AppConfig::GetString(std::string_view key, const std::string& def)
+{
+    auto it = Values().find(key);
+    return it != Values().end() && it->is_string() ? it->get<std::string>() : def;
+}
+
+int AppConfig::GetInt(std::string_view key, int def)
+{
+    auto it = Values().find(key);
+    return it != Values().end() && it->is_number_integer() ? it->get<int>() : def;
+}
+
+double AppConfig::GetDouble(std::string_view key, double def)
+{
+    auto it = Values().find(key);
+    return it != Values().end() && it->is_number() ? it->get<double>() : def;
+}
+
+const nlohmann::json& AppConfig::All() { return Values(); }
+
+} // namespace velto

@@ -1,0 +1,154 @@
+#include "platform/services/Http.h"
+
+#include <curl/curl.h>
+
+#include <map>
+#include <mutex>
+
+namespace velto {
+
+namespace {
+
+struct Transfer {
+    std::shared_ptr<HttpRequest> request;
+    size_t maxBody = 0;
+    bool tooLarge = false;
+    std::string* body = nullptr;
+};
+
+struct State {
+    CURLM* multi = nullptr;
+    std::map<CURL*, Transfer> transfers;
+    State()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+    }
+    ~State()
+    {
+        for (auto& [easy, t] : transfers) {
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_multi_cleanup(multi);
+        curl_global_cleanup();
+    }
+};
+
+// Started with the first request: a game that asks nothing of the network never loads curl's
+// TLS machinery.
+bool gStarted = false;
+
+State& S()
+{
+    static State state;
+    gStarted = true;
+    return state;
+}
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body->size() + n > t->maxBody) {
+        t->tooLarge = true;
+        return 0; // makes curl stop the transfer
+    }
+    t->body->append(data, n);
+    return n;
+}
+
+} // namespace
+
+WaitUntil HttpRequest::Wait() const
+{
+    // Holds the request, so the wait stays valid even if the routine lets go of it.
+    auto self = shared_from_this();
+    return WaitUntil {[self] { return self->IsDone(); }};
+}
+
+std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& options)
+{
+    auto request = std::make_shared<HttpRequest>();
+    request->mUrl = url;
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        request->mError = "cannot start a request";
+        request->mDone = true;
+        return request;
+    }
+    auto& state = S();
+    Transfer& t = state.transfers[easy];
+    t.request = request;
+    t.maxBody = options.maxBodyBytes;
+    t.body = &request->mBody;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caBundle.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundle.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, easy);
+    request->mEasy = easy;
+    curl_multi_add_handle(state.multi, easy);
+    return request;
+}
+
+void Http::Poll()
+{
+    if (!gStarted)
+        return;
+    auto& state = S();
+    if (state.transfers.empty())
+        return;
+    int running = 0;
+    curl_multi_perform(state.multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(state.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        CURL* easy = msg->easy_handle;
+        auto it = state.transfers.find(easy);
+        if (it == state.transfers.end())
+            continue;
+        Transfer& t = it->second;
+        HttpRequest& r = *t.request;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.mStatus);
+        if (t.tooLarge)
+            r.mError = "the answer is larger than " + std::to_string(t.maxBody) + " bytes";
+        else if (msg->data.result != CURLE_OK)
+            r.mError = curl_easy_strerror(msg->data.result);
+        else if (r.mStatus >= 400)
+            r.mError = "HTTP " + std::to_string(r.mStatus);
+        r.mDone = true;
+        r.mEasy = nullptr;
+        curl_multi_remove_handle(state.multi, easy);
+        curl_easy_cleanup(easy);
+        state.transfers.erase(it);
+    }
+}
+
+size_t Http::Pending() { return gStarted ? S().transfers.size() : 0; }
+
+void Http::CancelAll()
+{
+    if (!gStarted)
+        return;
+    auto& state = S();
+    for (auto& [easy, t] : state.transfers) {
+        t.request->mError = "cancelled";
+        t.request->mDone = true;
+        t.request->mEasy = nullptr;
+        curl_multi_remove_handle(state.multi, easy);
+        curl_easy_cleanup(easy);
+    }
+    state.transfers.clear();
+}
+
+} // namespace velto

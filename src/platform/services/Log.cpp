@@ -1,0 +1,114 @@
+#include "platform/services/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace velto {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+    int nextToken = 1;
+    bool toStderr = true;
+    int fileToken = 0;
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+void WriteLine(std::FILE* out, std::string_view line)
+{
+    // One lock around text and newline, so lines from two threads never interleave.
+    flockfile(out);
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+    funlockfile(out);
+}
+
+} // namespace
+
+void Log::Write(std::string_view line)
+{
+    LogState& state = State();
+    bool toStderr;
+    std::vector<Sink> sinks;
+    {
+        std::lock_guard lock(state.mutex);
+        toStderr = state.toStderr;
+        sinks.reserve(state.sinks.size());
+        for (const auto& entry : state.sinks)
+            sinks.push_back(entry.second);
+    }
+    // Sinks run outside the lock, so a sink may itself log or add and remove sinks.
+    if (toStderr)
+        WriteLine(stderr, line);
+    for (const Sink& sink : sinks)
+        sink(line);
+}
+
+int Log::AddSink(Sink sink)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    const int token = state.nextToken++;
+    state.sinks.emplace_back(token, std::move(sink));
+    return token;
+}
+
+void Log::RemoveSink(int token)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase_if(state.sinks, [token](const auto& entry) { return entry.first == token; });
+}
+
+void Log::SetStderr(bool enabled)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.toStderr = enabled;
+}
+
+bool Log::OpenFile(const std::string& path)
+{
+    CloseFile();
+    std::FILE* raw = std::fopen(path.c_str(), "a");
+    if (!raw) {
+        const int error = errno;
+        std::fprintf(stderr, "Cannot open the log file %s: %s\n", path.c_str(), std::strerror(error));
+        return false;
+    }
+    // Shared so that a Write already under way on another thread keeps the file alive until done.
+    std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
+    const int token = AddSink([file](std::string_view line) { WriteLine(file.get(), line); });
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.fileToken = token;
+    return true;
+}
+
+void Log::CloseFile()
+{
+    int token;
+    {
+        LogState& state = State();
+        std::lock_guard lock(state.mutex);
+        token = state.fileToken;
+        state.fileToken = 0;
+    }
+    if (token != 0)
+        RemoveSink(token);
+}
+
+} // namespace velto
