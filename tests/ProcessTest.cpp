@@ -50,6 +50,9 @@ TEST(SettingsCommand, RejectsBadInputWithClearMessages)
         {"settings set score 3000000000", 2, "not a 32-bit whole number"},
         {"settings set score 5x", 2, "not a 32-bit whole number"},
         {"settings frob", 2, "usage: velto settings"},
+        // A typo is refused, naming the keys the game knows, instead of being stored silently.
+        {"settings set zhuanshinum 5", 2, "unknown setting 'zhuanshinum'; the known settings are: cangkuNum, chushiCoin"},
+        {"settings set \"$(printf 'sc\\001ore')\" 5", 2, "control characters"},
     };
     for (auto& c : cases) {
         auto r = RunVelto(std::string(c.args) + " " + dir.Arg());
@@ -138,7 +141,7 @@ TEST(SettingsSharing, WritersAndGamesAtOnceLoseNothing)
     constexpr int GAMES = 6;
     std::ostringstream shell;
     shell << "for w in $(seq 1 " << WRITERS << "); do (for i in $(seq 1 " << WRITES << "); do '" << velto
-          << "' settings set w$w $i " << data << " 2>&1 || echo \"writer $w failed at $i\"; done) & done\n"
+          << "' settings set tianfu$w $i " << data << " 2>&1 || echo \"writer $w failed at $i\"; done) & done\n"
           << "for g in $(seq 1 " << GAMES << "); do ('" << velto << "' --headless --start-screen Main --seed $g " << data
           << " --script '" << script.string() << "' >/dev/null 2>" << "'" << dir.path.string()
           << "'/game$g.err || { echo \"game $g failed:\"; cat '" << dir.path.string() << "'/game$g.err; }) & done\n"
@@ -160,7 +163,7 @@ TEST(SettingsSharing, WritersAndGamesAtOnceLoseNothing)
     std::ostringstream expected;
     expected << "chushiCoin=5000\n";
     for (int w = 1; w <= WRITERS; ++w)
-        expected << "w" << w << "=" << WRITES << "\n";
+        expected << "tianfu" << w << "=" << WRITES << "\n";
     expected << "zhuanshiNum=7\n";
     EXPECT_EQ(list.out, expected.str());
     for (auto& entry : std::filesystem::directory_iterator(dir.path))

@@ -2,10 +2,13 @@
 
 #include "platform/services/FileLock.h"
 #include "platform/services/Log.h"
+#include "platform/services/SettingsSchema.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <limits>
 #include <system_error>
 
@@ -84,6 +87,8 @@ bool Exists(const fs::path& path)
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
 
 SettingsStore* gInstalled = nullptr;
+// Keys whose out-of-range value has been reported for the installed store.
+std::set<std::string> gReported;
 
 } // namespace
 
@@ -332,7 +337,17 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::List() const
 
 int32_t Settings::GetInt(std::string_view key, int32_t def)
 {
-    return gInstalled ? gInstalled->GetInt(key, def) : def;
+    const int32_t value = gInstalled ? gInstalled->GetInt(key, def) : def;
+    const SettingKey* declared = SettingsSchema::Find(key);
+    if (!declared || (value >= declared->min && value <= declared->max))
+        return value;
+    const int32_t nearest = std::clamp(value, declared->min, declared->max);
+    // Said once per key and store, not on every read of every frame.
+    if (gReported.insert(std::string(key)).second)
+        Log::Write("Setting " + std::string(key) + " holds " + std::to_string(value) + ", outside what play can produce ("
+            + std::to_string(declared->min) + " to " + std::to_string(declared->max) + "); it is read as "
+            + std::to_string(nearest) + ".");
+    return nearest;
 }
 
 void Settings::SetInt(std::string_view key, int32_t value)
@@ -347,6 +362,7 @@ void Settings::SetInt(std::string_view key, int32_t value)
 void Settings::Install(SettingsStore* store)
 {
     gInstalled = store;
+    gReported.clear();
 }
 
 SettingsStore* Settings::Installed()
