@@ -7,12 +7,16 @@ namespace velto {
 
 Ref<Element> DialogUtils::dialogInfo;
 
+Element* DialogUtils::Canvas()
+{
+    Scene* scene = Scene::CurrentOrNull();
+    return scene ? scene->FindRoot("Canvas") : nullptr;
+}
+
 void DialogUtils::showTipsDialog(const std::string& text)
 {
     if (!dialogInfo) {
-        Scene* scene = Scene::CurrentOrNull();
-        Element* canvas = scene ? scene->FindRoot("Canvas") : nullptr;
-        if (canvas) {
+        if (Element* canvas = Canvas()) {
             // Every child of that name is taken in turn, so the last one wins; the count is read
             // again at each step.
             for (size_t i = 0; i < canvas->ChildCount(); ++i) {
