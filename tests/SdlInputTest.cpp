@@ -8,7 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/scene/Slider.h"
-#include "platform/sdl/SdlApp.h"
+#include "platform/scene/KeyMap.h"
 
 #include <gtest/gtest.h>
 
@@ -234,26 +234,20 @@ TEST(SdlInput, KeysPressTheButtonsATapWould)
     EXPECT_EQ(HeadlessCalls("press nextYear"), std::vector<std::string> {"nextYear"});
 }
 
-TEST(SdlInput, KeyMapComesFromTheEnvironment)
+TEST(KeyMap, ChangesFromTheEnvironmentsList)
 {
     struct Case {
-        const char* env;
-        std::map<std::string, std::string> keys;
+        const char* changes;
+        KeyMap::Handlers keys;
     };
     const Case cases[] = {
-        {nullptr, {{"Space", "nextYear"}}},
+        {"", {{"Space", "nextYear"}}},
         {"N=nextYear", {{"Space", "nextYear"}, {"N", "nextYear"}}},
         {"Space=,Return=OnOk", {{"Return", "OnOk"}}},
         {"broken,=x,Q=Quit", {{"Space", "nextYear"}, {"Q", "Quit"}}},
     };
-    for (const Case& c : cases) {
-        if (c.env)
-            setenv("VELTO_KEYS", c.env, 1);
-        else
-            unsetenv("VELTO_KEYS");
-        EXPECT_EQ(KeyHandlers(), c.keys) << (c.env ? c.env : "(unset)");
-    }
-    unsetenv("VELTO_KEYS");
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyMap::Apply({{"Space", "nextYear"}}, c.changes), c.keys) << c.changes;
 }
 
 } // namespace

@@ -73,14 +73,14 @@ SdlHarness::SdlHarness(const std::string& screen, int width, int height)
     config.width = width;
     config.height = height;
     config.audio = false;
-    config.keyHandlers = {{"Space", "nextYear"}};
     backend = std::make_unique<SdlBackend>(config);
     Runtime::Options options;
     options.dataDir = mDataDir;
     options.seed = 1;
+    options.keys = {{"Space", "nextYear"}};
     runtime = std::make_unique<Runtime>(*backend, options);
     runtime->StartScreen(screen);
-    runtime->Frame(ScriptRunner::FRAME);
+    runtime->Frame(Runtime::FRAME);
 }
 
 SdlHarness::~SdlHarness()
@@ -96,7 +96,7 @@ SdlHarness::~SdlHarness()
 void SdlHarness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)
-        runtime->Frame(ScriptRunner::FRAME);
+        runtime->Frame(Runtime::FRAME);
 }
 
 std::vector<std::string> SdlHarness::TakeCalls()

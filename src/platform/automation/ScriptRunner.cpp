@@ -3,6 +3,7 @@
 #include "platform/scene/Button.h"
 #include "platform/services/Clock.h"
 #include "platform/scene/Element.h"
+#include "platform/scene/ElementPath.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
@@ -77,65 +78,6 @@ void DumpWalk(const Element& e, std::ostringstream& out)
         DumpWalk(*e.GetChild(i), out);
 }
 
-std::vector<std::string> SplitPath(std::string_view path)
-{
-    std::vector<std::string> out;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        out.emplace_back(path.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        path = path.substr(slash + 1);
-    }
-    return out;
-}
-
-// The index of e among the siblings of the same name.
-size_t SameNameIndex(const Element& e, const Scene& scene)
-{
-    size_t index = 0;
-    if (Element* parent = e.Parent()) {
-        for (size_t i = 0; i < parent->ChildCount(); ++i) {
-            Element* s = parent->GetChild(i);
-            if (s == &e)
-                return index;
-            index += s->Name() == e.Name();
-        }
-    } else {
-        for (size_t i = 0; i < scene.RootCount(); ++i) {
-            Element* s = scene.GetRoot(i);
-            if (s == &e)
-                return index;
-            index += s->Name() == e.Name();
-        }
-    }
-    return index;
-}
-
-bool SegmentMatches(const Element& e, const std::string& segment, const Scene& scene)
-{
-    if (!segment.empty() && segment.back() == ']') {
-        size_t open = segment.rfind('[');
-        if (open != std::string::npos) {
-            long k = 0;
-            if (ParseLong(segment.substr(open + 1, segment.size() - open - 2), k))
-                return e.Name() == segment.substr(0, open) && SameNameIndex(e, scene) == static_cast<size_t>(k);
-        }
-    }
-    return e.Name() == segment;
-}
-
-bool TailMatches(const Element& e, const std::vector<std::string>& segments, const Scene& scene)
-{
-    const Element* at = &e;
-    for (size_t i = segments.size(); i-- > 0;) {
-        if (!at || !SegmentMatches(*at, segments[i], scene))
-            return false;
-        at = at->Parent();
-    }
-    return true;
-}
-
 template <class F>
 void ForEachElement(const Scene& scene, F&& f)
 {
@@ -143,26 +85,9 @@ void ForEachElement(const Scene& scene, F&& f)
         scene.GetRoot(i)->ForEachDescendant(f);
 }
 
-std::string ArgText(const HandlerArg& arg)
-{
-    if (std::holds_alternative<int>(arg))
-        return std::to_string(std::get<int>(arg));
-    if (std::holds_alternative<float>(arg)) {
-        std::ostringstream s;
-        s << std::get<float>(arg);
-        return s.str();
-    }
-    if (std::holds_alternative<std::string>(arg))
-        return std::get<std::string>(arg);
-    return {};
-}
-
 bool CallMatches(const Call& call, const std::string& handler, const std::string* arg)
 {
-    if (!call.handler)
-        return false;
-    bool nameMatches = call.handler->name == handler || call.componentName + "." + call.handler->name == handler;
-    if (!nameMatches)
+    if (!call.Names(handler))
         return false;
     if (!arg)
         return true;
@@ -170,7 +95,7 @@ bool CallMatches(const Call& call, const std::string& handler, const std::string
         double want = 0;
         return ParseDouble(*arg, want) && std::abs(want - std::get<float>(call.arg)) < 1e-6;
     }
-    return ArgText(call.arg) == *arg;
+    return call.ArgText() == *arg;
 }
 
 } // namespace
@@ -190,41 +115,17 @@ std::string ScriptRunner::Dump(const Scene& scene)
 
 Element* ScriptRunner::FindByPath(const Scene& scene, std::string_view path, std::string& error)
 {
-    auto segments = SplitPath(path);
-    if (segments.empty()) {
-        error = "empty path";
-        return nullptr;
-    }
-    std::vector<Element*> all, visible;
-    ForEachElement(scene, [&](Element& e) {
-        if (TailMatches(e, segments, scene)) {
-            all.push_back(&e);
-            if (e.ActiveInHierarchy())
-                visible.push_back(&e);
-        }
-    });
-    if (all.size() == 1)
-        return all[0];
-    if (all.empty()) {
-        error = "no element '" + std::string(path) + "'";
-        return nullptr;
-    }
-    if (visible.size() == 1)
-        return visible[0];
-    error = "'" + std::string(path) + "' is ambiguous:";
-    for (size_t i = 0; i < all.size() && i < 5; ++i)
-        error += " " + all[i]->Path();
-    return nullptr;
+    return ElementPath::FindByTail(scene, path, error);
 }
 
 void ScriptRunner::RunFrames(long count)
 {
     bool loaded = false;
     for (long i = 0; i < count; ++i)
-        loaded = !mRuntime.Frame(FRAME).empty();
+        loaded = !mRuntime.Frame(Runtime::FRAME).empty();
     // A screen loaded by the last frame gets its first frame too (its Start runs there).
     for (int guard = 0; loaded && guard < 16; ++guard)
-        loaded = !mRuntime.Frame(FRAME).empty();
+        loaded = !mRuntime.Frame(Runtime::FRAME).empty();
 }
 
 void ScriptRunner::PressNextFrame(Button* button)
@@ -332,7 +233,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, const std::string&
             error = "usage: wait S (seconds, not negative)";
             return false;
         }
-        RunFrames(static_cast<long>(std::ceil(s / FRAME - 1e-9)));
+        RunFrames(static_cast<long>(std::ceil(s / Runtime::FRAME - 1e-9)));
         return true;
     }
     if (cmd == "press") {

@@ -38,8 +38,6 @@ public:
     // that name. On failure returns nullptr and says why in error.
     static Element* FindByPath(const Scene& scene, std::string_view path, std::string& error);
 
-    static constexpr double FRAME = 1.0 / 60.0;
-
 private:
     void RunFrames(long count);
     // Presses the button in the input phase of the next frame, as a tap would, and runs that frame.

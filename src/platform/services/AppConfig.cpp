@@ -1,9 +1,7 @@
 #include "platform/services/AppConfig.h"
 
-#include "platform/scene/Content.h"
+#include "platform/services/TextFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace velto {
@@ -18,21 +16,7 @@ nlohmann::json& Values()
 
 nlohmann::json ReadObject(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(file.string() + ": cannot read the configuration file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i)
-            line += text[i] == '\n';
-        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + e.what());
-    }
+    nlohmann::json j = TextFile::ReadJson(file, TextFile::CONFIG_BYTES, file.string());
     if (!j.is_object())
         throw std::runtime_error(file.string() + ": the configuration must be a JSON object of keys and values");
     return j;
@@ -47,7 +31,7 @@ bool SameKind(const nlohmann::json& a, const nlohmann::json& b)
 
 } // namespace
 
-std::filesystem::path AppConfig::DefaultFile() { return Content::Dir() / "config" / "velto.json"; }
+std::filesystem::path AppConfig::DefaultFile(const std::filesystem::path& contentDir) { return contentDir / "config" / "velto.json"; }
 
 void AppConfig::Load(const std::filesystem::path& defaults, const std::filesystem::path& overrides)
 {

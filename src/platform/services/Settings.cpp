@@ -298,7 +298,7 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t def) const
     if (rc == SQLITE_ROW)
         return ClampedColumn(read.Get(), 0);
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return def;
 }
 
@@ -331,7 +331,7 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::List() const
         out.emplace_back(std::string(text ? text : "", static_cast<size_t>(size)), ClampedColumn(read.Get(), 1));
     }
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return out;
 }
 
