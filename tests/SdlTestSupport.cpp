@@ -19,6 +19,7 @@ void RenderProbe::Bind(Binder<RenderProbe>& b)
     b.Handler("Slide", &RenderProbe::Slide);
     b.Handler("OnClose", &RenderProbe::OnClose);
     b.Handler("OnCancel", &RenderProbe::OnCancel);
+    b.Handler("OnOk", &RenderProbe::OnOk);
     b.Handler("nextYear", &RenderProbe::nextYear);
     b.Handler("ShowDialog", &RenderProbe::ShowDialog);
     b.Handler("CloseDialog", &RenderProbe::CloseDialog);
@@ -35,6 +36,7 @@ void RenderProbe::Slide(float v)
 }
 void RenderProbe::OnClose() { Log::Write("[render] close"); }
 void RenderProbe::OnCancel() { Log::Write("[render] cancel"); }
+void RenderProbe::OnOk() { Log::Write("[render] ok"); }
 void RenderProbe::nextYear() { Log::Write("[render] nextYear"); }
 void RenderProbe::ShowDialog()
 {
