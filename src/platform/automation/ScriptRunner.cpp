@@ -490,7 +490,10 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, const std::string&
             error = "no settings store is open";
             return false;
         }
-        Settings::SetInt(w[1], static_cast<int32_t>(v));
+        if (!Settings::SetInt(w[1], static_cast<int32_t>(v))) {
+            error = "the settings store refused to write " + w[1];
+            return false;
+        }
         return true;
     }
     error = "unknown command '" + cmd + "'";
