@@ -70,6 +70,8 @@ TEST(SettingsCommand, ADamagedFileIsMovedAsideNeverOverwritten)
     auto r = RunVelto("settings list " + dir.Arg());
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.err.find("settings.db"), std::string::npos) << r.err;
+    // Said once, not once by the log and again by the command.
+    EXPECT_EQ(r.err.find("could not be used"), r.err.rfind("could not be used")) << r.err;
     int moved = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir.path)) {
         if (entry.path().filename().string().rfind("settings.db.damaged-", 0) == 0) {

@@ -456,7 +456,10 @@ bool ScriptRunner::Setting(const Line& line, std::string& error)
         error = "no settings store is open";
         return false;
     }
-    Settings::SetInt(line[0], static_cast<int32_t>(v));
+    if (!Settings::SetInt(line[0], static_cast<int32_t>(v))) {
+        error = "the settings store refused to write " + line[0];
+        return false;
+    }
     return true;
 }
 

@@ -87,6 +87,12 @@ bool Exists(const fs::path& path)
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
 
 SettingsStore* gInstalled = nullptr;
+std::function<void(std::string_view)>& WriteFailureHandler()
+{
+    static std::function<void(std::string_view)> handler;
+    return handler;
+}
+
 // Keys whose out-of-range value has been reported for the installed store.
 std::set<std::string> gReported;
 
@@ -350,13 +356,26 @@ int32_t Settings::GetInt(std::string_view key, int32_t def)
     return nearest;
 }
 
-void Settings::SetInt(std::string_view key, int32_t value)
+bool Settings::SetInt(std::string_view key, int32_t value)
 {
     if (!gInstalled) {
         Log::Write("Settings: no store installed, dropped " + std::string(key) + " = " + std::to_string(value));
-        return;
+        return false;
     }
-    gInstalled->SetInt(key, value);
+    try {
+        gInstalled->SetInt(key, value);
+        return true;
+    } catch (const SettingsError& e) {
+        Log::Write(std::string("error: ") + e.what());
+        if (WriteFailureHandler())
+            WriteFailureHandler()(key);
+        return false;
+    }
+}
+
+void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> handler)
+{
+    WriteFailureHandler() = std::move(handler);
 }
 
 void Settings::Install(SettingsStore* store)

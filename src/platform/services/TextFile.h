@@ -21,7 +21,7 @@ public:
 class TextFile {
 public:
     // The caps of the kinds of file the game reads.
-    static constexpr size_t CONFIG_BYTES = 1u << 20;
+    static constexpr size_t CONFIG_BYTES = 256u << 10;
     static constexpr size_t CONTENT_BYTES = 16u << 20;
     static constexpr size_t SCRIPT_BYTES = 4u << 20;
     // Arrays and objects nested deeper than this are refused: far more than any screen needs, far
