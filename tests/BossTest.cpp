@@ -114,12 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"TalentOnly", {}, 10, {}, 11000, 0},
         StartCase{"CoinOnly", 10000, {}, {}, 20000, 0},
         StartCase{"BonusTruncates", 1, 3, {}, 10301, 0},               // 10001 * 103 / 100 = 10301.03
-        StartCase{"NegativeTruncatesTowardZero", -10001, 50, {}, -1, 0}, // -1.5 -> -1, not -2
         StartCase{"StartingCharm", {}, {}, 7, 10000, 7},
         StartCase{"HugeCoinSaturates", kMax, 10, {}, kMax, 0},
-        StartCase{"HugeTalentSaturates", 0, kMax, {}, kMax, 0},
-        // The base is summed wide: a halving talent brings an over-range base back inside.
-        StartCase{"WideBaseBeforeBonus", kMax, -50, {}, 1073746823, 0}),
+        // Values no play can produce are read as the nearest one it can: no life starts in debt.
+        StartCase{"NegativeCoinReadAsNone", -10001, 5, {}, 10500, 0},
+        StartCase{"TalentAboveItsLimitReadAsTheLimit", 0, kMax, {}, 11000, 0},
+        StartCase{"NegativeTalentReadAsNone", 10000, -50, {}, 20000, 0},
+        StartCase{"NegativeCharmReadAsNone", {}, {}, -7, 10000, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BossTest, ProfileChangedDuringALifeCountsFromTheNextReset)

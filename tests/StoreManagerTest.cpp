@@ -288,7 +288,9 @@ TEST_F(StoreManagerTest, CapacityFollowsBoughtWarehousePlaces)
         {{}, 100, 200},
         {0, 100, 200},
         {5, 105, 205},
-        {kMax, kMax, kMax}, // saturates instead of wrapping
+        // More room than diamonds could ever buy (10 each) is read as the most they could.
+        {kMax, 100 + kMax / 10, 200 + kMax / 10},
+        {-5, 100, 200},
     };
     for (const CapacityCase& c : cases) {
         SCOPED_TRACE(c.cangkuNum ? std::to_string(*c.cangkuNum) : "absent");

@@ -33,6 +33,10 @@ public:
     // The highest level of each talent, by talent number.
     static constexpr std::array<int32_t, TIANFU_COUNT> TIANFU_LIMIT = {10, 50, 50, 50, 50, 100};
 
+    // The keys of the six talents, by talent number.
+    static constexpr std::array<std::string_view, TIANFU_COUNT> TIANFU_NAMES = {
+        "tianfu0", "tianfu1", "tianfu2", "tianfu3", "tianfu4", "tianfu5"};
+
     // Key of talent k: "tianfu" followed by k in decimal (any k, so a caller's slip stays visible).
     static std::string Tianfu(int32_t k);
 };

@@ -6,6 +6,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/services/Settings.h"
+#include "platform/services/SettingsSchema.h"
 
 #include <charconv>
 #include <cstring>
@@ -34,6 +35,8 @@ int RunSettingsCommand(const AppOptions& options, int argc, char** argv, std::os
     };
     if (argc < 1)
         return usage();
+    // The command prints what the store reports itself; the log would say it a second time.
+    Log::SetStderr(false);
     try {
         SettingsStore store(options.dataDir / "settings.db");
         if (!store.OpenReport().empty())
@@ -53,6 +56,18 @@ int RunSettingsCommand(const AppOptions& options, int argc, char** argv, std::os
             return 0;
         }
         if (verb == "set" && argc == 3) {
+            const std::string_view key = argv[1];
+            for (unsigned char c : key) {
+                if (c < 0x20 || c == 0x7f) {
+                    err << "velto: a setting's name may not hold control characters\n";
+                    return 2;
+                }
+            }
+            const SettingKey* declared = SettingsSchema::Find(key);
+            if (!declared) {
+                err << "velto: unknown setting '" << key << "'; the known settings are: " << SettingsSchema::Names() << '\n';
+                return 2;
+            }
             int32_t value = 0;
             const char* s = argv[2];
             auto [ptr, ec] = std::from_chars(s, s + std::strlen(s), value);

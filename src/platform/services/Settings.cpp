@@ -2,10 +2,13 @@
 
 #include "platform/services/FileLock.h"
 #include "platform/services/Log.h"
+#include "platform/services/SettingsSchema.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <limits>
 #include <system_error>
 
@@ -84,6 +87,14 @@ bool Exists(const fs::path& path)
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
 
 SettingsStore* gInstalled = nullptr;
+std::function<void(std::string_view)>& WriteFailureHandler()
+{
+    static std::function<void(std::string_view)> handler;
+    return handler;
+}
+
+// Keys whose out-of-range value has been reported for the installed store.
+std::set<std::string> gReported;
 
 } // namespace
 
@@ -293,7 +304,7 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t def) const
     if (rc == SQLITE_ROW)
         return ClampedColumn(read.Get(), 0);
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return def;
 }
 
@@ -326,27 +337,51 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::List() const
         out.emplace_back(std::string(text ? text : "", static_cast<size_t>(size)), ClampedColumn(read.Get(), 1));
     }
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return out;
 }
 
 int32_t Settings::GetInt(std::string_view key, int32_t def)
 {
-    return gInstalled ? gInstalled->GetInt(key, def) : def;
+    const int32_t value = gInstalled ? gInstalled->GetInt(key, def) : def;
+    const SettingKey* declared = SettingsSchema::Find(key);
+    if (!declared || (value >= declared->min && value <= declared->max))
+        return value;
+    const int32_t nearest = std::clamp(value, declared->min, declared->max);
+    // Said once per key and store, not on every read of every frame.
+    if (gReported.insert(std::string(key)).second)
+        Log::Write("Setting " + std::string(key) + " holds " + std::to_string(value) + ", outside what play can produce ("
+            + std::to_string(declared->min) + " to " + std::to_string(declared->max) + "); it is read as "
+            + std::to_string(nearest) + ".");
+    return nearest;
 }
 
-void Settings::SetInt(std::string_view key, int32_t value)
+bool Settings::SetInt(std::string_view key, int32_t value)
 {
     if (!gInstalled) {
         Log::Write("Settings: no store installed, dropped " + std::string(key) + " = " + std::to_string(value));
-        return;
+        return false;
     }
-    gInstalled->SetInt(key, value);
+    try {
+        gInstalled->SetInt(key, value);
+        return true;
+    } catch (const SettingsError& e) {
+        Log::Error(e.what());
+        if (WriteFailureHandler())
+            WriteFailureHandler()(key);
+        return false;
+    }
+}
+
+void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> handler)
+{
+    WriteFailureHandler() = std::move(handler);
 }
 
 void Settings::Install(SettingsStore* store)
 {
     gInstalled = store;
+    gReported.clear();
 }
 
 SettingsStore* Settings::Installed()
