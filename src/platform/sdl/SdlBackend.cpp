@@ -284,8 +284,13 @@ void SdlBackend::HandleEvent(const SDL_Event& event, Runtime& runtime)
         break;
     }
     case SDL_KEYDOWN:
-        if (!event.key.repeat)
-            PressKey(runtime, event.key.keysym.sym);
+        if (event.key.repeat)
+            break;
+        if (event.key.keysym.sym == SDLK_SPACE)
+            Input::KeyDown(Key::Space);
+        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+            Input::KeyDown(Key::Enter);
+        PressKey(runtime, event.key.keysym.sym);
         break;
     default:
         break;
