@@ -40,7 +40,10 @@ TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
     };
     const Case cases[] = {
         {R"({"bundleID": "x"})", "unknown key 'bundleID'"},
-        {R"({"buildNumber": "two"})", "key 'buildNumber' must be a number"},
+        {R"({"buildNumber": "two"})", "key 'buildNumber' must be a whole number, not a string"},
+        {R"({"buildNumber": 1.5})", "key 'buildNumber' must be a whole number, not a number with a fraction"},
+        {R"({"buildNumber": 4294967298})", "key 'buildNumber' is too large: 4294967298"},
+        {R"({"bundleId": ["x"]})", "key 'bundleId' must be a string, not an array"},
         {"{\n\"bundleId\": \"x\",\n}", "mine.json:3"},
         {R"(["bundleId"])", "must be a JSON object"},
     };
@@ -57,4 +60,7 @@ TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
         }
     }
     EXPECT_NE(RunVelto("--headless --script /dev/null --config /nonexistent.json").err.find("/nonexistent.json"), std::string::npos);
+    // An endless file is refused after a bounded read, not read until memory runs out.
+    EXPECT_NE(RunVelto("--headless --script /dev/null --config /dev/zero").err.find("/dev/zero: larger than 262144 bytes"),
+        std::string::npos);
 }

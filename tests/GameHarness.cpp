@@ -68,7 +68,7 @@ void GameHarness::Reload(const std::string& screen)
 void GameHarness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)
-        runtime->Frame(ScriptRunner::FRAME);
+        runtime->Frame(Runtime::FRAME);
 }
 
 void GameHarness::StartLife(bool reload)

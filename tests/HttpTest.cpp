@@ -59,7 +59,7 @@ struct Awaiter : Behaviour {
     Routine Fetch(std::string url)
     {
         auto request = Http::Get(url);
-        co_await request->Wait();
+        co_await WaitFor(request);
         got = request->Error().empty() ? request->Body() : "error: " + request->Error();
     }
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -277,6 +278,27 @@ TEST_F(MainMenuTest, AtTheLastAgeTheOfferTheRatePromptAndTheSummaryFollow)
     ASSERT_EQ(h.Press("nextYear"), "");
     EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 54321, 54321, false));
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "70");
+}
+
+TEST_F(MainMenuTest, ABestResultTheDiskRefusesIsToldToThePlayerAndTheGameGoesOn)
+{
+    h.Open();
+    PlayTo(h, 70);
+    SetCash(54321);
+    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(h.Press("nextYear"), "");
+    // The disk goes away under the game: with its folder gone no commit can create its journal.
+    std::filesystem::remove_all(h.dataDir);
+    h.ClearRecords();
+
+    ASSERT_EQ(h.Press("nextYear"), "");
+    EXPECT_TRUE(h.Visible("JieshuInfo")) << "the summary is shown all the same";
+    EXPECT_TRUE(h.Visible("DialogInfo"));
+    EXPECT_EQ(h.Label("DialogInfo/Content"), "存档失败：本次进度未能保存，请检查存储空间后重试。");
+    const auto refused = h.LogWith("Cannot write setting score");
+    EXPECT_EQ(refused.size(), 1u);
+    ASSERT_EQ(h.Press("dialogInfoClose"), "");
+    EXPECT_FALSE(h.Visible("DialogInfo"));
 }
 
 TEST_F(MainMenuTest, RateRewardTakenLengthensTheLifeAndSkipsThePrompt)

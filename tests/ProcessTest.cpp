@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 using namespace velto::test;
 
@@ -69,6 +70,8 @@ TEST(SettingsCommand, ADamagedFileIsMovedAsideNeverOverwritten)
     auto r = RunVelto("settings list " + dir.Arg());
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.err.find("settings.db"), std::string::npos) << r.err;
+    // Said once, not once by the log and again by the command.
+    EXPECT_EQ(r.err.find("could not be used"), r.err.rfind("could not be used")) << r.err;
     int moved = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir.path)) {
         if (entry.path().filename().string().rfind("settings.db.damaged-", 0) == 0) {
@@ -107,6 +110,59 @@ TEST(Headless, AFailedExpectationExitsWithOneAndBothTexts)
     auto r = RunFixtureVelto("--headless --start-screen Lifecycle " + dir.Arg() + " --script '" + script.string() + "'");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("run.txt:1: 'Canvas/Label' shows \"ready\", expected \"something else\""), std::string::npos) << r.err;
+}
+
+// A scripted run fails on every error the game logs (a handler that throws, a screen or picture
+// that cannot load), says them again at the end, and passes over them only after allow-errors.
+TEST(Headless, ErrorsTheGameLogsFailTheRunUnlessAllowed)
+{
+    struct Case {
+        const char* what;
+        const char* screen;
+        const char* script;
+        int code;
+        std::vector<std::string> repeated; // the errors said again at the end, in order
+    };
+    const Case cases[] = {
+        {"a handler that throws", "Faults", "press Throw boom\n", 1, {"error in Probe.Throw: boom"}},
+        {"a screen that cannot load", "Faults", "press Load NoSuchScreen\n", 1,
+            {"cannot load screen NoSuchScreen: content/scenes/NoSuchScreen.json: cannot be read (no such file?)"}},
+        {"a picture and a sound that do not exist", "MissingArt", "frames 1\n", 1,
+            {"content/scenes/MissingArt.json: Canvas/Icon: image: no sprite 'Sprites/nothing-here' in " + FixtureContent().string(),
+                "content/scenes/MissingArt.json: Canvas/Beep: sound: no clip 'Sounds/nothing-here' in " + FixtureContent().string()}},
+        {"an error before allow-errors", "Faults", "press Throw boom\nallow-errors\n", 1, {"error in Probe.Throw: boom"}},
+        {"errors after allow-errors", "Faults", "allow-errors\npress Throw boom\npress Load NoSuchScreen\n", 0, {}},
+        {"debug lines only", "Faults", "press Click 1\n", 0, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto script = dir.path / "run.txt";
+        std::ofstream(script) << c.script;
+        auto r = RunFixtureVelto("--headless --start-screen " + std::string(c.screen) + " " + dir.Arg() + " --script '" + script.string() + "'");
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        std::string expected;
+        if (!c.repeated.empty()) {
+            expected = script.string() + ": the game logged " + std::to_string(c.repeated.size()) +
+                (c.repeated.size() == 1 ? " error" : " errors") + " (a script that expects them says allow-errors first):\n";
+            for (auto& line : c.repeated)
+                expected += "  " + line + "\n";
+        }
+        EXPECT_EQ(r.err, expected) << c.what;
+        for (auto& line : c.repeated)
+            EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << c.what << ": the transcript has it where it happened";
+    }
+}
+
+TEST(Headless, AScriptThatIsAFolderOrTooLargeIsRefused)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path / "folder");
+    auto folder = RunFixtureVelto("--headless --start-screen Faults " + dir.Arg() + " --script '" + (dir.path / "folder").string() + "'");
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_EQ(folder.err, (dir.path / "folder").string() + ": is a folder, not a file\n");
+    auto endless = RunFixtureVelto("--headless --start-screen Faults " + dir.Arg() + " --script /dev/zero");
+    EXPECT_EQ(endless.code, 1);
+    EXPECT_EQ(endless.err, "/dev/zero: larger than 4194304 bytes\n");
 }
 
 TEST(Headless, CommandLineErrorsAreExplained)

@@ -113,7 +113,7 @@ TEST(SdlAudio, DisabledSoundSaysNothing)
     EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(SdlAudio, MissingClipIsReportedOnceAndSkipped)
+TEST(SdlAudio, MissingClipIsReportedWhenSetAndSkipped)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     Sources s;

@@ -8,7 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/scene/Slider.h"
-#include "platform/sdl/SdlApp.h"
+#include "platform/scene/KeyMap.h"
 
 #include <gtest/gtest.h>
 
@@ -198,27 +198,32 @@ TEST(SdlInput, HeldTouchIsNotANewPress)
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
-// Keys press through the same bindings as a tap: Escape the topmost close or cancel button, Space
-// the next-year button, and neither reaches through a dialog's veil.
+// Keys press through the same bindings as a tap: Escape the topmost close or cancel button, Return
+// the topmost OK button, Space the next-year button, and none reaches through a dialog's veil. The
+// same steps are taken through the SDL backend's key events and through the headless runtime.
+struct KeyStep {
+    const char* key; // a key name, or "click PATH" for a tap
+    std::vector<std::string> calls;
+};
+const KeyStep kKeySteps[] = {
+    {"Space", {"nextYear"}},
+    {"Escape", {"cancel"}}, // OnCancel comes after OnClose in draw order
+    {"Return", {}},         // no OK button outside the dialog
+    {"click Canvas/ShowDialog", {"dialog"}},
+    {"Space", {}},          // the next-year button lies under the veil
+    {"Return", {"ok"}},     // the dialog's own OK
+    {"Keypad Enter", {"ok"}},
+    {"Escape", {"dialog closed"}},
+    {"Escape", {"cancel"}},
+    {"AC Back", {"cancel"}},
+    {"F5", {}},             // stands for nothing
+};
+
 TEST(SdlInput, KeysPressTheButtonsATapWould)
 {
-    struct Step {
-        const char* key;    // a key name, or "click PATH" for a tap
-        std::vector<std::string> calls;
-    };
-    const Step steps[] = {
-        {"Space", {"nextYear"}},
-        {"Escape", {"cancel"}}, // OnCancel comes after OnClose in draw order
-        {"Return", {}},         // not a shortcut
-        {"click Canvas/ShowDialog", {"dialog"}},
-        {"Space", {}},          // the next-year button lies under the veil
-        {"Escape", {"dialog closed"}},
-        {"Escape", {"cancel"}},
-        {"AC Back", {"cancel"}},
-    };
     SdlHarness h;
     h.TakeCalls();
-    for (const Step& s : steps) {
+    for (const KeyStep& s : kKeySteps) {
         std::string key = s.key;
         if (key.rfind("click ", 0) == 0) {
             Vec2 p = WindowPoint(h, key.substr(6));
@@ -230,8 +235,6 @@ TEST(SdlInput, KeysPressTheButtonsATapWould)
         h.Frames(1);
         EXPECT_EQ(h.TakeCalls(), s.calls) << s.key;
     }
-    // The headless runner's press of the same handler gives the same call.
-    EXPECT_EQ(HeadlessCalls("press nextYear"), std::vector<std::string> {"nextYear"});
 }
 
 // Space and Enter also reach game code that reads keys (a story reads on with them), in the frame
@@ -259,26 +262,46 @@ TEST(SdlInput, SpaceAndEnterAreReadableKeys)
     }
 }
 
-TEST(SdlInput, KeyMapComesFromTheEnvironment)
+TEST(HeadlessInput, KeysPressTheButtonsATapWould)
+{
+    Harness h;
+    h.runtime = nullptr;
+    Runtime::Options options;
+    options.dataDir = h.dataDir;
+    options.seed = 1;
+    options.keys = {{"Space", "nextYear"}};
+    h.runtime = std::make_unique<Runtime>(h.backend, options);
+    h.runtime->StartScreen("RenderFixture");
+    h.Frames(1);
+    LogCapture log;
+    std::ostringstream out, err;
+    ScriptRunner runner(*h.runtime, out, err);
+    for (const KeyStep& s : kKeySteps) {
+        std::string key = s.key;
+        std::string line = key.rfind("click ", 0) == 0 ? key : "key " + key;
+        ASSERT_EQ(runner.RunText(line, "keys"), 0) << err.str();
+        std::vector<std::string> calls;
+        for (auto& l : log.With("[render] "))
+            calls.push_back(l.substr(9));
+        log.Clear();
+        EXPECT_EQ(calls, s.calls) << s.key;
+    }
+}
+
+TEST(KeyMap, ChangesFromTheEnvironmentsList)
 {
     struct Case {
-        const char* env;
-        std::map<std::string, std::string> keys;
+        const char* changes;
+        KeyMap::Handlers keys;
     };
     const Case cases[] = {
-        {nullptr, {{"Space", "nextYear"}}},
+        {"", {{"Space", "nextYear"}}},
         {"N=nextYear", {{"Space", "nextYear"}, {"N", "nextYear"}}},
         {"Space=,Return=OnOk", {{"Return", "OnOk"}}},
         {"broken,=x,Q=Quit", {{"Space", "nextYear"}, {"Q", "Quit"}}},
     };
-    for (const Case& c : cases) {
-        if (c.env)
-            setenv("VELTO_KEYS", c.env, 1);
-        else
-            unsetenv("VELTO_KEYS");
-        EXPECT_EQ(KeyHandlers(), c.keys) << (c.env ? c.env : "(unset)");
-    }
-    unsetenv("VELTO_KEYS");
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyMap::Apply({{"Space", "nextYear"}}, c.changes), c.keys) << c.changes;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The window system's overlapping signals become one pause and one resume per real change.
 #include "SdlTestSupport.h"
 
-#include "platform/sdl/PauseTracker.h"
+#include "platform/scene/PauseTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -19,6 +19,7 @@ void RenderProbe::Bind(Binder<RenderProbe>& b)
     b.Handler("Slide", &RenderProbe::Slide);
     b.Handler("OnClose", &RenderProbe::OnClose);
     b.Handler("OnCancel", &RenderProbe::OnCancel);
+    b.Handler("OnOk", &RenderProbe::OnOk);
     b.Handler("nextYear", &RenderProbe::nextYear);
     b.Handler("ShowDialog", &RenderProbe::ShowDialog);
     b.Handler("CloseDialog", &RenderProbe::CloseDialog);
@@ -35,6 +36,7 @@ void RenderProbe::Slide(float v)
 }
 void RenderProbe::OnClose() { Log::Write("[render] close"); }
 void RenderProbe::OnCancel() { Log::Write("[render] cancel"); }
+void RenderProbe::OnOk() { Log::Write("[render] ok"); }
 void RenderProbe::nextYear() { Log::Write("[render] nextYear"); }
 void RenderProbe::ShowDialog()
 {
@@ -73,14 +75,14 @@ SdlHarness::SdlHarness(const std::string& screen, int width, int height)
     config.width = width;
     config.height = height;
     config.audio = false;
-    config.keyHandlers = {{"Space", "nextYear"}};
     backend = std::make_unique<SdlBackend>(config);
     Runtime::Options options;
     options.dataDir = mDataDir;
     options.seed = 1;
+    options.keys = {{"Space", "nextYear"}};
     runtime = std::make_unique<Runtime>(*backend, options);
     runtime->StartScreen(screen);
-    runtime->Frame(ScriptRunner::FRAME);
+    runtime->Frame(Runtime::FRAME);
 }
 
 SdlHarness::~SdlHarness()
@@ -96,7 +98,7 @@ SdlHarness::~SdlHarness()
 void SdlHarness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)
-        runtime->Frame(ScriptRunner::FRAME);
+        runtime->Frame(Runtime::FRAME);
 }
 
 std::vector<std::string> SdlHarness::TakeCalls()

@@ -25,6 +25,7 @@ public:
     void Slide(float v);
     void OnClose();
     void OnCancel();
+    void OnOk();
     void nextYear();
     void ShowDialog();
     void CloseDialog();

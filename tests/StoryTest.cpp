@@ -199,14 +199,16 @@ TEST(StoryInput, ANewPressReadsOnOnceAFrameAndAHeldTouchNever)
         Input::TouchEvent({4, p, TouchPhase::Ended});
     });
 
-    // Space and Enter read on, once a frame, also together.
-    FrameWith(h, [] { Input::KeyDown(Key::Space); });
+    // Space and Enter read on, once a frame, also together; other keys do not.
+    ASSERT_EQ(h.Run("key Space"), "");
     EXPECT_EQ(index(), 4);
-    FrameWith(h, [] { Input::KeyDown(Key::Enter); });
+    ASSERT_EQ(h.Run("key Return"), "");
     EXPECT_EQ(index(), 5);
-    FrameWith(h, [] {
-        Input::KeyDown(Key::Space);
-        Input::KeyDown(Key::Enter);
+    ASSERT_EQ(h.Run("key Escape\nkey A"), "");
+    EXPECT_EQ(index(), 5);
+    FrameWith(h, [&h] {
+        h.runtime->PressKey("Space");
+        h.runtime->PressKey("Keypad Enter");
     });
     EXPECT_EQ(index(), 6);
     h.Frames(2);
@@ -221,8 +223,7 @@ TEST(StoryInput, AnElementWithoutATextLabelNeverReadsOn)
     Talk* talk = StartStory(h, {"only"}, &ended);
     talk->mText = nullptr;
     h.ClearRecords();
-    ASSERT_EQ(h.Run("tap 540 960\ntap 540 960"), "");
-    FrameWith(h, [] { Input::KeyDown(Key::Enter); });
+    ASSERT_EQ(h.Run("tap 540 960\ntap 540 960\nkey Return"), "");
     EXPECT_TRUE(h.sounds.empty());
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(StoryCount(h), 1);

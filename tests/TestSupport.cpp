@@ -63,7 +63,7 @@ Harness::~Harness()
 void Harness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)
-        runtime->Frame(ScriptRunner::FRAME);
+        runtime->Frame(Runtime::FRAME);
 }
 
 } // namespace velto::test

@@ -12,6 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextFormat.h"
+#include "trading/DialogUtils.h"
 #include "trading/Utils.h"
 
 #include <algorithm>
@@ -97,8 +98,7 @@ void MainMenu::Awake()
     Boss::Instance().Reset();
     StoreManager::Instance().Reset();
     StockManager::Instance().Reset();
-    Element* canvas = Scene::Current().FindRoot("Canvas");
-    dialogInfo.Reset(canvas ? canvas->FindChild("DialogInfo") : nullptr);
+    dialogInfo.Reset(DialogUtils::FindDialogInfo());
 }
 
 void MainMenu::Start()
@@ -376,7 +376,7 @@ void MainMenu::BuyStoreCapacity()
         Content::Instantiate("Prefabs/BuyStoreDialog", canvas);
     } catch (const ContentError& e) {
         // A missing or broken dialog is a content fault: report it and keep the game running.
-        Log::Write(std::string("BuyStoreCapacity: ") + e.what());
+        Log::Error(std::string("BuyStoreCapacity: ") + e.what());
     }
 }
 

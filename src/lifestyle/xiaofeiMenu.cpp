@@ -1,6 +1,7 @@
 #include "xiaofeiMenu.h"
 
 #include "model/Boss.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
@@ -23,6 +24,20 @@ const Color kTabSelected {85, 196, 207, 255};
 const Color kTabNormal {255, 255, 255, 255};
 const Color kTabTextSelected {255, 255, 255, 255};
 const Color kTabTextNormal {0x1f, 0x2d, 0x3a, 255};
+
+// Shows the picture on the icon element of a tab or row, where the art has it; hides the element
+// otherwise, so a missing picture leaves a clean row rather than an empty box.
+void ShowIcon(Element* holder, const std::string& sprite)
+{
+    Element* icon = holder ? holder->FindChild("Icon") : nullptr;
+    auto* picture = icon ? icon->GetComponent<Image>() : nullptr;
+    if (!picture)
+        return;
+    bool drawn = !Content::SpriteFile(sprite).empty();
+    if (drawn)
+        picture->SetSprite(sprite);
+    icon->SetActive(drawn);
+}
 
 } // namespace
 
@@ -72,6 +87,7 @@ void xiaofeiMenu::ShowPage(int32_t page)
             continue;
         bool selected = static_cast<int32_t>(p) == page;
         tab->SetLocalPosition({selected ? kTabSelectedX : kTabX, kTabY[p]});
+        ShowIcon(tab, "Sprites/Xiaofei/" + LifestyleShop::TAB[p]);
         if (auto* face = tab->GetComponent<Image>())
             face->SetColor(selected ? kTabSelected : kTabNormal);
         if (Element* caption = tab->FindChild("Text"))
@@ -86,10 +102,7 @@ void xiaofeiMenu::ShowPage(int32_t page)
             if (Element* name = item->FindChild("Text"))
                 if (auto* label = name->GetComponent<Text>())
                     label->SetText(LifestyleShop::infoView[static_cast<size_t>(page)][static_cast<size_t>(i)]);
-            // The item's own picture, where the row has a place for one.
-            if (Element* icon = item->FindChild("Icon"))
-                if (auto* picture = icon->GetComponent<Image>())
-                    picture->SetSprite("Sprites/Xiaofei/" + LifestyleShop::TAB[static_cast<size_t>(page)] + TextFormat::G(i));
+            ShowIcon(item, "Sprites/Xiaofei/" + LifestyleShop::TAB[static_cast<size_t>(page)] + TextFormat::G(i));
         }
     }
     pageID = page;

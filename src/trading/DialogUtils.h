@@ -15,6 +15,11 @@ public:
     // up afresh. On a screen without one, the message is dropped silently.
     static void showTipsDialog(const std::string& text);
 
+    // The screen's message box: the last child named "DialogInfo" of "Canvas" (every child of that
+    // name is taken in turn, so the last one wins), or nullptr. The one lookup of it, for this
+    // cache and for the game screen's own.
+    static Element* FindDialogInfo();
+
     // The cached message box element (empty until a call found one, or once it has gone away).
     static Ref<Element> dialogInfo;
 };

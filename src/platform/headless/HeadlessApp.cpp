@@ -35,6 +35,8 @@ int RunSettingsCommand(const AppOptions& options, int argc, char** argv, std::os
     };
     if (argc < 1)
         return usage();
+    // The command prints what the store reports itself; the log would say it a second time.
+    Log::SetStderr(false);
     try {
         SettingsStore store(options.dataDir / "settings.db");
         if (!store.OpenReport().empty())

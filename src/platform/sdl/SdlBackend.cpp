@@ -5,7 +5,6 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/scene/AudioSource.h"
-#include "platform/automation/ButtonLookup.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Gui.h"
 #include "platform/scene/Input.h"
@@ -22,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <strings.h>
 
 namespace velto {
 
@@ -175,25 +173,6 @@ void SdlBackend::Pause(Runtime& runtime, PauseTracker::Cause cause, bool on)
         runtime.QueuePause(*changed);
 }
 
-void SdlBackend::PressKey(Runtime& runtime, int keycode)
-{
-    Button* button = nullptr;
-    if (keycode == SDLK_ESCAPE || keycode == SDLK_AC_BACK) {
-        button = ButtonLookup::TopmostCancel(runtime);
-    } else {
-        const char* name = SDL_GetKeyName(keycode);
-        for (auto& [key, handler] : mConfig.keyHandlers) {
-            if (strcasecmp(key.c_str(), name) == 0) {
-                const std::string& wanted = handler;
-                button = ButtonLookup::TopmostBoundTo(runtime, [&](std::string_view h) { return h == wanted; });
-                break;
-            }
-        }
-    }
-    if (button)
-        runtime.PressButton(*button);
-}
-
 void SdlBackend::HandleEvent(const SDL_Event& event, Runtime& runtime)
 {
     Letterbox fit = InputFit();
@@ -284,13 +263,8 @@ void SdlBackend::HandleEvent(const SDL_Event& event, Runtime& runtime)
         break;
     }
     case SDL_KEYDOWN:
-        if (event.key.repeat)
-            break;
-        if (event.key.keysym.sym == SDLK_SPACE)
-            Input::KeyDown(Key::Space);
-        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-            Input::KeyDown(Key::Enter);
-        PressKey(runtime, event.key.keysym.sym);
+        if (!event.key.repeat)
+            runtime.PressKey(SDL_GetKeyName(event.key.keysym.sym));
         break;
     default:
         break;

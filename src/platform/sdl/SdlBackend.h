@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/render/Letterbox.h"
-#include "platform/sdl/PauseTracker.h"
+#include "platform/scene/PauseTracker.h"
 #include "platform/sdl/Picture.h"
 #include "platform/scene/Backend.h"
 
@@ -37,9 +37,6 @@ public:
         bool software = false;
         bool audio = true;
         std::filesystem::path fontFile; // empty: GlyphCache::FindFont
-        // Keys (SDL key names, "Space") that press the visible button bound to a handler, as a tap.
-        // Escape and a phone's back key always press the topmost close or cancel button.
-        std::map<std::string, std::string> keyHandlers;
         std::string title = "velto";
     };
 
@@ -94,7 +91,6 @@ public:
 
 private:
     void Pause(Runtime& runtime, PauseTracker::Cause cause, bool on);
-    void PressKey(Runtime& runtime, int keycode);
 
     Config mConfig;
     SDL_Window* mWindow = nullptr;

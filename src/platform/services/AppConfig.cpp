@@ -1,9 +1,9 @@
 #include "platform/services/AppConfig.h"
 
-#include "platform/scene/Content.h"
+#include "platform/services/TextFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace velto {
@@ -18,21 +18,7 @@ nlohmann::json& Values()
 
 nlohmann::json ReadObject(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(file.string() + ": cannot read the configuration file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i)
-            line += text[i] == '\n';
-        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + e.what());
-    }
+    nlohmann::json j = TextFile::ReadJson(file, TextFile::CONFIG_BYTES, file.string());
     if (!j.is_object())
         throw std::runtime_error(file.string() + ": the configuration must be a JSON object of keys and values");
     return j;
@@ -45,9 +31,27 @@ bool SameKind(const nlohmann::json& a, const nlohmann::json& b)
     return a.type() == b.type();
 }
 
+// How a value's kind reads in an error message: whole numbers and fractions are both JSON numbers.
+std::string KindName(const nlohmann::json& value)
+{
+    if (value.is_number_integer())
+        return "a whole number";
+    if (value.is_number())
+        return "a number with a fraction";
+    return std::string(value.is_array() || value.is_object() ? "an " : "a ") + value.type_name();
+}
+
+bool FitsInt(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    const int64_t v = value.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 } // namespace
 
-std::filesystem::path AppConfig::DefaultFile() { return Content::Dir() / "config" / "velto.json"; }
+std::filesystem::path AppConfig::DefaultFile(const std::filesystem::path& contentDir) { return contentDir / "config" / "velto.json"; }
 
 void AppConfig::Load(const std::filesystem::path& defaults, const std::filesystem::path& overrides)
 {
@@ -60,8 +64,10 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
             if (!values.contains(key))
                 throw std::runtime_error(overrides.string() + ": unknown key '" + key + "'");
             if (!SameKind(values[key], value))
-                throw std::runtime_error(overrides.string() + ": key '" + key + "' must be a " + values[key].type_name() +
-                    ", not a " + value.type_name());
+                throw std::runtime_error(overrides.string() + ": key '" + key + "' must be " + KindName(values[key]) +
+                    ", not " + KindName(value));
+            if (value.is_number_integer() && !FitsInt(value))
+                throw std::runtime_error(overrides.string() + ": key '" + key + "' is too large: " + value.dump());
             values[key] = value;
         }
     }
@@ -77,7 +83,7 @@ std::string AppConfig::GetString(std::string_view key, const std::string& def)
 int AppConfig::GetInt(std::string_view key, int def)
 {
     auto it = Values().find(key);
-    return it != Values().end() && it->is_number_integer() ? it->get<int>() : def;
+    return it != Values().end() && it->is_number_integer() && FitsInt(*it) ? it->get<int>() : def;
 }
 
 double AppConfig::GetDouble(std::string_view key, double def)

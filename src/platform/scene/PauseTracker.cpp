@@ -1,4 +1,4 @@
-#include "platform/sdl/PauseTracker.h"
+#include "platform/scene/PauseTracker.h"
 
 namespace velto {
 
