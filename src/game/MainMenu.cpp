@@ -74,6 +74,10 @@ void MainMenu::Bind(Binder<MainMenu>& b)
     b.Handler("paihangClose", &MainMenu::paihangClose);
     b.Handler("dialogInfoOpen", &MainMenu::dialogInfoOpen);
     b.Handler("dialogInfoClose", &MainMenu::dialogInfoClose);
+    b.Handler("xiaofeiOpen", &MainMenu::xiaofeiOpen);
+    b.Handler("xiaofeiClose", &MainMenu::xiaofeiClose);
+    b.Handler("yuehuiOpen", &MainMenu::yuehuiOpen);
+    b.Handler("yuehuiClose", &MainMenu::yuehuiClose);
     b.Handler("SwitchToTab", &MainMenu::SwitchToTab);
     b.Handler("BuyStoreCapacity", &MainMenu::BuyStoreCapacity);
 
@@ -309,6 +313,14 @@ void MainMenu::dialogInfoOpen()
 
 void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
 
+void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
+
+void MainMenu::xiaofeiClose() { ShowCanvasPanel("MenuXiaofei", false); }
+
+void MainMenu::yuehuiOpen() { ShowCanvasPanel("MenuYueHui", true); }
+
+void MainMenu::yuehuiClose() { ShowCanvasPanel("MenuYueHui", false); }
+
 // ---- Labels, lists and tabs
 
 void MainMenu::RefreshMoney()
@@ -393,6 +405,13 @@ void MainMenu::Show(const Ref<Element>& panel, bool shown)
 {
     if (Element* e = panel.Get())
         e->SetActive(shown);
+}
+
+void MainMenu::ShowCanvasPanel(const char* name, bool shown)
+{
+    Element* canvas = Scene::Current().FindRoot("Canvas");
+    if (Element* panel = canvas ? canvas->FindChild(name) : nullptr)
+        panel->SetActive(shown);
 }
 
 void MainMenu::SetTotalAge()
