@@ -71,6 +71,16 @@ void GameHarness::Frames(int n)
         runtime->Frame(Runtime::FRAME);
 }
 
+void GameHarness::StartLife(bool reload)
+{
+    if (reload)
+        Reload("Main");
+    else
+        Open("Main");
+    EXPECT_EQ(Press("startInfoClose"), "");
+    EXPECT_EQ(Press("hangqingClose"), "");
+}
+
 std::string GameHarness::Run(const std::string& script)
 {
     std::ostringstream out, err;

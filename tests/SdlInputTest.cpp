@@ -237,6 +237,31 @@ TEST(SdlInput, KeysPressTheButtonsATapWould)
     }
 }
 
+// Space and Enter also reach game code that reads keys (a story reads on with them), in the frame
+// they went down only; other keys do not.
+TEST(SdlInput, SpaceAndEnterAreReadableKeys)
+{
+    struct Case {
+        const char* key;
+        bool space, enter;
+    };
+    const Case cases[] = {
+        {"Space", true, false},
+        {"Return", false, true},
+        {"Keypad Enter", false, true},
+        {"A", false, false},
+    };
+    SdlHarness h;
+    for (const Case& c : cases) {
+        h.backend->PushKey(c.key);
+        h.Frames(1);
+        EXPECT_EQ(Input::GetKeyDown(Key::Space), c.space) << c.key;
+        EXPECT_EQ(Input::GetKeyDown(Key::Enter), c.enter) << c.key;
+        h.Frames(1);
+        EXPECT_FALSE(Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter)) << c.key << ", a frame later";
+    }
+}
+
 TEST(HeadlessInput, KeysPressTheButtonsATapWould)
 {
     Harness h;

@@ -13,6 +13,9 @@
 #include "platform/services/Settings.h"
 #include "platform/services/TextFormat.h"
 #include "trading/DialogUtils.h"
+#include "trading/StoreListItem.h"
+#include "trading/TabBtn.h"
+#include "trading/TouZiListItem.h"
 #include "trading/Utils.h"
 
 #include <algorithm>
@@ -71,6 +74,10 @@ void MainMenu::Bind(Binder<MainMenu>& b)
     b.Handler("paihangClose", &MainMenu::paihangClose);
     b.Handler("dialogInfoOpen", &MainMenu::dialogInfoOpen);
     b.Handler("dialogInfoClose", &MainMenu::dialogInfoClose);
+    b.Handler("xiaofeiOpen", &MainMenu::xiaofeiOpen);
+    b.Handler("xiaofeiClose", &MainMenu::xiaofeiClose);
+    b.Handler("yuehuiOpen", &MainMenu::yuehuiOpen);
+    b.Handler("yuehuiClose", &MainMenu::yuehuiClose);
     b.Handler("SwitchToTab", &MainMenu::SwitchToTab);
     b.Handler("BuyStoreCapacity", &MainMenu::BuyStoreCapacity);
 
@@ -306,6 +313,14 @@ void MainMenu::dialogInfoOpen()
 
 void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
 
+void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
+
+void MainMenu::xiaofeiClose() { ShowCanvasPanel("MenuXiaofei", false); }
+
+void MainMenu::yuehuiOpen() { ShowCanvasPanel("MenuYueHui", true); }
+
+void MainMenu::yuehuiClose() { ShowCanvasPanel("MenuYueHui", false); }
+
 // ---- Labels, lists and tabs
 
 void MainMenu::RefreshMoney()
@@ -326,7 +341,9 @@ void MainMenu::RefreshTouZi()
     const auto& market = StoreManager::Instance().MarketItemList;
     for (size_t k = 0; k < market.size(); ++k) {
         Element* row = Content::Instantiate("Prefabs/TouZiListItem", root);
-        // The row's TouZiListItem draws itself from the entry it is given in mStoreItem.
+        // The row draws itself from the entry it is given, before its first frame.
+        if (auto* item = row->GetComponent<TouZiListItem>())
+            item->mStoreItem = market[k];
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -342,7 +359,9 @@ void MainMenu::RefreshStore()
         Element::Destroy(root->GetChild(root->ChildCount() - 1));
     for (size_t k = 0; k < count; ++k) {
         Element* row = Content::Instantiate("Prefabs/StoreListItem", root);
-        // The row's StoreListItem shows the live warehouse entry it is given in mStoreItem.
+        // The row shows the live warehouse entry itself, not a copy.
+        if (auto* item = row->GetComponent<StoreListItem>())
+            item->mStoreItem = held[k];
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -351,8 +370,13 @@ void MainMenu::SwitchToTab(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= mTabPage.size())
         return;
-    for (size_t i = 0; i < mTabPage.size(); ++i)
-        Show(mTabPage[i], static_cast<int>(i) == index);
+    for (size_t i = 0; i < mTabPage.size(); ++i) {
+        const bool selected = static_cast<int>(i) == index;
+        Show(mTabPage[i], selected);
+        Element* button = i < mTabBtn.size() ? mTabBtn[i].Get() : nullptr;
+        if (auto* tab = button ? button->GetComponent<TabBtn>() : nullptr)
+            tab->SetSelected(selected);
+    }
 }
 
 void MainMenu::BuyStoreCapacity()
@@ -381,6 +405,13 @@ void MainMenu::Show(const Ref<Element>& panel, bool shown)
 {
     if (Element* e = panel.Get())
         e->SetActive(shown);
+}
+
+void MainMenu::ShowCanvasPanel(const char* name, bool shown)
+{
+    Element* canvas = Scene::Current().FindRoot("Canvas");
+    if (Element* panel = canvas ? canvas->FindChild(name) : nullptr)
+        panel->SetActive(shown);
 }
 
 void MainMenu::SetTotalAge()

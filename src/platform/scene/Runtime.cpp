@@ -15,6 +15,8 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/TypeRegistry.h"
 
+#include <algorithm>
+#include <cctype>
 namespace velto {
 
 namespace {
@@ -167,10 +169,27 @@ Element* UsableControlAt(const Scene& scene, Vec2 p)
 
 } // namespace
 
+namespace {
+
+// Key names compare without regard to letter case, as the key map's do.
+bool SameKeyName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
 Element* Runtime::HitTest(Vec2 position) const { return ControlQuery::HitTest(*mScene, position); }
 
 bool Runtime::PressKey(std::string_view key)
 {
+    // The keys game code reads itself (a story reads on with Space or Enter), whatever they press.
+    if (SameKeyName(key, "Space"))
+        Input::KeyDown(Key::Space);
+    else if (SameKeyName(key, "Return") || SameKeyName(key, "Keypad Enter"))
+        Input::KeyDown(Key::Enter);
     Button* button = mKeys.ButtonFor(*mScene, key);
     if (button)
         PressButton(*button);
