@@ -56,8 +56,20 @@ std::vector<std::string> SpritesNamedInCode()
     StockManager::Instance().Reset();
     for (const auto& line : StockManager::Instance().StockItemList)
         names.push_back(line->spriteName);
-    for (const char* name : {"tab_btn_selected", "tab_btn_normal", "仓库"})
+    for (const char* name : {"tab_btn_selected", "tab_btn_normal", "仓库", "xiaoke1", "xiaoke2", "bg"})
         names.push_back(std::string("Sprites/") + name);
+    // the date stories: a background per activity, each secretary pleased (0) and displeased (1)
+    for (int activity = 1; activity <= 5; ++activity)
+        names.push_back("Sprites/changjing" + std::to_string(activity));
+    for (int secretary = 1; secretary <= 6; ++secretary)
+        for (int mood = 0; mood <= 1; ++mood)
+            names.push_back("Sprites/lihui" + std::to_string(secretary) + std::to_string(mood));
+    // the lifestyle menu: a picture per category and per item of it
+    for (const char* category : {"lvyou", "haoche", "zhuzhai", "shechipin"}) {
+        names.push_back(std::string("Sprites/Xiaofei/") + category);
+        for (int item = 0; item < 5; ++item)
+            names.push_back(std::string("Sprites/Xiaofei/") + category + std::to_string(item));
+    }
     return names;
 }
 

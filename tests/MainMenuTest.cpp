@@ -280,7 +280,7 @@ TEST_F(MainMenuTest, ABestResultTheDiskRefusesIsToldToThePlayerAndTheGameGoesOn)
     EXPECT_TRUE(h.Visible("JieshuInfo")) << "the summary is shown all the same";
     EXPECT_TRUE(h.Visible("DialogInfo"));
     EXPECT_EQ(h.Label("DialogInfo/Content"), "存档失败：本次进度未能保存，请检查存储空间后重试。");
-    const auto refused = h.LogWith("error: Cannot write setting score");
+    const auto refused = h.LogWith("Cannot write setting score");
     EXPECT_EQ(refused.size(), 1u);
     ASSERT_EQ(h.Press("dialogInfoClose"), "");
     EXPECT_FALSE(h.Visible("DialogInfo"));

@@ -366,7 +366,7 @@ bool Settings::SetInt(std::string_view key, int32_t value)
         gInstalled->SetInt(key, value);
         return true;
     } catch (const SettingsError& e) {
-        Log::Write(std::string("error: ") + e.what());
+        Log::Error(e.what());
         if (WriteFailureHandler())
             WriteFailureHandler()(key);
         return false;
