@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
 
 #include "platform/services/AppConfig.h"
 
@@ -11,11 +12,10 @@ using namespace velto::test;
 namespace {
 
 struct ConfigFiles {
-    std::filesystem::path dir = MakeTempDir("velto-config");
+    TempDir dir {"velto-config"};
     std::filesystem::path defaults = dir / "velto.json";
     std::filesystem::path overrides = dir / "mine.json";
     ConfigFiles() { std::ofstream(defaults) << R"({"bundleId": "com.velto.game", "buildNumber": 1, "adFillRate": 1.0})"; }
-    ~ConfigFiles() { std::filesystem::remove_all(dir); }
     void Override(const std::string& text) { std::ofstream(overrides) << text; }
 };
 

@@ -1,7 +1,7 @@
 // The dating menu "MenuYueHui" played on the real game screen: who can be chosen and why not, the
 // dates with their fee, dice and favour caps, the one talent attempt of a life, the bonus buttons
 // and the rate-us unlock on the virtual wall clock.
-#include "GameHarness.h"
+#include "support/Harness.h"
 
 #include "lifestyle/Dating.h"
 #include "lifestyle/yuehuiMenu.h"
@@ -30,26 +30,26 @@ const std::string kCashOffer = "现金不足，需支付场地费：10000\n是�
 const std::string kThanks = "感谢您的好评，本局秘书已全部解锁！";
 const std::string kDialog = "MenuYueHui/DialogGoumai/Text";
 
-std::vector<std::string> Errors(const GameHarness& h) { return h.LogWith("error"); }
+std::vector<std::string> Errors(const Harness& h) { return h.errors; }
 
 // Opens a life and the dating menu over it, with the year's panels closed.
-void OpenMenu(GameHarness& h)
+void OpenMenu(Harness& h)
 {
     h.StartLife();
     ASSERT_EQ(h.Press("yuehuiOpen"), "");
     ASSERT_TRUE(h.Visible("Canvas/MenuYueHui"));
 }
 
-yuehuiMenu& Menu(GameHarness& h) { return *h.Find("Canvas/MenuYueHui")->GetComponent<yuehuiMenu>(); }
+yuehuiMenu& Menu(Harness& h) { return *h.Find("Canvas/MenuYueHui")->GetComponent<yuehuiMenu>(); }
 
-std::string Sprite(GameHarness& h, const std::string& path)
+std::string Sprite(Harness& h, const std::string& path)
 {
     Element* e = h.Find(path);
     Image* image = e ? e->GetComponent<Image>() : nullptr;
     return image && e->ActiveInHierarchy() ? image->Sprite() : std::string("<hidden>");
 }
 
-bool StoryShown(GameHarness& h) { return h.runtime->GetScene().FindPath("Canvas/Story0") != nullptr; }
+bool StoryShown(Harness& h) { return h.runtime->GetScene().FindPath("Canvas/Story0") != nullptr; }
 
 // What one date showed: its two scenes and whether it succeeded.
 struct Shown {
@@ -58,7 +58,7 @@ struct Shown {
 };
 
 // Presses activity, reads the story's two scenes tap by tap and returns what they showed.
-Shown DateAndRead(GameHarness& h, int activity)
+Shown DateAndRead(Harness& h, int activity)
 {
     Shown s;
     EXPECT_EQ(h.Press("hdSelect", activity), "");
@@ -78,7 +78,7 @@ Shown DateAndRead(GameHarness& h, int activity)
 }
 
 // Dates the current secretary from favour until a date comes out as wanted; returns its scenes.
-Shown DateUntil(GameHarness& h, int activity, int32_t favour, bool wantSuccess)
+Shown DateUntil(Harness& h, int activity, int32_t favour, bool wantSuccess)
 {
     for (int attempt = 0; attempt < 60; ++attempt) {
         Menu(h).hanganValue[static_cast<size_t>(Menu(h).pageID)] = favour;
@@ -115,7 +115,7 @@ class SecretaryChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(SecretaryChoice, ChecksCharmThenTheOwnedCount)
 {
     const ChoiceCase& c = GetParam();
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     h.Set(SettingsKeys::HAOPING_FLAG, c.haopingFlag);
     OpenMenu(h);
     Boss& boss = Boss::Instance();
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Roster, SecretaryChoice, ::testing::Values(
 
 class DatingMenuTest : public ::testing::Test {
 protected:
-    GameHarness h {7};
+    Harness h {Harness::Game(7)};
     void TearDown() override { EXPECT_TRUE(Errors(h).empty()); }
 };
 
@@ -242,7 +242,7 @@ class FavourStep : public ::testing::TestWithParam<FavourCase> {};
 TEST_P(FavourStep, MovesByTheStepWithinTheCaps)
 {
     const FavourCase& c = GetParam();
-    GameHarness h(11);
+    Harness h {Harness::Game(11)};
     h.Set(SettingsKeys::Tianfu(0), 10); // the talent message, if any, is not this test's concern
     OpenMenu(h);
     Shown s = DateUntil(h, c.activity, c.from, c.success);
@@ -417,7 +417,7 @@ class RateUsUnlock : public ::testing::TestWithParam<AwayCase> {};
 TEST_P(RateUsUnlock, CountsTheWholeSecondsAway)
 {
     const AwayCase& c = GetParam();
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     OpenMenu(h);
     ASSERT_EQ(h.Press("nvSelect", 5), "");
     ASSERT_EQ(h.Label(kDialog), "魅力值不足，魅力值需 >= 100000" + kUnlockLine);

@@ -2,8 +2,8 @@
 // for charm, refused by a secretary and then accepted, dates until her talent is gained, every date
 // story tapped through; the talent is in the store (`velto settings get`) and in the next life's
 // prices.
-#include "GameHarness.h"
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/RunVelto.h"
 
 #include "model/SettingsKeys.h"
 
@@ -16,14 +16,14 @@ using namespace velto::test;
 
 namespace {
 
-int32_t Favour(GameHarness& h)
+int32_t Favour(Harness& h)
 {
     std::string label = h.Label("haogandu");
     return std::stoi(label.substr(label.find("：") + std::string("：").size()));
 }
 
 // Chooses 艾比 in the dating menu and closes what her refusal showed; returns that text.
-std::string AskAbby(GameHarness& h)
+std::string AskAbby(Harness& h)
 {
     EXPECT_EQ(h.Press("yuehuiOpen"), "");
     EXPECT_EQ(h.Press("nvSelect", 1), "");
@@ -40,7 +40,7 @@ std::string AskAbby(GameHarness& h)
 }
 
 // Buys item of page times in the consumption menu, opened and closed around it.
-void BuyTimes(GameHarness& h, int page, int item, int times)
+void BuyTimes(Harness& h, int page, int item, int times)
 {
     ASSERT_EQ(h.Press("xiaofeiOpen"), "");
     ASSERT_EQ(h.Press("biaoqianClick", page), "");
@@ -54,7 +54,7 @@ void BuyTimes(GameHarness& h, int page, int item, int times)
 
 TEST(LifestyleLife, BuysIsRefusedIsAcceptedAndDatesUntilATalent)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     h.Set(SettingsKeys::CHUSHI_COIN, 10000000);
     h.StartLife();
     EXPECT_EQ(h.Label("mCashText"), "10,010,000");
@@ -94,7 +94,7 @@ TEST(LifestyleLife, BuysIsRefusedIsAcceptedAndDatesUntilATalent)
     }
     EXPECT_EQ(message, "恭喜增加天赋，当前\n旅游价格减少1%(/50)\n(每局仅可增加一项天赋)") << "after " << dates << " dates";
     EXPECT_EQ(h.Label("haogandu"), "好感度：100");
-    EXPECT_TRUE(h.LogWith("error").empty());
+    EXPECT_TRUE(h.errors.empty());
 
     // The store holds it, for `velto settings` as for the game.
     ProcessResult get = RunVelto("settings get tianfu1 --data-dir '" + h.dataDir.string() + "'");

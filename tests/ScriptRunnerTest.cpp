@@ -1,5 +1,8 @@
 // The automation script: its commands, its transcript and its errors, in-process over fixtures.
-#include "TestSupport.h"
+#include "support/Harness.h"
+
+#include "platform/scene/Content.h"
+#include "support/Probe.h"
 
 #include "platform/automation/ScriptRunner.h"
 #include "platform/services/Clock.h"

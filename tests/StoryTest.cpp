@@ -1,7 +1,7 @@
 // The story player on the real game screen: the eleven scenes of the introduction with their
 // templates and pictures, the end that loads "Main", and the input rule (a new press or a touch
 // that has just begun reads on once a frame; a held touch does not; Space and Enter do).
-#include "GameHarness.h"
+#include "support/Harness.h"
 
 #include "lifestyle/Talk.h"
 #include "platform/scene/Content.h"
@@ -21,7 +21,7 @@ using namespace velto::test;
 namespace {
 
 // The story element on the screen (the last child of Canvas whose name starts with "Story").
-Element* StoryElement(GameHarness& h)
+Element* StoryElement(Harness& h)
 {
     Element* canvas = h.runtime->GetScene().FindRoot("Canvas");
     Element* found = nullptr;
@@ -31,7 +31,7 @@ Element* StoryElement(GameHarness& h)
     return found;
 }
 
-int StoryCount(GameHarness& h)
+int StoryCount(Harness& h)
 {
     Element* canvas = h.runtime->GetScene().FindRoot("Canvas");
     int n = 0;
@@ -50,7 +50,7 @@ std::string Picture(Element* story, const char* child)
 std::string Line(Element* story) { return story->Find("Box/mText")->GetComponent<Text>()->GetText(); }
 
 // Opens the game screen and puts an introduction, as a first start shows it, over it.
-Element* StartIntroduction(GameHarness& h)
+Element* StartIntroduction(Harness& h)
 {
     h.Open();
     Element* story = Content::Instantiate("Prefabs/Story0", h.runtime->GetScene().FindRoot("Canvas"));
@@ -59,7 +59,7 @@ Element* StartIntroduction(GameHarness& h)
 }
 
 // Puts a story of the given lines (one scene) over the game screen, with an end action.
-Talk* StartStory(GameHarness& h, std::vector<std::string> lines, int* ended)
+Talk* StartStory(Harness& h, std::vector<std::string> lines, int* ended)
 {
     h.Open();
     Element* story = Content::Instantiate("Prefabs/Story0", h.runtime->GetScene().FindRoot("Canvas"));
@@ -75,7 +75,7 @@ Talk* StartStory(GameHarness& h, std::vector<std::string> lines, int* ended)
 }
 
 // Runs one frame with input fed in its input phase.
-void FrameWith(GameHarness& h, std::function<void()> input)
+void FrameWith(Harness& h, std::function<void()> input)
 {
     h.runtime->QueueInput(std::move(input));
     h.Frames(1);
@@ -97,7 +97,7 @@ TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
         {"Story0", "Sprites/年龄", ""},          {"Story0", "Sprites/现金", ""},
         {"Story0", "", "Sprites/xiaoke2"},
     };
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     std::vector<std::string> screens;
     StartIntroduction(h);
     h.runtime->onScreen = [&screens](const std::string& name) { screens.push_back(name); };
@@ -123,7 +123,7 @@ TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
     EXPECT_EQ(screens, std::vector<std::string>{"Main"}) << "the eleventh tap loads the game screen";
     EXPECT_EQ(StoryCount(h), 0);
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20") << "a new life";
-    EXPECT_TRUE(h.LogWith("error").empty());
+    EXPECT_TRUE(h.errors.empty());
 }
 
 TEST(Introduction, TheFirstScenesLines)
@@ -136,7 +136,7 @@ TEST(Introduction, TheFirstScenesLines)
 
 TEST(Story, LinesOfASceneTakeATapEachAndTheEndActionRunsOnce)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     int ended = 0;
     StartStory(h, {"first", "second", "third"}, &ended);
     std::vector<std::string> screens;
@@ -160,7 +160,7 @@ TEST(Story, LinesOfASceneTakeATapEachAndTheEndActionRunsOnce)
 // The input rule, frame by frame: what counts as a new press and what does not.
 TEST(StoryInput, ANewPressReadsOnOnceAFrameAndAHeldTouchNever)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     int ended = 0;
     Talk* talk = StartStory(h, {"0", "1", "2", "3", "4", "5", "6", "7"}, &ended);
     Ref<Talk> ref(talk);
@@ -218,7 +218,7 @@ TEST(StoryInput, ANewPressReadsOnOnceAFrameAndAHeldTouchNever)
 
 TEST(StoryInput, AnElementWithoutATextLabelNeverReadsOn)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     int ended = 0;
     Talk* talk = StartStory(h, {"only"}, &ended);
     talk->mText = nullptr;

@@ -71,15 +71,6 @@ public:
 
     // Handles one SDL event as PollEvents does (PollEvents takes them from SDL's queue).
     void HandleEvent(const SDL_Event& event, Runtime& runtime);
-    // Puts events on SDL's queue as the window system would, in window coordinates (touches in
-    // 0..1 of the window), for tests and tools that drive the game from outside.
-    void PushMouseButton(float x, float y, bool down);
-    void PushMouseMotion(float x, float y);
-    enum class FingerPhase { Down, Motion, Up };
-    void PushFinger(int64_t finger, FingerPhase phase, float x, float y);
-    void PushKey(const std::string& keyName);
-    enum class WindowChange { Minimised, Restored, FocusLost, FocusGained, Background, Foreground, Resized, Exposed, Quit };
-    void PushWindowChange(WindowChange change);
 
     // Frames asked to be presented, and frames actually drawn.
     int Presents() const { return mPresents; }

@@ -1,13 +1,9 @@
-#include "SdlTestSupport.h"
+#include "support/RenderProbe.h"
 
-#include "TestSupport.h"
-#include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Gui.h"
 #include "platform/services/Log.h"
-#include "platform/automation/ScriptRunner.h"
 
-#include <cstdlib>
 #include <sstream>
 
 namespace velto::test {
@@ -58,54 +54,6 @@ void RenderProbe::OnGUI()
     style.fontSize = 50;
     style.color = {255, 255, 255, 255};
     Gui::Label(100, 960, 1080, 200, gui, style);
-}
-
-SdlHarness::SdlHarness(const std::string& screen, int width, int height)
-{
-    Log::SetStderr(false);
-    mOldContent = Content::Dir();
-    Content::SetDir(FixtureContent());
-    mDataDir = MakeTempDir("velto-sdl");
-    mToken = Log::AddSink([this](std::string_view line) {
-        if (line.rfind("[render] ", 0) == 0)
-            mLines.emplace_back(line.substr(9));
-    });
-    SdlBackend::Config config;
-    config.offscreen = true;
-    config.width = width;
-    config.height = height;
-    config.audio = false;
-    backend = std::make_unique<SdlBackend>(config);
-    Runtime::Options options;
-    options.dataDir = mDataDir;
-    options.seed = 1;
-    options.keys = {{"Space", "nextYear"}};
-    runtime = std::make_unique<Runtime>(*backend, options);
-    runtime->StartScreen(screen);
-    runtime->Frame(Runtime::FRAME);
-}
-
-SdlHarness::~SdlHarness()
-{
-    runtime.reset();
-    backend.reset();
-    Log::RemoveSink(mToken);
-    Content::SetDir(mOldContent);
-    std::error_code ec;
-    std::filesystem::remove_all(mDataDir, ec);
-}
-
-void SdlHarness::Frames(int n)
-{
-    for (int i = 0; i < n; ++i)
-        runtime->Frame(Runtime::FRAME);
-}
-
-std::vector<std::string> SdlHarness::TakeCalls()
-{
-    auto out = std::move(mLines);
-    mLines.clear();
-    return out;
 }
 
 } // namespace velto::test
