@@ -138,8 +138,9 @@ TEST(Introduction, EveryPictureOfTheStoriesIsDrawn)
                     scenes.push_back(scene);
     for (const StoryItem& scene : scenes)
         for (const std::string& name : {scene.background, scene.peaple})
-            if (!name.empty())
+            if (!name.empty()) {
                 EXPECT_FALSE(Content::SpriteFile("Sprites/" + name).empty()) << "Sprites/" << name;
+            }
 }
 
 TEST(Introduction, TheFirstScenesLines)
