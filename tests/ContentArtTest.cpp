@@ -63,6 +63,12 @@ std::vector<std::string> SpritesNamedInCode()
     for (int secretary = 1; secretary <= 6; ++secretary)
         for (int mood = 0; mood <= 1; ++mood)
             names.push_back("Sprites/lihui" + std::to_string(secretary) + std::to_string(mood));
+    // the lifestyle menu: a picture per category and per item of it
+    for (const char* category : {"lvyou", "haoche", "zhuzhai", "shechipin"}) {
+        names.push_back(std::string("Sprites/Xiaofei/") + category);
+        for (int item = 0; item < 5; ++item)
+            names.push_back(std::string("Sprites/Xiaofei/") + category + std::to_string(item));
+    }
     return names;
 }
 

@@ -13,6 +13,9 @@
 #include "platform/services/Settings.h"
 #include "platform/services/TextFormat.h"
 #include "trading/DialogUtils.h"
+#include "trading/StoreListItem.h"
+#include "trading/TabBtn.h"
+#include "trading/TouZiListItem.h"
 #include "trading/Utils.h"
 
 #include <algorithm>
@@ -338,7 +341,9 @@ void MainMenu::RefreshTouZi()
     const auto& market = StoreManager::Instance().MarketItemList;
     for (size_t k = 0; k < market.size(); ++k) {
         Element* row = Content::Instantiate("Prefabs/TouZiListItem", root);
-        // The row's TouZiListItem draws itself from the entry it is given in mStoreItem.
+        // The row draws itself from the entry it is given, before its first frame.
+        if (auto* item = row->GetComponent<TouZiListItem>())
+            item->mStoreItem = market[k];
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -354,7 +359,9 @@ void MainMenu::RefreshStore()
         Element::Destroy(root->GetChild(root->ChildCount() - 1));
     for (size_t k = 0; k < count; ++k) {
         Element* row = Content::Instantiate("Prefabs/StoreListItem", root);
-        // The row's StoreListItem shows the live warehouse entry it is given in mStoreItem.
+        // The row shows the live warehouse entry itself, not a copy.
+        if (auto* item = row->GetComponent<StoreListItem>())
+            item->mStoreItem = held[k];
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -363,8 +370,13 @@ void MainMenu::SwitchToTab(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= mTabPage.size())
         return;
-    for (size_t i = 0; i < mTabPage.size(); ++i)
-        Show(mTabPage[i], static_cast<int>(i) == index);
+    for (size_t i = 0; i < mTabPage.size(); ++i) {
+        const bool selected = static_cast<int>(i) == index;
+        Show(mTabPage[i], selected);
+        Element* button = i < mTabBtn.size() ? mTabBtn[i].Get() : nullptr;
+        if (auto* tab = button ? button->GetComponent<TabBtn>() : nullptr)
+            tab->SetSelected(selected);
+    }
 }
 
 void MainMenu::BuyStoreCapacity()
