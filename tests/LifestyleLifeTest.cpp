@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace velto;
@@ -107,6 +108,22 @@ TEST(LifestyleLife, BuysIsRefusedIsAcceptedAndDatesUntilATalent)
     ASSERT_EQ(h.Press("itemClick", 0), "");
     EXPECT_EQ(h.Label("MenuXiaofei/DialogGoumai/Text"), "自家后院\n消费：9900\n<color=#45b4bf>魅力值+1</color>");
     EXPECT_EQ(h.Label("mCashText"), "10,010,000");
+}
+
+// The playthrough of tests/scripts/lifestyle.txt, run by the velto executable as a player's script
+// is: every expectation holds, no error is logged, and the unlock it earned is kept.
+TEST(LifestyleLife, ScriptedPlaythroughPasses)
+{
+    std::filesystem::path dir = MakeGameTempDir("velto-lifestyle-script");
+    std::filesystem::path script = std::filesystem::path(VELTO_TEST_FIXTURES).parent_path() / "scripts" / "lifestyle.txt";
+    ProcessResult run = RunVelto("--headless --start-screen Main --seed 7 --data-dir '" + dir.string() + "' --script '" +
+                                 script.string() + "'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    for (const char* line : {"AdShower stand-in: ShowAds\n", "[LogUtils]OnApplicationPause:True\n", "[LogUtils]OnApplicationPause:False\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    ProcessResult get = RunVelto("settings get haopingFlag --data-dir '" + dir.string() + "'");
+    EXPECT_EQ(get.out, "1\n");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

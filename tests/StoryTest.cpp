@@ -3,6 +3,7 @@
 // that has just begun reads on once a frame; a held touch does not; Space and Enter do).
 #include "support/Harness.h"
 
+#include "lifestyle/Dating.h"
 #include "lifestyle/Talk.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Image.h"
@@ -124,6 +125,22 @@ TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
     EXPECT_EQ(StoryCount(h), 0);
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20") << "a new life";
     EXPECT_TRUE(h.errors.empty());
+}
+
+// Every picture a story names is in the content: the introduction's and those of every date.
+TEST(Introduction, EveryPictureOfTheStoriesIsDrawn)
+{
+    std::vector<StoryItem> scenes = Talk::Introduction();
+    for (int nv = 0; nv < Dating::NV_COUNT; ++nv)
+        for (int activity = 0; activity < Dating::ACTIVITY_COUNT; ++activity)
+            for (bool success : {true, false})
+                for (StoryItem& scene : Dating::DateStory(nv, activity, success))
+                    scenes.push_back(scene);
+    for (const StoryItem& scene : scenes)
+        for (const std::string& name : {scene.background, scene.peaple})
+            if (!name.empty()) {
+                EXPECT_FALSE(Content::SpriteFile("Sprites/" + name).empty()) << "Sprites/" << name;
+            }
 }
 
 TEST(Introduction, TheFirstScenesLines)
