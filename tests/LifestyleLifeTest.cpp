@@ -4,6 +4,7 @@
 // prices.
 #include "support/Harness.h"
 #include "support/RunVelto.h"
+#include "support/TempDir.h"
 
 #include "model/SettingsKeys.h"
 
@@ -114,7 +115,8 @@ TEST(LifestyleLife, BuysIsRefusedIsAcceptedAndDatesUntilATalent)
 // is: every expectation holds, no error is logged, and the unlock it earned is kept.
 TEST(LifestyleLife, ScriptedPlaythroughPasses)
 {
-    std::filesystem::path dir = MakeGameTempDir("velto-lifestyle-script");
+    TempDir temp {"velto-lifestyle-script"};
+    const std::filesystem::path& dir = temp.Path();
     std::filesystem::path script = std::filesystem::path(VELTO_TEST_FIXTURES).parent_path() / "scripts" / "lifestyle.txt";
     ProcessResult run = RunVelto("--headless --start-screen Main --seed 7 --data-dir '" + dir.string() + "' --script '" +
                                  script.string() + "'");
@@ -123,7 +125,6 @@ TEST(LifestyleLife, ScriptedPlaythroughPasses)
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
     ProcessResult get = RunVelto("settings get haopingFlag --data-dir '" + dir.string() + "'");
     EXPECT_EQ(get.out, "1\n");
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -114,8 +114,10 @@ std::string Runtime::Frame(double dt)
         if (b && b->mEnabled && b->mStarted)
             Guarded(*b, "Update", [b] { b->Update(); });
     }
-    // Completed requests, then the routines whose waits are over.
-    Http::Poll();
+    // Completed requests, then the routines whose waits are over. On virtual time a frame with
+    // requests in flight waits up to its own length of real time for the network, so the virtual
+    // clock never runs ahead of a real server's answer (a 7-second answer arrives after 7 seconds).
+    Http::Poll(mOptions.virtualTime ? dt : 0.0);
     double now = Clock::GameTime();
     uint64_t frame = Clock::FrameCount();
     for (auto& ref : mScene->Behaviours())
