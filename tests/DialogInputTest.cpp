@@ -1,11 +1,10 @@
 // While a trading dialog is open only the dialog takes input: its veil covers the whole screen and
-// takes the taps behind it, the key that cancels finds the dialog's Cancel, the key that confirms
-// its OK, and the next-year key finds nothing to press.
-#include "TradingSupport.h"
+// takes the taps behind it, Escape cancels it, Return presses its OK, and Space does not advance the
+// year behind it.
+#include "support/TradingSupport.h"
 
 #include "model/Boss.h"
-#include "platform/automation/ButtonLookup.h"
-#include "platform/scene/Button.h"
+#include "model/StoreManager.h"
 #include "platform/scene/Geometry.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +33,19 @@ const Opener kOpeners[] = {
     {"NumberPickDialog", "Canvas/Pages/mTabPage[2]/StockList/NumberPickDialog", "press SwitchToTab 2\nclick StockListItem[0]/BuyButton"},
 };
 
-std::string TapAt(GameHarness& h, std::string_view path)
+std::string TapAt(Harness& h, std::string_view path)
 {
     Rect r = h.Find(path)->WorldRect();
     Vec2 p = PixelsFromCanvas({r.x, r.y});
     return "tap " + std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
-Element* KeyTarget(GameHarness& h, std::string_view handler)
+// What a trade leaves behind: the cash, the units held, the capacity.
+std::string Economy()
 {
-    Button* b = ButtonLookup::TopmostBoundTo(*h.runtime, [&](std::string_view name) { return name == handler; });
-    return b ? b->GetElement() : nullptr;
+    const StoreManager& store = StoreManager::Instance();
+    return std::to_string(Boss::Instance().mMoney) + " cash, " + std::to_string(store.GetUsedStoreCapacity()) + " held, " +
+           std::to_string(store.StoreCapacity) + " room";
 }
 
 using DialogInput = TradingFixture<::testing::TestWithParam<Opener>>;
@@ -59,28 +60,39 @@ TEST_P(DialogInput, OnlyTheDialogTakesTapsAndKeys)
     Element* dialog = h.Find(o.path);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->WorldRect(), (Rect {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT})) << "the veil covers the screen";
+    const std::string before = Economy();
 
-    // Taps behind the veil reach nothing: not the next-year button, not a row, not a tab.
+    // Taps behind the veil reach nothing, and neither does Space.
     for (const char* behind : {"NextYearButton", "Tabs/mTabBtn[0]", "ExpandButton"}) {
         ASSERT_EQ(h.Run(TapAt(h, behind)), "");
-        EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20") << behind;
         EXPECT_TRUE(dialog->IsAlive() && dialog->ActiveInHierarchy()) << behind;
     }
-    EXPECT_EQ(KeyTarget(h, "nextYear"), nullptr) << "the next-year key presses nothing behind a dialog";
-    EXPECT_EQ(KeyTarget(h, "OnOk"), dialog->Find("Card/Ok"));
-    Button* cancel = ButtonLookup::TopmostCancel(*h.runtime);
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(cancel->GetElement(), dialog->Find("Card/Cancel"));
+    ASSERT_EQ(h.Run("key Space"), "");
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20") << "no year passes behind a dialog";
+    EXPECT_TRUE(dialog->IsAlive());
+    EXPECT_EQ(Economy(), before);
 
-    // The dialog's own controls take taps, and the cancel key closes it.
+    // The dialog's own controls take taps; Escape cancels without a trade.
     const std::string count = std::string(o.dialog) + "/Card/Count/mText";
-    const int before = std::stoi(h.Label(count));
+    const int start = std::stoi(h.Label(count));
     ASSERT_EQ(h.Run(TapAt(h, std::string(o.dialog) + "/Card/Count/Plus")), "");
-    EXPECT_EQ(std::stoi(h.Label(count)), before + 1);
-    h.runtime->PressButton(*cancel);
-    h.Frames(1);
+    EXPECT_EQ(std::stoi(h.Label(count)), start + 1);
+    h.ClearRecords();
+    ASSERT_EQ(h.Run("key Escape"), "");
     EXPECT_EQ(OpenDialog(h, o.dialog), nullptr);
-    EXPECT_NE(KeyTarget(h, "nextYear"), nullptr) << "once it is closed the screen takes keys again";
+    EXPECT_EQ(h.sounds, std::vector<std::string> {"CloseAudio"});
+    EXPECT_EQ(Economy(), before);
+
+    // Opened again, Return confirms the count it starts at.
+    ASSERT_EQ(h.Run(o.script), "");
+    ASSERT_NE(OpenDialog(h, o.dialog), nullptr);
+    ASSERT_EQ(h.Run("key Return"), "");
+    EXPECT_EQ(OpenDialog(h, o.dialog), nullptr);
+    EXPECT_NE(Economy(), before) << "OK traded";
+
+    // With the dialog gone, Space advances the year again.
+    ASSERT_EQ(h.Run("key Space"), "");
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "21");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogInput, ::testing::ValuesIn(kOpeners));

@@ -1,7 +1,7 @@
 // The buy, sell and capacity dialogs on the real game screen, opened by their real buttons: the
 // limit and starting count of each, the slider's single-precision mapping, plus and minus, and
 // what OK and Cancel do to the cash, the warehouse and the holdings list.
-#include "TradingSupport.h"
+#include "support/TradingSupport.h"
 
 #include "model/Boss.h"
 #include "model/StoreManager.h"
@@ -35,7 +35,7 @@ const char* DialogName(Kind kind)
 // Opens a dialog the way a player does. Buy: socks at price, with used units of gold ore in the
 // warehouse. Sell: held pairs of socks, the last holding (the market buys socks at 236). Capacity: the warehouse's
 // capacity set to capacity first.
-void OpenWith(GameHarness& h, Kind kind, int32_t cash, int32_t price, int32_t held, int32_t capacity)
+void OpenWith(Harness& h, Kind kind, int32_t cash, int32_t price, int32_t held, int32_t capacity)
 {
     Boss::Instance().mMoney = cash;
     StoreManager::Instance().StoreCapacity = capacity;
@@ -58,9 +58,9 @@ void OpenWith(GameHarness& h, Kind kind, int32_t cash, int32_t price, int32_t he
     ASSERT_NE(OpenDialog(h, DialogName(kind)), nullptr);
 }
 
-int32_t Count(GameHarness& h, Kind kind) { return std::stoi(h.Label(std::string(DialogName(kind)) + "/Card/Count/mText")); }
+int32_t Count(Harness& h, Kind kind) { return std::stoi(h.Label(std::string(DialogName(kind)) + "/Card/Count/mText")); }
 
-float SliderValue(GameHarness& h, Kind kind)
+float SliderValue(Harness& h, Kind kind)
 {
     return h.Find(std::string(DialogName(kind)) + "/Card/mSlider")->GetComponent<Slider>()->Value();
 }

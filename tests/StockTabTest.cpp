@@ -1,7 +1,7 @@
 // The stock tab on the real game screen: its rows, their labels and colours, and the number picker
 // its buy and sell buttons open, with the picker's range, starting count, log lines and the order
 // of its callback.
-#include "TradingSupport.h"
+#include "support/TradingSupport.h"
 
 #include "model/Boss.h"
 #include "model/StockManager.h"
@@ -30,15 +30,15 @@ StockItem& Line(int k) { return *StockManager::Instance().StockItemList.at(stati
 
 std::string Row(int k) { return "StockList/StockListItem[" + std::to_string(k) + "]"; }
 
-void OpenStockTab(GameHarness& h)
+void OpenStockTab(Harness& h)
 {
     OpenTradingScreen(h);
     ASSERT_EQ(h.Press("SwitchToTab", 2), "");
 }
 
-Element* Picker(GameHarness& h) { return OpenDialog(h, "NumberPickDialog"); }
+Element* Picker(Harness& h) { return OpenDialog(h, "NumberPickDialog"); }
 
-int32_t PickerCount(GameHarness& h) { return std::stoi(h.Label("NumberPickDialog/Card/Count/mText")); }
+int32_t PickerCount(Harness& h) { return std::stoi(h.Label("NumberPickDialog/Card/Count/mText")); }
 
 using StockTab = TradingFixture<::testing::Test>;
 

@@ -1,8 +1,8 @@
 // Nine years of trading played by the velto executable itself, headless, from
 // tests/scripts/trading-life.txt: the script checks every label it reads on the way; the transcript
 // must carry the refusals' log lines, the close sounds and the picker's lines in the order played.
-#include "GameHarness.h"
-#include "TestSupport.h"
+#include "support/RunVelto.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using namespace velto::test;
 
 namespace {
 
-const std::filesystem::path kScript = std::filesystem::path(VELTO_TEST_FIXTURES).parent_path() / "scripts" / "trading-life.txt";
+const std::filesystem::path kScript = std::filesystem::path(VELTO_TESTS_DIR) / "scripts" / "trading-life.txt";
 
 // What the player's trades leave in the transcript, besides the markets and the dumped screen.
 const std::vector<std::string> kTradeLines = {
@@ -52,10 +52,8 @@ const std::vector<std::string> kTradeLines = {
 
 TEST(TradingLife, PlaysThroughTheRealButtonsWithTheExactTexts)
 {
-    std::filesystem::path dataDir = MakeGameTempDir("velto-trading");
-    ProcessResult run = RunVelto("--headless --start-screen Main --seed 7 --data-dir '" + dataDir.string() +
-                                 "' --script '" + kScript.string() + "'");
-    std::filesystem::remove_all(dataDir);
+    TempDir data("velto-trading");
+    ProcessResult run = RunVelto("--headless --start-screen Main --seed 7 " + data.DataDirArg() + " --script '" + kScript.string() + "'");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
 

@@ -1,7 +1,7 @@
 // The investment and holdings rows, the warehouse label and the tab buttons on the real game screen:
 // the purchase checks in their order with their texts and log lines, the sale's market, what the
 // rows and the label show, and which tab looks selected.
-#include "TradingSupport.h"
+#include "support/TradingSupport.h"
 
 #include "model/Boss.h"
 #include "model/StoreManager.h"

@@ -12,6 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextFormat.h"
+#include "trading/DialogUtils.h"
 #include "trading/StoreListItem.h"
 #include "trading/TabBtn.h"
 #include "trading/TouZiListItem.h"
@@ -73,6 +74,10 @@ void MainMenu::Bind(Binder<MainMenu>& b)
     b.Handler("paihangClose", &MainMenu::paihangClose);
     b.Handler("dialogInfoOpen", &MainMenu::dialogInfoOpen);
     b.Handler("dialogInfoClose", &MainMenu::dialogInfoClose);
+    b.Handler("xiaofeiOpen", &MainMenu::xiaofeiOpen);
+    b.Handler("xiaofeiClose", &MainMenu::xiaofeiClose);
+    b.Handler("yuehuiOpen", &MainMenu::yuehuiOpen);
+    b.Handler("yuehuiClose", &MainMenu::yuehuiClose);
     b.Handler("SwitchToTab", &MainMenu::SwitchToTab);
     b.Handler("BuyStoreCapacity", &MainMenu::BuyStoreCapacity);
 
@@ -96,8 +101,7 @@ void MainMenu::Awake()
     Boss::Instance().Reset();
     StoreManager::Instance().Reset();
     StockManager::Instance().Reset();
-    Element* canvas = Scene::Current().FindRoot("Canvas");
-    dialogInfo.Reset(canvas ? canvas->FindChild("DialogInfo") : nullptr);
+    dialogInfo.Reset(DialogUtils::FindDialogInfo());
 }
 
 void MainMenu::Start()
@@ -309,6 +313,14 @@ void MainMenu::dialogInfoOpen()
 
 void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
 
+void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
+
+void MainMenu::xiaofeiClose() { ShowCanvasPanel("MenuXiaofei", false); }
+
+void MainMenu::yuehuiOpen() { ShowCanvasPanel("MenuYueHui", true); }
+
+void MainMenu::yuehuiClose() { ShowCanvasPanel("MenuYueHui", false); }
+
 // ---- Labels, lists and tabs
 
 void MainMenu::RefreshMoney()
@@ -376,7 +388,7 @@ void MainMenu::BuyStoreCapacity()
         Content::Instantiate("Prefabs/BuyStoreDialog", canvas);
     } catch (const ContentError& e) {
         // A missing or broken dialog is a content fault: report it and keep the game running.
-        Log::Write(std::string("BuyStoreCapacity: ") + e.what());
+        Log::Error(std::string("BuyStoreCapacity: ") + e.what());
     }
 }
 
@@ -393,6 +405,13 @@ void MainMenu::Show(const Ref<Element>& panel, bool shown)
 {
     if (Element* e = panel.Get())
         e->SetActive(shown);
+}
+
+void MainMenu::ShowCanvasPanel(const char* name, bool shown)
+{
+    Element* canvas = Scene::Current().FindRoot("Canvas");
+    if (Element* panel = canvas ? canvas->FindChild(name) : nullptr)
+        panel->SetActive(shown);
 }
 
 void MainMenu::SetTotalAge()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Content.h"
+#include "platform/scene/ContentError.h"
 #include "platform/scene/Element.h"
 
 #include <string>
@@ -16,6 +17,11 @@ public:
     // old). The box is found once and cached; a cached box that went away with its screen is looked
     // up afresh. On a screen without one, the message is dropped silently.
     static void showTipsDialog(const std::string& text);
+
+    // The screen's message box: the last child named "DialogInfo" of "Canvas" (every child of that
+    // name is taken in turn, so the last one wins), or nullptr. The one lookup of it, for this
+    // cache and for the game screen's own.
+    static Element* FindDialogInfo();
 
     // The cached message box element (empty until a call found one, or once it has gone away).
     static Ref<Element> dialogInfo;

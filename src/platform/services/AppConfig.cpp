@@ -1,17 +1,44 @@
 #include "platform/services/AppConfig.h"
 
-#include "platform/scene/Content.h"
+#include "platform/services/TextFile.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace velto {
 
 namespace {
 
-constexpr size_t MAX_CONFIG_BYTES = 256 * 1024;
+std::vector<AppConfig::Range>& Ranges()
+{
+    static std::vector<AppConfig::Range> ranges;
+    return ranges;
+}
+
+std::string Number(double v)
+{
+    nlohmann::json j = v;
+    if (v == static_cast<double>(static_cast<long long>(v)))
+        j = static_cast<long long>(v);
+    return j.dump();
+}
+
+// Throws when a declared key holds a number outside its range.
+void CheckRange(const AppConfig::Range& range, const nlohmann::json& value, const std::string& file)
+{
+    if (!value.is_number())
+        return;
+    const double v = value.get<double>();
+    const bool low = range.minExclusive ? !(v > range.min) : !(v >= range.min);
+    if (!low && v <= range.max)
+        return;
+    throw std::runtime_error(file + ": key '" + std::string(range.key) + "' must be " +
+        (range.minExclusive ? "more than " + Number(range.min) + " and at most " : "from " + Number(range.min) + " to ") +
+        Number(range.max) + ", not " + value.dump());
+}
 
 nlohmann::json& Values()
 {
@@ -21,25 +48,7 @@ nlohmann::json& Values()
 
 nlohmann::json ReadObject(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(file.string() + ": cannot read the configuration file");
-    // A configuration is a few hundred bytes; a device or a huge file is refused, not read whole.
-    std::string text(MAX_CONFIG_BYTES + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > MAX_CONFIG_BYTES)
-        throw std::runtime_error(file.string() + ": the configuration file is larger than " +
-            std::to_string(MAX_CONFIG_BYTES / 1024) + " KiB");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i)
-            line += text[i] == '\n';
-        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + e.what());
-    }
+    nlohmann::json j = TextFile::ReadJson(file, TextFile::CONFIG_BYTES, file.string());
     if (!j.is_object())
         throw std::runtime_error(file.string() + ": the configuration must be a JSON object of keys and values");
     return j;
@@ -72,16 +81,18 @@ bool FitsInt(const nlohmann::json& value)
 
 } // namespace
 
-std::filesystem::path AppConfig::DefaultFile() { return Content::Dir() / "config" / "velto.json"; }
+std::filesystem::path AppConfig::DefaultFile(const std::filesystem::path& contentDir) { return contentDir / "config" / "velto.json"; }
 
 void AppConfig::Load(const std::filesystem::path& defaults, const std::filesystem::path& overrides)
 {
     // Without a default file (a fixture content folder) the configuration starts empty.
     std::error_code ec;
     nlohmann::json values = std::filesystem::exists(defaults, ec) ? ReadObject(defaults) : nlohmann::json::object();
+    std::set<std::string> overriddenKeys;
     if (!overrides.empty()) {
         nlohmann::json over = ReadObject(overrides);
         for (auto& [key, value] : over.items()) {
+            overriddenKeys.insert(key);
             if (!values.contains(key))
                 throw std::runtime_error(overrides.string() + ": unknown key '" + key + "'");
             if (!SameKind(values[key], value))
@@ -92,8 +103,17 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
             values[key] = value;
         }
     }
+    for (const auto& range : Ranges()) {
+        auto it = values.find(range.key);
+        if (it == values.end())
+            continue;
+        const bool overridden = overriddenKeys.contains(std::string(range.key));
+        CheckRange(range, *it, (overridden ? overrides : defaults).string());
+    }
     Values() = std::move(values);
 }
+
+void AppConfig::DeclareRange(Range range) { Ranges().push_back(range); }
 
 std::string AppConfig::GetString(std::string_view key, const std::string& def)
 {

@@ -87,6 +87,12 @@ bool Exists(const fs::path& path)
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
 
 SettingsStore* gInstalled = nullptr;
+std::function<void(std::string_view)>& WriteFailureHandler()
+{
+    static std::function<void(std::string_view)> handler;
+    return handler;
+}
+
 // Keys whose out-of-range value has been reported for the installed store.
 std::set<std::string> gReported;
 
@@ -298,7 +304,7 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t def) const
     if (rc == SQLITE_ROW)
         return ClampedColumn(read.Get(), 0);
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return def;
 }
 
@@ -331,7 +337,7 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::List() const
         out.emplace_back(std::string(text ? text : "", static_cast<size_t>(size)), ClampedColumn(read.Get(), 1));
     }
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return out;
 }
 
@@ -350,13 +356,26 @@ int32_t Settings::GetInt(std::string_view key, int32_t def)
     return nearest;
 }
 
-void Settings::SetInt(std::string_view key, int32_t value)
+bool Settings::SetInt(std::string_view key, int32_t value)
 {
     if (!gInstalled) {
         Log::Write("Settings: no store installed, dropped " + std::string(key) + " = " + std::to_string(value));
-        return;
+        return false;
     }
-    gInstalled->SetInt(key, value);
+    try {
+        gInstalled->SetInt(key, value);
+        return true;
+    } catch (const SettingsError& e) {
+        Log::Error(e.what());
+        if (WriteFailureHandler())
+            WriteFailureHandler()(key);
+        return false;
+    }
+}
+
+void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> handler)
+{
+    WriteFailureHandler() = std::move(handler);
 }
 
 void Settings::Install(SettingsStore* store)

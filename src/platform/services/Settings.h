@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,7 +76,12 @@ public:
 class Settings {
 public:
     static int32_t GetInt(std::string_view key, int32_t def = 0);
-    static void SetInt(std::string_view key, int32_t value);
+    // Writes key. A write the store refuses (disk full, a read-only folder) does not stop the game:
+    // it is logged as an error naming the key, the write-failure handler is told, and false comes
+    // back. The value then lives on only in the caller's memory.
+    static bool SetInt(std::string_view key, int32_t value);
+    // The handler told of each refused write (the game shows the player a message); empty: none.
+    static void SetWriteFailureHandler(std::function<void(std::string_view key)> handler);
     // Installs the store that the static functions use; nullptr uninstalls. The caller keeps ownership.
     static void Install(SettingsStore* store);
     static SettingsStore* Installed();
