@@ -86,7 +86,7 @@ bool Exists(const fs::path& path)
 // The companions SQLite keeps beside a database; they belong to the file they were written for.
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
 
-SettingsStore* gInstalled = nullptr;
+SettingsBackend* gInstalled = nullptr;
 std::function<void(std::string_view)>& WriteFailureHandler()
 {
     static std::function<void(std::string_view)> handler;
@@ -341,6 +341,26 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::List() const
     return out;
 }
 
+int32_t MemorySettings::GetInt(std::string_view key, int32_t def) const
+{
+    const auto at = mValues.find(key);
+    return at == mValues.end() ? def : at->second;
+}
+
+void MemorySettings::SetInt(std::string_view key, int32_t value)
+{
+    const auto at = mValues.find(key);
+    if (at != mValues.end())
+        at->second = value;
+    else
+        mValues.emplace(std::string(key), value);
+}
+
+std::vector<std::pair<std::string, int32_t>> MemorySettings::List() const
+{
+    return {mValues.begin(), mValues.end()};
+}
+
 int32_t Settings::GetInt(std::string_view key, int32_t def)
 {
     const int32_t value = gInstalled ? gInstalled->GetInt(key, def) : def;
@@ -378,13 +398,13 @@ void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> 
     WriteFailureHandler() = std::move(handler);
 }
 
-void Settings::Install(SettingsStore* store)
+void Settings::Install(SettingsBackend* store)
 {
     gInstalled = store;
     gReported.clear();
 }
 
-SettingsStore* Settings::Installed()
+SettingsBackend* Settings::Installed()
 {
     return gInstalled;
 }

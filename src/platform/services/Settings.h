@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,10 +17,21 @@ namespace velto {
 
 class FileLock;
 
+// What the game's settings are read from and written to: the player's store on disk, or a store
+// held in memory for runs that must leave the player's data alone.
+class SettingsBackend {
+public:
+    virtual ~SettingsBackend() = default;
+    // The stored value of key, or def when the key is absent.
+    virtual int32_t GetInt(std::string_view key, int32_t def = 0) const = 0;
+    // Replaces the value of key. Throws SettingsError when the value cannot be kept.
+    virtual void SetInt(std::string_view key, int32_t value) = 0;
+};
+
 // The persistent settings store: text keys mapped to 32-bit signed integers, kept in one SQLite
 // file. Every write has reached the disk before SetInt returns, so a crash right after a purchase
 // never loses it. Not thread-safe: the game uses it from the main thread only.
-class SettingsStore {
+class SettingsStore : public SettingsBackend {
 public:
     // Opens (or creates) the store at file. Several processes may have one store open at once: a
     // write in progress elsewhere is waited for. A file that SQLite reports as corrupt or not a
@@ -28,15 +40,15 @@ public:
     // left in OpenReport(), and a fresh, empty store is created in its place. Any other failure
     // throws SettingsError and leaves the file as it is.
     explicit SettingsStore(const std::filesystem::path& file);
-    ~SettingsStore();
+    ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // The stored value of key, or def when the key is absent. A value outside int32 (only a foreign
     // writer can leave one) is read clamped to the int32 bounds.
-    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    int32_t GetInt(std::string_view key, int32_t def = 0) const override;
     // Replaces the value of key; durable before it returns. Throws SettingsError when the disk refuses.
-    void SetInt(std::string_view key, int32_t value);
+    void SetInt(std::string_view key, int32_t value) override;
     bool HasKey(std::string_view key) const;
     // Every key with its value, ordered by key.
     std::vector<std::pair<std::string, int32_t>> List() const;
@@ -64,6 +76,20 @@ private:
     sqlite3* mDb = nullptr;
 };
 
+// A settings store that lives in memory only and is gone with the process: for runs that play the
+// game's rules without touching the player's data (the balance bot), and fast enough to be read on
+// every step of such a run.
+class MemorySettings : public SettingsBackend {
+public:
+    int32_t GetInt(std::string_view key, int32_t def = 0) const override;
+    void SetInt(std::string_view key, int32_t value) override;
+    // Every key with its value, ordered by key.
+    std::vector<std::pair<std::string, int32_t>> List() const;
+
+private:
+    std::map<std::string, int32_t, std::less<>> mValues;
+};
+
 // Error from the settings store that the caller cannot recover from (disk full, permissions).
 class SettingsError : public std::runtime_error {
 public:
@@ -83,8 +109,8 @@ public:
     // The handler told of each refused write (the game shows the player a message); empty: none.
     static void SetWriteFailureHandler(std::function<void(std::string_view key)> handler);
     // Installs the store that the static functions use; nullptr uninstalls. The caller keeps ownership.
-    static void Install(SettingsStore* store);
-    static SettingsStore* Installed();
+    static void Install(SettingsBackend* store);
+    static SettingsBackend* Installed();
 };
 
 } // namespace velto
