@@ -1,6 +1,9 @@
 #include "GameHarness.h"
 
 #include "game/MainMenu.h"
+#include "launch/AdManager.h"
+#include "launch/AdManager1.h"
+#include "launch/AdManager2.h"
 #include "platform/scene/Content.h"
 #include "platform/services/Log.h"
 #include "platform/scene/Scene.h"
@@ -34,6 +37,10 @@ GameHarness::GameHarness(uint64_t seed, std::filesystem::path contentDir)
     options.dataDir = dataDir;
     options.seed = seed;
     runtime = std::make_unique<Runtime>(backend, options);
+    // A new run: the ad managers of an earlier harness are forgotten with the service's state.
+    AdManager::DropInstance();
+    AdManager1::DropInstance();
+    AdManager2::DropInstance();
     runtime->onSound = [this](const std::string& name) { sounds.push_back(name); };
     mLogToken = Log::AddSink([this](std::string_view line) { log.emplace_back(line); });
 }

@@ -1,0 +1,19 @@
+#include "launch/AdManager1.h"
+
+#include "launch/LaunchConfig.h"
+
+namespace velto {
+
+std::atomic<AdManager1*> AdManager1::instance {nullptr};
+std::mutex AdManager1::obj;
+
+AdManager1::AdManager1() : InterstitialManager(LaunchConfig::AD_UNIT[1], false) {}
+
+AdManager1& AdManager1::Instance()
+{
+    return InstanceOf(instance, obj, [] { return new AdManager1(); });
+}
+
+void AdManager1::DropInstance() { DropInstanceOf(instance, obj); }
+
+} // namespace velto
