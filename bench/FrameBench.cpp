@@ -15,6 +15,7 @@
 #include "platform/scene/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/SdlEvents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -91,14 +92,14 @@ int InProcess(const std::string& screen, int frames)
     Runtime runtime(backend, options);
     runtime.StartScreen(screen);
     for (int i = 0; i < 30; ++i)
-        runtime.Frame(ScriptRunner::FRAME);
+        runtime.Frame(Runtime::FRAME);
 
     // Nothing changes: the frame runs the game's hooks and draws nothing.
     int redrawsBefore = backend.Redraws();
     std::vector<double> idle;
     for (int i = 0; i < frames; ++i) {
         double t0 = ThreadCpuMs();
-        runtime.Frame(ScriptRunner::FRAME);
+        runtime.Frame(Runtime::FRAME);
         idle.push_back(ThreadCpuMs() - t0);
     }
     int idleRedraws = backend.Redraws() - redrawsBefore;
@@ -118,7 +119,7 @@ int InProcess(const std::string& screen, int frames)
         for (size_t k = 0; k < labels.size(); ++k)
             labels[k]->SetText(originals[k] + std::to_string((i * 7 + k) % 1000));
         double t0 = ThreadCpuMs();
-        runtime.Frame(ScriptRunner::FRAME);
+        runtime.Frame(Runtime::FRAME);
         full.push_back(ThreadCpuMs() - t0);
         for (const auto& r : backend.Renderer().LastDrawn())
             drawnPixels += static_cast<double>(r.w) * r.h;
@@ -131,9 +132,9 @@ int InProcess(const std::string& screen, int frames)
     for (int i = 0; i < frames; ++i) {
         for (size_t k = 0; k < labels.size(); ++k)
             labels[k]->SetText(originals[k] + std::to_string((i * 7 + k + 3) % 1000));
-        backend.PushWindowChange(SdlBackend::WindowChange::Exposed);
+        test::SdlEvents::Window(backend, test::SdlEvents::WindowChange::Exposed);
         double t0 = ThreadCpuMs();
-        runtime.Frame(ScriptRunner::FRAME);
+        runtime.Frame(Runtime::FRAME);
         whole.push_back(ThreadCpuMs() - t0);
     }
 

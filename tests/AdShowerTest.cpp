@@ -2,7 +2,8 @@
 // at once, one that loads while the routine waits, none for 31 attempts and one served a minute
 // later, two requests at once, one manager never showing another's ad, the service's ready
 // callback, and the overlay a shown ad puts over the screen.
-#include "GameHarness.h"
+#include "support/Harness.h"
+#include "platform/scene/Content.h"
 
 #include "launch/AdInit.h"
 #include "launch/AdManager.h"
@@ -26,55 +27,50 @@ namespace {
 
 class Ads : public ::testing::Test {
 protected:
-    void SetUp() override { mDir = MakeGameTempDir("velto-ads"); }
-    void TearDown() override
-    {
-        AppConfig::Load(AppConfig::DefaultFile(), "");
-        std::filesystem::remove_all(mDir);
-    }
+    void TearDown() override { AppConfig::Load(AppConfig::DefaultFile(Content::Dir()), ""); }
 
     // Opens the game screen with the house ads taking delay seconds to load and filling the given
     // share of requests; with prepare, an AdInit prepares the managers in the next frame.
-    void Open(GameHarness& h, double delay, double fill, bool prepare = true)
+    void Open(Harness& h, double delay, double fill, bool prepare = true)
     {
         nlohmann::json over = {{"adLoadDelaySeconds", delay}, {"adFillRate", fill}};
         std::ofstream(mDir / "ads.json") << over.dump();
-        AppConfig::Load(AppConfig::DefaultFile(), mDir / "ads.json");
+        AppConfig::Load(AppConfig::DefaultFile(Content::Dir()), mDir / "ads.json");
         h.Open("Main");
         if (prepare) {
             h.runtime->GetScene().FindRoot("Canvas")->CreateChild("Init")->AddComponent<AdInit>();
             h.Frames(1);
         }
     }
-    static AdShower& Shower(GameHarness& h) { return *h.runtime->GetScene().FindRoot("Canvas")->GetComponent<AdShower>(); }
-    static int Overlays(GameHarness& h)
+    static AdShower& Shower(Harness& h) { return *h.runtime->GetScene().FindRoot("Canvas")->GetComponent<AdShower>(); }
+    static int Overlays(Harness& h)
     {
         int n = 0;
         for (size_t i = 0; i < h.runtime->GetScene().RootCount(); ++i)
             n += h.runtime->GetScene().GetRoot(i)->Name() == "HouseAd";
         return n;
     }
-    static size_t Count(const GameHarness& h, const std::string& line)
+    static size_t Count(const Harness& h, const std::string& line)
     {
         return static_cast<size_t>(std::count(h.log.begin(), h.log.end(), line));
     }
     // Runs frames until cond holds (at most seconds of game time); returns the game time then.
     template <class F>
-    static double RunUntil(GameHarness& h, double seconds, F cond)
+    static double RunUntil(Harness& h, double seconds, F cond)
     {
         for (int i = 0; i < static_cast<int>(seconds * 60) && !cond(); ++i)
             h.Frames(1);
         return Clock::GameTime();
     }
 
-    std::filesystem::path mDir;
+    TempDir mDir {"velto-ads"};
 };
 
 } // namespace
 
 TEST_F(Ads, ALoadedAdIsShownAtOnceAndTheNextOneRequested)
 {
-    GameHarness h;
+    Harness h(Harness::Game());
     Open(h, 1.5, 1.0);
     h.Frames(120);
     auto before = AdManager::Instance().Interstitial();
@@ -97,7 +93,7 @@ TEST_F(Ads, ALoadedAdIsShownAtOnceAndTheNextOneRequested)
 
 TEST_F(Ads, AnAdThatLoadsWhileTheRoutineWaitsIsShownTheMomentItArrives)
 {
-    GameHarness h;
+    Harness h(Harness::Game());
     Open(h, 5.5, 1.0);
     const double requested = Clock::GameTime();
     Shower(h).ShowAds();
@@ -116,7 +112,7 @@ TEST_F(Ads, AnAdThatLoadsWhileTheRoutineWaitsIsShownTheMomentItArrives)
 
 TEST_F(Ads, WithoutAnAdForThirtyOneAttemptsTheRequestWaitsForTheNextLoad)
 {
-    GameHarness h;
+    Harness h(Harness::Game());
     Open(h, 1.0, 0.0);
     Shower(h).ShowAds();
     h.Frames(32 * 60);
@@ -138,7 +134,7 @@ TEST_F(Ads, WithoutAnAdForThirtyOneAttemptsTheRequestWaitsForTheNextLoad)
 
 TEST_F(Ads, TwoRequestsShareTheFlagAndEachMakesAtMostOneMoreAttempt)
 {
-    GameHarness h;
+    Harness h(Harness::Game());
     Open(h, 3.0, 1.0);
     Shower(h).ShowAds();
     h.Frames(1);
@@ -164,7 +160,7 @@ TEST_F(Ads, EachShowRequestUsesItsOwnManager)
         {&AdShower::ShowAds2, "velto-house-interstitial-2"},
     };
     for (const Case& c : cases) {
-        GameHarness h;
+        Harness h(Harness::Game());
         Open(h, 0.5, 1.0);
         h.Frames(60);
         (Shower(h).*c.request)();
@@ -178,7 +174,7 @@ TEST_F(Ads, EachShowRequestUsesItsOwnManager)
 
 TEST_F(Ads, TheReadyCallbackPreparesTheFirstTwoManagersAgain)
 {
-    GameHarness h;
+    Harness h(Harness::Game());
     Open(h, 1.0, 1.0, false);
     // What AdInit does before its first frame; the service reports ready in the frame after.
     AdManager::Instance().Prepare();
@@ -197,7 +193,7 @@ TEST_F(Ads, TheReadyCallbackPreparesTheFirstTwoManagersAgain)
 
 TEST_F(Ads, ARequestBeforePreparationOrWhileDisabled)
 {
-    GameHarness h;
+    Harness h(Harness::Game());
     Open(h, 1.0, 1.0, false);
     Shower(h).ShowAds();
     EXPECT_TRUE(AdManager::Instance().isNeedShow) << "no ad object yet: only the flag is set";

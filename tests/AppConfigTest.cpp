@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
 
 #include "platform/services/AppConfig.h"
 
@@ -11,11 +12,10 @@ using namespace velto::test;
 namespace {
 
 struct ConfigFiles {
-    std::filesystem::path dir = MakeTempDir("velto-config");
+    TempDir dir {"velto-config"};
     std::filesystem::path defaults = dir / "velto.json";
     std::filesystem::path overrides = dir / "mine.json";
     ConfigFiles() { std::ofstream(defaults) << R"({"bundleId": "com.velto.game", "buildNumber": 1, "adFillRate": 1.0, "switchTimeoutSeconds": 10})"; }
-    ~ConfigFiles() { std::filesystem::remove_all(dir); }
     void Override(const std::string& text) { std::ofstream(overrides) << text; }
 };
 
@@ -65,6 +65,6 @@ TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
     }
     EXPECT_NE(RunVelto("--headless --script /dev/null --config /nonexistent.json").err.find("/nonexistent.json"), std::string::npos);
     // An endless file is refused after a bounded read, not read until memory runs out.
-    EXPECT_NE(RunVelto("--headless --script /dev/null --config /dev/zero").err.find("/dev/zero: the configuration file is larger than"),
+    EXPECT_NE(RunVelto("--headless --script /dev/null --config /dev/zero").err.find("/dev/zero: larger than 262144 bytes"),
         std::string::npos);
 }

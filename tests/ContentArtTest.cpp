@@ -5,7 +5,8 @@
 #include "platform/scene/Content.h"
 #include "platform/sdl/Picture.h"
 #include "platform/sdl/SvgRasterizer.h"
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -55,8 +56,20 @@ std::vector<std::string> SpritesNamedInCode()
     StockManager::Instance().Reset();
     for (const auto& line : StockManager::Instance().StockItemList)
         names.push_back(line->spriteName);
-    for (const char* name : {"tab_btn_selected", "tab_btn_normal", "仓库"})
+    for (const char* name : {"tab_btn_selected", "tab_btn_normal", "仓库", "xiaoke1", "xiaoke2", "bg"})
         names.push_back(std::string("Sprites/") + name);
+    // the date stories: a background per activity, each secretary pleased (0) and displeased (1)
+    for (int activity = 1; activity <= 5; ++activity)
+        names.push_back("Sprites/changjing" + std::to_string(activity));
+    for (int secretary = 1; secretary <= 6; ++secretary)
+        for (int mood = 0; mood <= 1; ++mood)
+            names.push_back("Sprites/lihui" + std::to_string(secretary) + std::to_string(mood));
+    // the lifestyle menu: a picture per category and per item of it
+    for (const char* category : {"lvyou", "haoche", "zhuzhai", "shechipin"}) {
+        names.push_back(std::string("Sprites/Xiaofei/") + category);
+        for (int item = 0; item < 5; ++item)
+            names.push_back(std::string("Sprites/Xiaofei/") + category + std::to_string(item));
+    }
     return names;
 }
 
@@ -115,7 +128,7 @@ TEST(ContentArt, EveryDrawingShowsInTheRealRenderer)
     const int columns = 20, cellW = 54, cellH = 100, spriteW = 48;
     std::vector<fs::path> files = SvgFiles();
     ASSERT_LE(files.size(), static_cast<size_t>(columns * 19));
-    fs::path dir = MakeTempDir("velto-art");
+    TempDir dir("velto-art");
     fs::create_directories(dir / "content" / "scenes");
     fs::create_directory_symlink(kContent / "Sprites", dir / "content" / "Sprites");
 
@@ -157,7 +170,6 @@ TEST(ContentArt, EveryDrawingShowsInTheRealRenderer)
             }
         EXPECT_GT(drawn, c.w * c.h / 20) << "Sprites/" << c.name << " draws almost nothing";
     }
-    fs::remove_all(dir);
 }
 
 } // namespace velto::test

@@ -1,7 +1,10 @@
 // A binding or reference that does not resolve is an error when the file loads, and the message
 // names the file, the element path and the name.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/Probe.h"
+#include "support/TempDir.h"
 
+#include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"
 
 #include <fstream>
@@ -66,10 +69,10 @@ TEST_P(BadContent, FailsAtLoadNamingFileElementAndName)
 {
     const BadCase& c = GetParam();
     Harness h;
-    auto dir = MakeTempDir("velto-content");
+    TempDir dir("velto-content");
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Bad.json") << c.screen;
-    Content::SetDir(dir);
+    Content::SetDir(dir.Path());
     try {
         h.runtime->StartScreen("Bad");
         FAIL() << c.label << ": loaded without an error";
@@ -78,7 +81,6 @@ TEST_P(BadContent, FailsAtLoadNamingFileElementAndName)
         for (const char* m : c.mentions)
             EXPECT_NE(message.find(m), std::string::npos) << c.label << ": '" << message << "' does not name " << m;
     }
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, BadContent, ::testing::ValuesIn(kBadCases));

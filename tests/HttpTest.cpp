@@ -1,6 +1,9 @@
 // HTTP GET against servers on loopback: answers, failures, time-outs, the body cap, TLS
 // verification, and a routine that awaits a request.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
+
+#include "platform/scene/Behaviour.h"
 
 #include "platform/services/Http.h"
 
@@ -59,7 +62,7 @@ struct Awaiter : Behaviour {
     Routine Fetch(std::string url)
     {
         auto request = Http::Get(url);
-        co_await request->Wait();
+        co_await WaitFor(request);
         got = request->Error().empty() ? request->Body() : "error: " + request->Error();
     }
 };
@@ -112,7 +115,7 @@ TEST(Http, AnswersFailuresAndLimits)
 TEST(Http, TlsCertificatesAreVerified)
 {
     // A server whose certificate no trusted authority signed: the request must be refused.
-    auto dir = MakeTempDir("velto-tls");
+    TempDir dir("velto-tls");
     std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
     std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
         " -out " + cert + " >/dev/null 2>&1";
@@ -142,7 +145,6 @@ TEST(Http, TlsCertificatesAreVerified)
 
     server.stop();
     thread.join();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Http, ARoutineResumesWhenItsRequestCompletes)

@@ -1,7 +1,8 @@
 // The end-of-life offers on the game screen, pressed as a player would: five more years for an ad
 // or 5 diamonds, declined, the rate-us prompt with its rate and decline controls, and the
 // time away that earns the reward (on the virtual wall clock).
-#include "GameHarness.h"
+#include "support/Harness.h"
+#include "platform/scene/Content.h"
 
 #include "game/LifeExtension.h"
 #include "launch/AdManager.h"
@@ -17,10 +18,10 @@ using namespace velto::test;
 
 namespace {
 
-int32_t Age(GameHarness& h) { return std::stoi(h.Label("AgeInfo/Image/CurrentAge")); }
+int32_t Age(Harness& h) { return std::stoi(h.Label("AgeInfo/Image/CurrentAge")); }
 
 // Plays to the last age of 70 and presses 下一年 once more: the offer is shown.
-void PlayToTheOffer(GameHarness& h)
+void PlayToTheOffer(Harness& h)
 {
     while (Age(h) < 70)
         ASSERT_EQ(h.Press("nextYear"), "") << "at age " << Age(h);
@@ -54,7 +55,7 @@ TEST(LifeExtension, TheLastOfferAddsFiveYearsForAnAdOrFiveDiamonds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.handler << " with " << c.diamonds << " diamonds");
-        GameHarness h(7);
+        Harness h(Harness::Game(7));
         h.Set(SettingsKeys::ZHUANSHI_NUM, c.diamonds);
         h.Open();
         PlayToTheOffer(h);
@@ -83,7 +84,7 @@ TEST(LifeExtension, TheLastOfferAddsFiveYearsForAnAdOrFiveDiamonds)
 
 TEST(LifeExtension, TheAdOfferAsksTheScreensAdShower)
 {
-    GameHarness h(7);
+    Harness h(Harness::Game(7));
     h.Open();
     PlayToTheOffer(h);
     ASSERT_FALSE(AdManager::Instance().isNeedShow);
@@ -105,7 +106,7 @@ TEST(LifeExtension, TheRateUsRewardIsEarnedByFiveWholeSecondsAway)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "leaving at second " << c.leaveAtSecond << " for " << c.away << " s");
-        GameHarness h(7);
+        Harness h(Harness::Game(7));
         h.Open();
         PlayToTheOffer(h);
         ASSERT_EQ(h.Press("guanggaoClose"), "");
@@ -118,7 +119,7 @@ TEST(LifeExtension, TheRateUsRewardIsEarnedByFiveWholeSecondsAway)
         ASSERT_EQ(h.Run("clock " + std::to_string(toLeave)), "");
         h.ClearRecords();
         ASSERT_EQ(h.Run("pause\nclock " + std::to_string(c.away - 1.0 / 60) + "\nresume"), "");
-        const auto lines = h.LogWith("[LogUtils]OnApplicationPause");
+        const auto lines = h.LogWith("[LogUtils]OnApplicationPause ");
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0], "[LogUtils]OnApplicationPause paused True");
         EXPECT_EQ(lines[1], "[LogUtils]OnApplicationPause second " + std::to_string(c.leaveAtSecond));
@@ -143,12 +144,12 @@ TEST(LifeExtension, TheRateUsRewardIsEarnedByFiveWholeSecondsAway)
 
 TEST(LifeExtension, AwayWithoutTheRateButtonOrDecliningGrantsNothing)
 {
-    GameHarness h(7);
+    Harness h(Harness::Game(7));
     h.Open();
     PlayToTheOffer(h);
     ASSERT_EQ(h.Press("guanggaoClose"), "");
     ASSERT_EQ(h.Run("pause\nclock 60\nresume"), "");
-    EXPECT_EQ(h.LogWith("[LogUtils]OnApplicationPause").size(), 4u) << "only the two lines each way";
+    EXPECT_EQ(h.LogWith("[LogUtils]OnApplicationPause ").size(), 4u) << "only the two lines each way";
     EXPECT_TRUE(h.Visible("HaopingInfo"));
     EXPECT_FALSE(h.Visible("DialogInfo"));
 

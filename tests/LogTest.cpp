@@ -1,4 +1,5 @@
 #include "platform/services/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,10 @@ protected:
         mTokens.push_back(token);
         return token;
     }
+    // A file in the test's private folder.
+    std::filesystem::path TempFile(const char* name) const { return mTemp / name; }
     std::vector<int> mTokens;
+    velto::test::TempDir mTemp {"velto-log"};
 };
 
 std::string ReadFile(const std::filesystem::path& path)
@@ -41,12 +45,6 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-std::filesystem::path TempFile(const char* name)
-{
-    auto path = std::filesystem::temp_directory_path() / ("velto-log-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::remove(path);
-    return path;
-}
 
 TEST_F(LogTest, SinksReceiveEveryLineInOrderAndInTheOrderTheyWereAdded)
 {
@@ -106,7 +104,6 @@ TEST_F(LogTest, FileSinkAppendsToWhatIsThereAndStopsWhenClosed)
     Log::Write("three");
     Log::CloseFile();
     EXPECT_EQ(ReadFile(path), "older run\none\ntwo\nthree\n");
-    std::filesystem::remove(path);
 }
 
 TEST_F(LogTest, OpeningASecondFileReplacesTheFirst)
@@ -120,8 +117,6 @@ TEST_F(LogTest, OpeningASecondFileReplacesTheFirst)
     Log::CloseFile();
     EXPECT_EQ(ReadFile(first), "a\n");
     EXPECT_EQ(ReadFile(second), "b\n");
-    std::filesystem::remove(first);
-    std::filesystem::remove(second);
 }
 
 TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndOtherSinksCarryOn)

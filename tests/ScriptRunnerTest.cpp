@@ -1,7 +1,11 @@
 // The automation script: its commands, its transcript and its errors, in-process over fixtures.
-#include "TestSupport.h"
+#include "support/Harness.h"
+
+#include "platform/scene/Content.h"
+#include "support/Probe.h"
 
 #include "platform/automation/ScriptRunner.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Settings.h"
 #include "platform/automation/Transcript.h"
 
@@ -52,24 +56,50 @@ TEST(Script, PressWaitAndExpectDriveTheBoundHandlers)
 TEST(Script, FailuresNameTheLineAndStopTheScript)
 {
     struct Case {
+        const char* what;
         const char* script;
         const char* message;
     };
     const Case cases[] = {
-        {"frames 1\nexpect Label nope\n", "test.script:2: 'Canvas/Label' shows \"ready\", expected \"nope\""},
-        {"press Nothing\n", "test.script:1: no visible button is bound to Nothing"},
-        {"press SelfDestruct\n", "test.script:1: no visible button is bound to SelfDestruct"}, // its panel is hidden
-        {"click Canvas/Nowhere\n", "test.script:1: no element 'Canvas/Nowhere'"},
-        {"expect Panel/Close x\n", "test.script:1: 'Canvas/Panel/Close' has no text label"},
-        {"jump 3\n", "test.script:1: unknown command 'jump'"},
-        {"frames many\n", "test.script:1: usage: frames N"},
-        {"\n\nsetting score lots\n", "test.script:3: usage: setting KEY VALUE"},
+        {"a text that differs", "frames 1\nexpect Label nope\n", "test.script:2: 'Canvas/Label' shows \"ready\", expected \"nope\""},
+        {"no such handler", "press Nothing\n", "test.script:1: no visible button is bound to Nothing"},
+        {"a handler on a hidden panel", "press SelfDestruct\n", "test.script:1: no visible button is bound to SelfDestruct"},
+        {"no such element", "click Canvas/Nowhere\n", "test.script:1: no element 'Canvas/Nowhere'"},
+        {"an element without a label", "expect Panel/Close x\n", "test.script:1: 'Canvas/Panel/Close' has no text label"},
+        {"an unknown command", "jump 3\n", "test.script:1: unknown command 'jump'"},
+        {"a word for a number", "frames many\n", "test.script:1: usage: frames N"},
+        {"a value beyond int32", "\n\nsetting score 3000000000\n", "test.script:3: usage: setting KEY VALUE"},
+        // No command may ask for more than a day of virtual time, or for numbers it cannot use.
+        {"a wait of 1e300 seconds", "wait 1e300\n", "test.script:1: usage: wait S (seconds, from 0 to a day)"},
+        {"a wait of inf", "wait inf\n", "test.script:1: usage: wait S"},
+        {"a wait just over a day", "wait 86400.5\n", "test.script:1: usage: wait S"},
+        {"frames for years", "frames 999999999\n", "test.script:1: usage: frames N"},
+        {"negative frames", "frames -1\n", "test.script:1: usage: frames N"},
+        {"the wall clock moved by years", "clock -1e12\n", "test.script:1: usage: clock S"},
+        {"a slider beyond its end", "slide Slide 2\n", "test.script:1: usage: slide HANDLER VALUE (a number from 0 to 1)"},
+        {"a tap far off the canvas", "tap 1e30 5\n", "test.script:1: usage: tap X Y"},
+        // Words a command does not take are an error, not ignored.
+        {"an extra word after frames", "frames 1 2\n", "test.script:1: usage: frames N"},
+        {"an extra word after press", "press Click 1 now\n", "test.script:1: usage: press HANDLER [ARG]"},
+        {"an extra word after dump", "dump all\n", "test.script:1: usage: dump"},
+        {"an extra word after pause", "pause now\n", "test.script:1: usage: pause"},
+        {"a missing word", "tap 5\n", "test.script:1: usage: tap X Y"},
     };
     for (auto& c : cases) {
         ScriptRun r = RunScript("Lifecycle", c.script);
-        EXPECT_EQ(r.code, 1) << c.script;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << " gave: " << r.err;
     }
+}
+
+TEST(Script, TheLongestAllowedWaitRunsADayOfFrames)
+{
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    std::ostringstream out, err;
+    ScriptRunner runner(*h.runtime, out, err);
+    ASSERT_EQ(runner.RunText("wait 86400\n", "s"), 0) << err.str();
+    EXPECT_NEAR(Clock::GameTime(), 86400.0, 0.02);
 }
 
 TEST(Script, PressNeedsExactlyOneButtonAndTheArgumentDisambiguates)
@@ -111,7 +141,12 @@ TEST(Script, DumpListsTheVisibleTreeWithTextsAndSprites)
 {
     ScriptRun r = RunScript("Lifecycle", "press Click 1\ndump\n");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("Canvas\nCanvas/Label\ttext=clicked 1\nCanvas/Go\nCanvas/Wait\nCanvas/Show\nCanvas/ClickAudio\n"),
+    EXPECT_NE(r.out.find("Canvas\n"
+                         "Canvas/Label\ttext=clicked 1\n"
+                         "Canvas/Go\tpress=Probe.Click 1\n"
+                         "Canvas/Wait\tpress=Probe.StartWait\n"
+                         "Canvas/Show\tpress=Probe.ShowPanel\n"
+                         "Canvas/ClickAudio\n"),
         std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Canvas/Panel"), std::string::npos) << "hidden elements are not listed";

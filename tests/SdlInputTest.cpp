@@ -1,14 +1,16 @@
 // Mouse, touch and keys reach the same handlers as the headless runner's presses, through the
 // letterbox of a window of any shape.
-#include "SdlTestSupport.h"
-
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
+#include "support/RenderProbe.h"
+#include "support/SdlEvents.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/scene/Slider.h"
-#include "platform/sdl/SdlApp.h"
+#include "platform/scene/KeyMap.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +37,12 @@ std::vector<std::string> HeadlessCalls(const std::string& script)
 }
 
 // The window point where a canvas point of the element is shown.
-Vec2 WindowPoint(SdlHarness& h, const std::string& path, Vec2 offset = {})
+Vec2 WindowPoint(Harness& h, const std::string& path, Vec2 offset = {})
 {
     Element* e = h.runtime->GetScene().FindPath(path);
     EXPECT_NE(e, nullptr) << path;
     Rect r = e ? e->WorldRect() : Rect {};
-    return h.backend->InputFit().OutputFromCanvas({r.x + offset.x, r.y + offset.y});
+    return h.Sdl().InputFit().OutputFromCanvas({r.x + offset.x, r.y + offset.y});
 }
 
 struct WindowCase {
@@ -67,52 +69,52 @@ TEST_P(SdlPointer, PressesWhatTheHeadlessClickPresses)
         auto expected = HeadlessCalls(t.script);
         ASSERT_FALSE(expected.empty()) << t.script;
         {
-            SdlHarness h;
-            h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
-            h.TakeCalls();
+            Harness h(Harness::OffScreen());
+            h.Sdl().SetInputWindowSize(GetParam().width, GetParam().height);
+            h.TakeLog("[render] ");
             Vec2 p = WindowPoint(h, t.path, {10, -5});
-            h.backend->PushMouseButton(p.x, p.y, true);
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
             h.Frames(1);
-            EXPECT_TRUE(h.TakeCalls().empty()) << "a press happens on release, not on the way down";
-            h.backend->PushMouseButton(p.x, p.y, false);
+            EXPECT_TRUE(h.TakeLog("[render] ").empty()) << "a press happens on release, not on the way down";
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
             h.Frames(1);
-            EXPECT_EQ(h.TakeCalls(), expected) << "mouse on " << t.path;
+            EXPECT_EQ(h.TakeLog("[render] "), expected) << "mouse on " << t.path;
         }
         {
-            SdlHarness h;
-            h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
-            h.TakeCalls();
+            Harness h(Harness::OffScreen());
+            h.Sdl().SetInputWindowSize(GetParam().width, GetParam().height);
+            h.TakeLog("[render] ");
             Vec2 p = WindowPoint(h, t.path);
             float w = static_cast<float>(GetParam().width), hh = static_cast<float>(GetParam().height);
-            h.backend->PushFinger(7, SdlBackend::FingerPhase::Down, p.x / w, p.y / hh);
+            SdlEvents::Finger(h.Sdl(), 7, SdlEvents::FingerPhase::Down, p.x / w, p.y / hh);
             h.Frames(1);
-            h.backend->PushFinger(7, SdlBackend::FingerPhase::Up, p.x / w, p.y / hh);
+            SdlEvents::Finger(h.Sdl(), 7, SdlEvents::FingerPhase::Up, p.x / w, p.y / hh);
             h.Frames(1);
-            EXPECT_EQ(h.TakeCalls(), expected) << "touch on " << t.path;
+            EXPECT_EQ(h.TakeLog("[render] "), expected) << "touch on " << t.path;
         }
     }
 }
 
 TEST_P(SdlPointer, SliderFollowsTheDrag)
 {
-    SdlHarness h;
-    h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
+    Harness h(Harness::OffScreen());
+    h.Sdl().SetInputWindowSize(GetParam().width, GetParam().height);
     auto* slider = h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>();
     Vec2 a = WindowPoint(h, "Canvas/Amount", {-380 + 76, 0}); // 10 % of its 760
     Vec2 b = WindowPoint(h, "Canvas/Amount", {-380 + 570, 0}); // 75 %
     Vec2 off = WindowPoint(h, "Canvas/Amount", {600, 300});    // beyond its right end, off it
-    h.TakeCalls();
-    h.backend->PushMouseButton(a.x, a.y, true);
+    h.TakeLog("[render] ");
+    SdlEvents::MouseButton(h.Sdl(), a.x, a.y, true);
     h.Frames(1);
     EXPECT_NEAR(slider->Value(), 0.10f, 0.01f);
-    h.backend->PushMouseMotion(b.x, b.y);
+    SdlEvents::MouseMotion(h.Sdl(), b.x, b.y);
     h.Frames(1);
     EXPECT_NEAR(slider->Value(), 0.75f, 0.01f);
-    h.backend->PushMouseMotion(off.x, off.y);
-    h.backend->PushMouseButton(off.x, off.y, false);
+    SdlEvents::MouseMotion(h.Sdl(), off.x, off.y);
+    SdlEvents::MouseButton(h.Sdl(), off.x, off.y, false);
     h.Frames(1);
     EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
-    auto calls = h.TakeCalls();
+    auto calls = h.TakeLog("[render] ");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls.back(), "slide 1");
 }
@@ -128,56 +130,56 @@ TEST(SdlInput, PressesThatDoNotCount)
 {
     struct Case {
         const char* what;
-        std::function<void(SdlHarness&)> act;
+        std::function<void(Harness&)> act;
     };
     const Case cases[] = {
-        {"released off the button", [](SdlHarness& h) {
+        {"released off the button", [](Harness& h) {
              Vec2 on = WindowPoint(h, "Canvas/Ok"), off = WindowPoint(h, "Canvas/Ok", {0, 200});
-             h.backend->PushMouseButton(on.x, on.y, true);
-             h.backend->PushMouseButton(off.x, off.y, false);
+             SdlEvents::MouseButton(h.Sdl(), on.x, on.y, true);
+             SdlEvents::MouseButton(h.Sdl(), off.x, off.y, false);
          }},
-        {"released on another button", [](SdlHarness& h) {
+        {"released on another button", [](Harness& h) {
              Vec2 a = WindowPoint(h, "Canvas/Ok"), b = WindowPoint(h, "Canvas/Cancel");
-             h.backend->PushMouseButton(a.x, a.y, true);
-             h.backend->PushMouseButton(b.x, b.y, false);
+             SdlEvents::MouseButton(h.Sdl(), a.x, a.y, true);
+             SdlEvents::MouseButton(h.Sdl(), b.x, b.y, false);
          }},
-        {"a button that cannot be pressed", [](SdlHarness& h) {
+        {"a button that cannot be pressed", [](Harness& h) {
              Vec2 p = WindowPoint(h, "Canvas/Disabled");
-             h.backend->PushMouseButton(p.x, p.y, true);
-             h.backend->PushMouseButton(p.x, p.y, false);
+             SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
+             SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
          }},
-        {"in the bar beside the canvas", [](SdlHarness& h) {
-             h.backend->SetInputWindowSize(2000, 1000);
+        {"in the bar beside the canvas", [](Harness& h) {
+             h.Sdl().SetInputWindowSize(2000, 1000);
              Vec2 p = WindowPoint(h, "Canvas/Ok");
-             h.backend->PushMouseButton(100, p.y, true);
-             h.backend->PushMouseButton(100, p.y, false);
+             SdlEvents::MouseButton(h.Sdl(), 100, p.y, true);
+             SdlEvents::MouseButton(h.Sdl(), 100, p.y, false);
          }},
-        {"a second finger while the first is held", [](SdlHarness& h) {
+        {"a second finger while the first is held", [](Harness& h) {
              Vec2 a = WindowPoint(h, "Canvas/Card"), b = WindowPoint(h, "Canvas/Ok");
-             h.backend->PushFinger(1, SdlBackend::FingerPhase::Down, a.x / 1080, a.y / 1920);
-             h.backend->PushFinger(2, SdlBackend::FingerPhase::Down, b.x / 1080, b.y / 1920);
-             h.backend->PushFinger(2, SdlBackend::FingerPhase::Up, b.x / 1080, b.y / 1920);
-             h.backend->PushFinger(1, SdlBackend::FingerPhase::Up, a.x / 1080, a.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 1, SdlEvents::FingerPhase::Down, a.x / 1080, a.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 2, SdlEvents::FingerPhase::Down, b.x / 1080, b.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 2, SdlEvents::FingerPhase::Up, b.x / 1080, b.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 1, SdlEvents::FingerPhase::Up, a.x / 1080, a.y / 1920);
          }},
-        {"the mouse only moving over it", [](SdlHarness& h) {
+        {"the mouse only moving over it", [](Harness& h) {
              Vec2 p = WindowPoint(h, "Canvas/Ok");
-             h.backend->PushMouseMotion(p.x, p.y);
+             SdlEvents::MouseMotion(h.Sdl(), p.x, p.y);
          }},
     };
     for (const Case& c : cases) {
-        SdlHarness h;
-        h.TakeCalls();
+        Harness h(Harness::OffScreen());
+        h.TakeLog("[render] ");
         c.act(h);
         h.Frames(2);
-        EXPECT_TRUE(h.TakeCalls().empty()) << c.what;
+        EXPECT_TRUE(h.TakeLog("[render] ").empty()) << c.what;
     }
 }
 
 TEST(SdlInput, HeldTouchIsNotANewPress)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     Vec2 p = WindowPoint(h, "Canvas/Card");
-    h.backend->PushFinger(3, SdlBackend::FingerPhase::Down, p.x / 1080, p.y / 1920);
+    SdlEvents::Finger(h.Sdl(), 3, SdlEvents::FingerPhase::Down, p.x / 1080, p.y / 1920);
     h.Frames(1);
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
@@ -190,7 +192,7 @@ TEST(SdlInput, HeldTouchIsNotANewPress)
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(Input::GetMouseButton(0));
-    h.backend->PushFinger(3, SdlBackend::FingerPhase::Up, p.x / 1080, p.y / 1920);
+    SdlEvents::Finger(h.Sdl(), 3, SdlEvents::FingerPhase::Up, p.x / 1080, p.y / 1920);
     h.Frames(1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
@@ -198,62 +200,103 @@ TEST(SdlInput, HeldTouchIsNotANewPress)
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
-// Keys press through the same bindings as a tap: Escape the topmost close or cancel button, Space
-// the next-year button, and neither reaches through a dialog's veil.
+// Keys press through the same bindings as a tap: Escape the topmost close or cancel button, Return
+// the topmost OK button, Space the next-year button, and none reaches through a dialog's veil. The
+// same steps are taken through the SDL backend's key events and through the headless runtime.
+struct KeyStep {
+    const char* key; // a key name, or "click PATH" for a tap
+    std::vector<std::string> calls;
+};
+const KeyStep kKeySteps[] = {
+    {"Space", {"nextYear"}},
+    {"Escape", {"cancel"}}, // OnCancel comes after OnClose in draw order
+    {"Return", {}},         // no OK button outside the dialog
+    {"click Canvas/ShowDialog", {"dialog"}},
+    {"Space", {}},          // the next-year button lies under the veil
+    {"Return", {"ok"}},     // the dialog's own OK
+    {"Keypad Enter", {"ok"}},
+    {"Escape", {"dialog closed"}},
+    {"Escape", {"cancel"}},
+    {"AC Back", {"cancel"}},
+    {"F5", {}},             // stands for nothing
+};
+
 TEST(SdlInput, KeysPressTheButtonsATapWould)
 {
-    struct Step {
-        const char* key;    // a key name, or "click PATH" for a tap
-        std::vector<std::string> calls;
-    };
-    const Step steps[] = {
-        {"Space", {"nextYear"}},
-        {"Escape", {"cancel"}}, // OnCancel comes after OnClose in draw order
-        {"Return", {}},         // not a shortcut
-        {"click Canvas/ShowDialog", {"dialog"}},
-        {"Space", {}},          // the next-year button lies under the veil
-        {"Escape", {"dialog closed"}},
-        {"Escape", {"cancel"}},
-        {"AC Back", {"cancel"}},
-    };
-    SdlHarness h;
-    h.TakeCalls();
-    for (const Step& s : steps) {
+    Harness h(Harness::OffScreen());
+    h.TakeLog("[render] ");
+    for (const KeyStep& s : kKeySteps) {
         std::string key = s.key;
         if (key.rfind("click ", 0) == 0) {
             Vec2 p = WindowPoint(h, key.substr(6));
-            h.backend->PushMouseButton(p.x, p.y, true);
-            h.backend->PushMouseButton(p.x, p.y, false);
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
         } else {
-            h.backend->PushKey(key);
+            SdlEvents::Key(h.Sdl(), key);
         }
         h.Frames(1);
-        EXPECT_EQ(h.TakeCalls(), s.calls) << s.key;
+        EXPECT_EQ(h.TakeLog("[render] "), s.calls) << s.key;
     }
-    // The headless runner's press of the same handler gives the same call.
-    EXPECT_EQ(HeadlessCalls("press nextYear"), std::vector<std::string> {"nextYear"});
 }
 
-TEST(SdlInput, KeyMapComesFromTheEnvironment)
+// Space and Enter also reach game code that reads keys (a story reads on with them), in the frame
+// they went down only; other keys do not.
+TEST(SdlInput, SpaceAndEnterAreReadableKeys)
 {
     struct Case {
-        const char* env;
-        std::map<std::string, std::string> keys;
+        const char* key;
+        bool space, enter;
     };
     const Case cases[] = {
-        {nullptr, {{"Space", "nextYear"}}},
+        {"Space", true, false},
+        {"Return", false, true},
+        {"Keypad Enter", false, true},
+        {"A", false, false},
+    };
+    Harness h(Harness::OffScreen());
+    for (const Case& c : cases) {
+        SdlEvents::Key(h.Sdl(), c.key);
+        h.Frames(1);
+        EXPECT_EQ(Input::GetKeyDown(Key::Space), c.space) << c.key;
+        EXPECT_EQ(Input::GetKeyDown(Key::Enter), c.enter) << c.key;
+        h.Frames(1);
+        EXPECT_FALSE(Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter)) << c.key << ", a frame later";
+    }
+}
+
+TEST(HeadlessInput, KeysPressTheButtonsATapWould)
+{
+    Harness h;
+    h.Open("RenderFixture");
+    LogCapture log;
+    std::ostringstream out, err;
+    ScriptRunner runner(*h.runtime, out, err);
+    for (const KeyStep& s : kKeySteps) {
+        std::string key = s.key;
+        std::string line = key.rfind("click ", 0) == 0 ? key : "key " + key;
+        ASSERT_EQ(runner.RunText(line, "keys"), 0) << err.str();
+        std::vector<std::string> calls;
+        for (auto& l : log.With("[render] "))
+            calls.push_back(l.substr(9));
+        log.Clear();
+        EXPECT_EQ(calls, s.calls) << s.key;
+    }
+}
+
+TEST(KeyMap, ChangesFromTheEnvironmentsList)
+{
+    struct Case {
+        const char* changes;
+        KeyMap::Handlers keys;
+    };
+    const Case cases[] = {
+        {"", {{"Space", "nextYear"}}},
         {"N=nextYear", {{"Space", "nextYear"}, {"N", "nextYear"}}},
         {"Space=,Return=OnOk", {{"Return", "OnOk"}}},
         {"broken,=x,Q=Quit", {{"Space", "nextYear"}, {"Q", "Quit"}}},
     };
-    for (const Case& c : cases) {
-        if (c.env)
-            setenv("VELTO_KEYS", c.env, 1);
-        else
-            unsetenv("VELTO_KEYS");
-        EXPECT_EQ(KeyHandlers(), c.keys) << (c.env ? c.env : "(unset)");
-    }
-    unsetenv("VELTO_KEYS");
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyMap::Apply({{"Space", "nextYear"}}, c.changes), c.keys) << c.changes;
 }
 
 } // namespace

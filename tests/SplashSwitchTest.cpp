@@ -1,7 +1,8 @@
 // The splash screen's start-up switch against a real velto-switch on loopback over HTTPS: which
 // answers are accepted and where they lead, which are retried a second later and which end an
 // endpoint's attempts, the 5-second failure text, and a certificate that is not trusted.
-#include "GameHarness.h"
+#include "support/Harness.h"
+#include "platform/scene/Content.h"
 #include "support/SwitchServer.h"
 
 #include "launch/Config.h"
@@ -32,13 +33,12 @@ protected:
         Config::OPEN_COUNT = 0;
         Config::OPEN_URL.clear();
         Config::PRODUCT_ID = std::string(Constant::PRODUCT_LIST_ITEM[1]);
-        mConfigFile = MakeGameTempDir("velto-config") / "switch.json";
+        mConfigFile = mConfigDir / "switch.json";
     }
     void TearDown() override
     {
         PlatformInfo::OverrideIdentity(std::nullopt);
-        AppConfig::Load(AppConfig::DefaultFile(), "");
-        std::filesystem::remove_all(mConfigFile.parent_path());
+        AppConfig::Load(AppConfig::DefaultFile(Content::Dir()), "");
     }
 
     // Points both endpoints somewhere and trusts the test certificate (or another CA bundle).
@@ -46,12 +46,12 @@ protected:
     {
         nlohmann::json over = {{"switchUrl1", url1}, {"switchUrl2", url2}, {"switchCaBundle", ca.string()}};
         std::ofstream(mConfigFile) << over.dump();
-        AppConfig::Load(AppConfig::DefaultFile(), mConfigFile);
+        AppConfig::Load(AppConfig::DefaultFile(Content::Dir()), mConfigFile);
     }
 
     // Opens the splash screen and runs frames for the given seconds of game time, stopping early
     // once another screen has been loaded.
-    void Run(GameHarness& h, double seconds)
+    void Run(Harness& h, double seconds)
     {
         if (h.runtime->GetScene().ScreenName().empty())
             h.Open("Splash");
@@ -59,12 +59,12 @@ protected:
             h.Frames(1);
     }
 
-    static Config* Switch(GameHarness& h)
+    static Config* Switch(Harness& h)
     {
         Element* canvas = h.runtime->GetScene().FindRoot("Canvas");
         return canvas ? canvas->GetComponent<Config>() : nullptr;
     }
-    static size_t Count(const GameHarness& h, const std::string& line)
+    static size_t Count(const Harness& h, const std::string& line)
     {
         return static_cast<size_t>(std::count(h.log.begin(), h.log.end(), line));
     }
@@ -76,6 +76,7 @@ protected:
         return false;
     }
 
+    TempDir mConfigDir {"velto-config"};
     std::filesystem::path mConfigFile;
 };
 
@@ -103,7 +104,7 @@ TEST_F(SplashSwitch, AnAcceptedAnswerLeadsToTheStartScreenUnlessIsRealIsOneOrTwo
         SetUp();
         SwitchServer server(c.answer);
         Endpoints(server.Url(), server.Url("localhost"));
-        GameHarness h;
+        Harness h {Harness::Game()};
         Run(h, 2);
         EXPECT_EQ(h.runtime->GetScene().ScreenName(), c.screen);
         EXPECT_EQ(Config::IS_REAL, c.isReal);
@@ -138,7 +139,7 @@ TEST_F(SplashSwitch, AFailedAttemptIsRetriedASecondLaterAndItsAnswerIsNotApplied
         SetUp();
         SwitchServer server(R"({"errorCode":0,"isReal":7,"count":4,"url":"u"})", c.flags);
         Endpoints(server.Url(), UnreachableSwitchUrl());
-        GameHarness h;
+        Harness h {Harness::Game()};
         Run(h, 0.5);
         EXPECT_EQ(Count(h, c.error), 1u);
         EXPECT_EQ(Count(h, "GetSplash"), 2u) << "no new attempt before a second has passed";
@@ -166,7 +167,7 @@ TEST_F(SplashSwitch, AMalformedAnswerEndsTheEndpointsAttemptsAndTheFailureTextSt
         SetUp();
         SwitchServer server(answer);
         Endpoints(server.Url(), server.Url("localhost"));
-        GameHarness h;
+        Harness h {Harness::Game()};
         Run(h, 6);
         EXPECT_EQ(Count(h, "GetSplash"), 2u) << "neither endpoint is asked again";
         EXPECT_EQ(h.LogWith("GetSplash Error").size(), 0u);
@@ -185,7 +186,7 @@ TEST_F(SplashSwitch, TheFirstAcceptedAnswerWinsAndLaterAttemptsEndAtTheLock)
     SwitchServer fast(R"({"errorCode":0,"isReal":1,"count":1,"url":"first"})");
     SwitchServer slow(R"({"errorCode":0,"isReal":0,"count":2,"url":"second"})", {"--delay", "1"});
     Endpoints(fast.Url(), slow.Url());
-    GameHarness h;
+    Harness h {Harness::Game()};
     Run(h, 2.5);
     EXPECT_EQ(Config::OPEN_URL, "first");
     EXPECT_EQ(Config::OPEN_COUNT, 1);
@@ -197,7 +198,7 @@ TEST_F(SplashSwitch, TheFirstAcceptedAnswerWinsAndLaterAttemptsEndAtTheLock)
     SetUp();
     SwitchServer only(R"({"errorCode":0,"isReal":2,"count":9,"url":""})");
     Endpoints(UnreachableSwitchUrl(), only.Url());
-    GameHarness h2;
+    Harness h2 {Harness::Game()};
     Run(h2, 2.5);
     EXPECT_EQ(Config::OPEN_COUNT, 9);
     EXPECT_GE(h2.LogWith("GetSplash Error ").size(), 1u);
@@ -212,7 +213,7 @@ TEST_F(SplashSwitch, AnUntrustedCertificateIsAnAttemptErrorAndNeverAccepted)
         SCOPED_TRACE(ca.string());
         SetUp();
         Endpoints(server.Url(), server.Url("localhost"), ca);
-        GameHarness h;
+        Harness h {Harness::Game()};
         Run(h, 6);
         EXPECT_GE(h.LogWith("GetSplash Error ").size(), 8u) << "both endpoints retried every second";
         EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash");
@@ -225,7 +226,7 @@ TEST_F(SplashSwitch, ALateAnswerStillLeadsOnAfterTheFailureText)
 {
     SwitchServer server(kWellFormed, {"--delay", "7"});
     Endpoints(server.Url(), server.Url("localhost"));
-    GameHarness h;
+    Harness h {Harness::Game()};
     Run(h, 4.9);
     EXPECT_FALSE(FailureTextDrawn());
     Run(h, 0.2);
@@ -241,7 +242,7 @@ TEST_F(SplashSwitch, OnIosTheSwitchWritesNoLogLines)
     PlatformInfo::OverrideIdentity(PlatformId::Ios);
     SwitchServer server(R"({"errorCode":5})");
     Endpoints(server.Url(), UnreachableSwitchUrl());
-    GameHarness h;
+    Harness h {Harness::Game()};
     Run(h, 2.5);
     EXPECT_EQ(h.LogWith("GetSplash").size(), 0u);
     EXPECT_GE(server.RequestLog().size(), 1u) << "the attempts are made all the same";

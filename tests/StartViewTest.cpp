@@ -1,6 +1,7 @@
 // The start screen "Launcher" played through its real buttons: the diamond balance, the three
 // permanent upgrades and their refusals, the recharge panel, and the start button's routing.
-#include "GameHarness.h"
+#include "support/Harness.h"
+#include "platform/scene/Content.h"
 
 #include "launch/StartView.h"
 #include "platform/scene/Scene.h"
@@ -12,7 +13,7 @@ using namespace velto::test;
 
 namespace {
 
-StartView* View(GameHarness& h)
+StartView* View(Harness& h)
 {
     Element* e = h.runtime->GetScene().FindPath("Canvas/StartView");
     return e ? e->GetComponent<StartView>() : nullptr;
@@ -45,7 +46,7 @@ TEST(StartView, UpgradesAreBoughtWithDiamondsOrRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.diamonds << " diamonds, " << c.buys.size() << " purchases");
-        GameHarness h;
+        Harness h {Harness::Game()};
         if (c.diamonds >= 0)
             h.Set("zhuanshiNum", c.diamonds);
         h.Open("Launcher");
@@ -71,7 +72,7 @@ TEST(StartView, UpgradesAreBoughtWithDiamondsOrRefused)
 
 TEST(StartView, CountersAreShownFromTheStoreAndOtherUpgradeNumbersAreIgnored)
 {
-    GameHarness h;
+    Harness h {Harness::Game()};
     h.Set("zhuanshiNum", 100);
     h.Set("tuixiuAge", 3);
     h.Set("chushiCoin", 2147480000);
@@ -95,7 +96,7 @@ TEST(StartView, CountersAreShownFromTheStoreAndOtherUpgradeNumbersAreIgnored)
 
 TEST(StartView, TheRechargePanelOnlyShowsThatAPaymentIsInProgress)
 {
-    GameHarness h;
+    Harness h {Harness::Game()};
     h.Set("zhuanshiNum", 7);
     h.Open("Launcher");
     ASSERT_EQ(h.Press("chongzhi"), "");
@@ -116,7 +117,7 @@ TEST(StartView, TheRechargePanelOnlyShowsThatAPaymentIsInProgress)
     };
     const Case cases[] = {{0, ""}, {6, ""}, {7, "Invalid ProductItem Index7"}, {-1, "Invalid ProductItem Index-1"}};
     for (const Case& c : cases) {
-        GameHarness fresh;
+        Harness fresh {Harness::Game()};
         fresh.Open("Launcher");
         View(fresh)->chongzhiNum(c.num);
         fresh.Frames(1);
@@ -131,7 +132,7 @@ TEST(StartView, TheRechargePanelOnlyShowsThatAPaymentIsInProgress)
 TEST(StartView, AReturningPlayerGoesStraightToTheGameScreen)
 {
     for (int version : {1, -3, 2147483647}) {
-        GameHarness h;
+        Harness h {Harness::Game()};
         h.Set("version", version);
         h.Open("Launcher");
         ASSERT_EQ(h.Press("OnStart"), "");

@@ -2,6 +2,7 @@
 #include "platform/services/AppConfig.h"
 #include "platform/services/AppOptions.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/KeyMap.h"
 #include "platform/services/Log.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/sdl/SdlApp.h"
@@ -86,6 +87,10 @@ int main(int argc, char** argv)
     }
     if (options.dataDir.empty())
         options.dataDir = DefaultDataDir();
+    // The game's keys: Space presses 下一年; $VELTO_KEYS changes the map.
+    options.keys = {{"Space", "nextYear"}};
+    if (const char* keys = std::getenv("VELTO_KEYS"))
+        options.keys = velto::KeyMap::Apply(options.keys, keys);
     if (!startScreenGiven) {
         // The game opens on the splash screen; while the content has no splash or start screen
         // yet, it opens on the first of the later screens that exists.
@@ -107,7 +112,7 @@ int main(int argc, char** argv)
     if (!options.logFile.empty() && !velto::Log::OpenFile(options.logFile.string()))
         return 2;
     try {
-        velto::AppConfig::Load(velto::AppConfig::DefaultFile(), options.configFile);
+        velto::AppConfig::Load(velto::AppConfig::DefaultFile(velto::Content::Dir()), options.configFile);
     } catch (const std::exception& e) {
         std::cerr << "velto: " << e.what() << '\n';
         return 2;

@@ -16,6 +16,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextFormat.h"
+#include "trading/DialogUtils.h"
+#include "trading/StoreListItem.h"
+#include "trading/TabBtn.h"
+#include "trading/TouZiListItem.h"
 #include "trading/Utils.h"
 
 #include <algorithm>
@@ -74,6 +78,10 @@ void MainMenu::Bind(Binder<MainMenu>& b)
     b.Handler("paihangClose", &MainMenu::paihangClose);
     b.Handler("dialogInfoOpen", &MainMenu::dialogInfoOpen);
     b.Handler("dialogInfoClose", &MainMenu::dialogInfoClose);
+    b.Handler("xiaofeiOpen", &MainMenu::xiaofeiOpen);
+    b.Handler("xiaofeiClose", &MainMenu::xiaofeiClose);
+    b.Handler("yuehuiOpen", &MainMenu::yuehuiOpen);
+    b.Handler("yuehuiClose", &MainMenu::yuehuiClose);
     b.Handler("SwitchToTab", &MainMenu::SwitchToTab);
     b.Handler("guanggaoOK1", &MainMenu::guanggaoOK1);
     b.Handler("guanggaoOK2", &MainMenu::guanggaoOK2);
@@ -103,8 +111,7 @@ void MainMenu::Awake()
     Boss::Instance().Reset();
     StoreManager::Instance().Reset();
     StockManager::Instance().Reset();
-    Element* canvas = Scene::Current().FindRoot("Canvas");
-    dialogInfo.Reset(canvas ? canvas->FindChild("DialogInfo") : nullptr);
+    dialogInfo.Reset(DialogUtils::FindDialogInfo());
     backgroudTime = Clock::WallNow();
 }
 
@@ -395,6 +402,14 @@ void MainMenu::dialogInfoOpen()
 
 void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
 
+void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
+
+void MainMenu::xiaofeiClose() { ShowCanvasPanel("MenuXiaofei", false); }
+
+void MainMenu::yuehuiOpen() { ShowCanvasPanel("MenuYueHui", true); }
+
+void MainMenu::yuehuiClose() { ShowCanvasPanel("MenuYueHui", false); }
+
 // ---- Labels, lists and tabs
 
 void MainMenu::RefreshMoney()
@@ -415,7 +430,9 @@ void MainMenu::RefreshTouZi()
     const auto& market = StoreManager::Instance().MarketItemList;
     for (size_t k = 0; k < market.size(); ++k) {
         Element* row = Content::Instantiate("Prefabs/TouZiListItem", root);
-        // The row's TouZiListItem draws itself from the entry it is given in mStoreItem.
+        // The row draws itself from the entry it is given, before its first frame.
+        if (auto* item = row->GetComponent<TouZiListItem>())
+            item->mStoreItem = market[k];
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -431,7 +448,9 @@ void MainMenu::RefreshStore()
         Element::Destroy(root->GetChild(root->ChildCount() - 1));
     for (size_t k = 0; k < count; ++k) {
         Element* row = Content::Instantiate("Prefabs/StoreListItem", root);
-        // The row's StoreListItem shows the live warehouse entry it is given in mStoreItem.
+        // The row shows the live warehouse entry itself, not a copy.
+        if (auto* item = row->GetComponent<StoreListItem>())
+            item->mStoreItem = held[k];
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -440,8 +459,13 @@ void MainMenu::SwitchToTab(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= mTabPage.size())
         return;
-    for (size_t i = 0; i < mTabPage.size(); ++i)
-        Show(mTabPage[i], static_cast<int>(i) == index);
+    for (size_t i = 0; i < mTabPage.size(); ++i) {
+        const bool selected = static_cast<int>(i) == index;
+        Show(mTabPage[i], selected);
+        Element* button = i < mTabBtn.size() ? mTabBtn[i].Get() : nullptr;
+        if (auto* tab = button ? button->GetComponent<TabBtn>() : nullptr)
+            tab->SetSelected(selected);
+    }
 }
 
 void MainMenu::BuyStoreCapacity()
@@ -453,7 +477,7 @@ void MainMenu::BuyStoreCapacity()
         Content::Instantiate("Prefabs/BuyStoreDialog", canvas);
     } catch (const ContentError& e) {
         // A missing or broken dialog is a content fault: report it and keep the game running.
-        Log::Write(std::string("BuyStoreCapacity: ") + e.what());
+        Log::Error(std::string("BuyStoreCapacity: ") + e.what());
     }
 }
 
@@ -470,6 +494,13 @@ void MainMenu::Show(const Ref<Element>& panel, bool shown)
 {
     if (Element* e = panel.Get())
         e->SetActive(shown);
+}
+
+void MainMenu::ShowCanvasPanel(const char* name, bool shown)
+{
+    Element* canvas = Scene::Current().FindRoot("Canvas");
+    if (Element* panel = canvas ? canvas->FindChild(name) : nullptr)
+        panel->SetActive(shown);
 }
 
 void MainMenu::SetTotalAge()

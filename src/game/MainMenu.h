@@ -111,6 +111,11 @@ public:
     // Shows the message box with the note that no family assets have been bought.
     void dialogInfoOpen();
     void dialogInfoClose();
+    // Show and hide the consumption menu "MenuXiaofei" and the dating menu "MenuYueHui".
+    void xiaofeiOpen();
+    void xiaofeiClose();
+    void yuehuiOpen();
+    void yuehuiClose();
 
     // Refreshes the cash and total-assets labels (every frame).
     void RefreshMoney();
@@ -134,6 +139,8 @@ private:
     void ShowSummary();
     static void SetPanelContent(const Ref<Element>& panel, const std::string& text);
     static void Show(const Ref<Element>& panel, bool shown);
+    // Shows or hides the panel of that name under "Canvas".
+    static void ShowCanvasPanel(const char* name, bool shown);
     void SetTotalAge();
 };
 

@@ -43,6 +43,4 @@ AdManager& AdManager::Instance()
     return InstanceOf(instance, obj, [] { return new AdManager(); });
 }
 
-void AdManager::DropInstance() { DropInstanceOf(instance, obj); }
-
 } // namespace velto

@@ -14,6 +14,4 @@ AdManager1& AdManager1::Instance()
     return InstanceOf(instance, obj, [] { return new AdManager1(); });
 }
 
-void AdManager1::DropInstance() { DropInstanceOf(instance, obj); }
-
 } // namespace velto

@@ -13,8 +13,6 @@ class AdManager1 : public InterstitialManager {
 public:
     // The one instance, created on first use under the lock obj (tested before and inside it).
     static AdManager1& Instance();
-    // Forgets the instance, for a new run in the same process (tests); the next use creates one.
-    static void DropInstance();
 
 private:
     AdManager1();

@@ -14,6 +14,4 @@ AdManager2& AdManager2::Instance()
     return InstanceOf(instance, obj, [] { return new AdManager2(); });
 }
 
-void AdManager2::DropInstance() { DropInstanceOf(instance, obj); }
-
 } // namespace velto

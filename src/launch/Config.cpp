@@ -107,7 +107,7 @@ Routine Config::GetSplash(std::string url)
         options.caBundle = LaunchConfig::SwitchCaBundle(runtime->DataDir());
     options.maxBodyBytes = MAX_ANSWER_BYTES;
     auto request = Http::Get(requestUrl, options);
-    co_await request->Wait();
+    co_await WaitFor(request);
 
     std::unique_lock lock(mLock);
     if (_isSpashed) {

@@ -43,7 +43,7 @@ void HouseAdOverlay::Present(const AdImpression& impression)
             view->ShowCreative(impression.serial);
         Log::Write("house ad shown: " + impression.unitId + " #" + TextFormat::G(static_cast<int64_t>(impression.serial)));
     } catch (const ContentError& e) {
-        Log::Write(std::string("HouseAdOverlay: ") + e.what());
+        Log::Error(std::string("HouseAdOverlay: ") + e.what());
     }
 }
 

@@ -38,25 +38,22 @@ public:
 protected:
     // The double-checked creation of a manager's one instance under its lock: the instance is read,
     // and only when absent is the lock taken, the instance read again and, if still absent, made.
+    // An instance made for an earlier run of the ad service (a test's runtime before this one)
+    // counts as absent, so every run starts with fresh managers.
     template <class M, class Make>
     static M& InstanceOf(std::atomic<M*>& instance, std::mutex& lock, Make make)
     {
         M* m = instance.load(std::memory_order_acquire);
-        if (!m) {
+        if (!m || m->mRun != AdService::Run()) {
             std::lock_guard guard(lock);
             m = instance.load(std::memory_order_relaxed);
-            if (!m) {
+            if (!m || m->mRun != AdService::Run()) {
+                delete m;
                 m = make();
                 instance.store(m, std::memory_order_release);
             }
         }
         return *m;
-    }
-    template <class M>
-    static void DropInstanceOf(std::atomic<M*>& instance, std::mutex& lock)
-    {
-        std::lock_guard guard(lock);
-        delete instance.exchange(nullptr);
     }
 
     // unitKey: the configuration key of the ad unit; logShows: whether a show is logged.
@@ -65,6 +62,7 @@ protected:
     std::shared_ptr<InterstitialAd> interstitial;
 
 private:
+    uint64_t mRun;
     std::string mUnitKey;
     bool mLogShows;
 };

@@ -7,21 +7,27 @@ namespace velto {
 
 Ref<Element> DialogUtils::dialogInfo;
 
+Element* DialogUtils::Canvas()
+{
+    Scene* scene = Scene::CurrentOrNull();
+    return scene ? scene->FindRoot("Canvas") : nullptr;
+}
+
+Element* DialogUtils::FindDialogInfo()
+{
+    Element* canvas = Canvas();
+    Element* found = nullptr;
+    // The count is read again at each step.
+    for (size_t i = 0; canvas && i < canvas->ChildCount(); ++i)
+        if (Element* child = canvas->GetChild(i); child->Name() == "DialogInfo")
+            found = child;
+    return found;
+}
+
 void DialogUtils::showTipsDialog(const std::string& text)
 {
-    if (!dialogInfo) {
-        Scene* scene = Scene::CurrentOrNull();
-        Element* canvas = scene ? scene->FindRoot("Canvas") : nullptr;
-        if (canvas) {
-            // Every child of that name is taken in turn, so the last one wins; the count is read
-            // again at each step.
-            for (size_t i = 0; i < canvas->ChildCount(); ++i) {
-                Element* child = canvas->GetChild(i);
-                if (child->Name() == "DialogInfo")
-                    dialogInfo.Reset(child);
-            }
-        }
-    }
+    if (!dialogInfo)
+        dialogInfo.Reset(FindDialogInfo());
     Element* box = dialogInfo.Get();
     if (!box)
         return;

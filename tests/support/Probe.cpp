@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include "platform/scene/Element.h"
+#include "platform/scene/Scene.h"
 #include "trading/Utils.h"
 
 namespace velto::test {
@@ -16,6 +17,7 @@ void Probe::Bind(Binder<Probe>& b)
     b.Handler("SelfDestruct", &Probe::SelfDestruct);
     b.Handler("Throw", &Probe::Throw);
     b.Handler("Slide", &Probe::Slide);
+    b.Handler("Load", &Probe::Load);
 }
 VELTO_COMPONENT(Probe);
 
@@ -51,5 +53,11 @@ void Probe::SelfDestruct()
     Note("SelfDestruct");
     Element::Destroy(GetElement());
 }
+
+} // namespace velto::test
+
+namespace velto::test {
+
+void Probe::Load(const std::string& screen) { Scene::Current().LoadScreen(screen); }
 
 } // namespace velto::test

@@ -33,6 +33,8 @@ public:
     void StartWait();
     void ShowPanel();
     void SelfDestruct();
+    // Asks for another screen (a name that does not exist tests a failing load).
+    void Load(const std::string& screen);
     void Throw(const std::string& what) { throw std::runtime_error(what); }
     void Slide(float v) { slid = v; Note("Slide"); }
     float slid = -1;

@@ -1,24 +1,41 @@
 #include "platform/automation/ScriptRunner.h"
 
+#include "platform/automation/Transcript.h"
 #include "platform/scene/Button.h"
-#include "platform/services/Clock.h"
+#include "platform/scene/ControlQuery.h"
 #include "platform/scene/Element.h"
+#include "platform/scene/ElementPath.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
-#include "platform/services/Settings.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
-#include "platform/automation/Transcript.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+#include "platform/services/TextFile.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <sstream>
 
 namespace velto {
 
+// One line of a script, split into words; rest is the line after the command and its first
+// word (the TEXT of expect).
+struct ScriptRunner::Line {
+    std::vector<std::string> words;
+    std::string rest;
+    size_t Count() const { return words.size() - 1; }
+    const std::string& operator[](size_t i) const { return words[i + 1]; }
+};
+
 namespace {
+
+// Taps further out than this from the canvas are certainly a mistake.
+constexpr double MAX_TAP_PIXELS = 10000;
 
 std::string Escape(const std::string& text)
 {
@@ -52,15 +69,11 @@ bool ParseLong(const std::string& s, long& out)
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 
-bool ParseDouble(const std::string& s, double& out)
+// A finite number from low to high.
+bool ParseNumber(const std::string& s, double low, double high, double& out)
 {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= low && out <= high;
 }
 
 void DumpWalk(const Element& e, std::ostringstream& out)
@@ -72,105 +85,36 @@ void DumpWalk(const Element& e, std::ostringstream& out)
         out << "\ttext=" << Escape(text->GetText());
     if (auto* image = e.GetComponent<Image>(); image && !image->Sprite().empty())
         out << "\tsprite=" << image->Sprite();
+    if (auto* button = e.GetComponent<Button>(); button && button->Interactable())
+        for (auto& call : button->OnClick())
+            if (call.handler) {
+                std::string arg = call.ArgText();
+                out << "\tpress=" << call.QualifiedName() << (arg.empty() ? "" : " " + arg);
+            }
     out << '\n';
-    for (size_t i = 0; i < e.ChildCount(); ++i)
-        DumpWalk(*e.GetChild(i), out);
-}
-
-std::vector<std::string> SplitPath(std::string_view path)
-{
-    std::vector<std::string> out;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        out.emplace_back(path.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        path = path.substr(slash + 1);
-    }
-    return out;
-}
-
-// The index of e among the siblings of the same name.
-size_t SameNameIndex(const Element& e, const Scene& scene)
-{
-    size_t index = 0;
-    if (Element* parent = e.Parent()) {
-        for (size_t i = 0; i < parent->ChildCount(); ++i) {
-            Element* s = parent->GetChild(i);
-            if (s == &e)
-                return index;
-            index += s->Name() == e.Name();
-        }
-    } else {
-        for (size_t i = 0; i < scene.RootCount(); ++i) {
-            Element* s = scene.GetRoot(i);
-            if (s == &e)
-                return index;
-            index += s->Name() == e.Name();
-        }
-    }
-    return index;
-}
-
-bool SegmentMatches(const Element& e, const std::string& segment, const Scene& scene)
-{
-    if (!segment.empty() && segment.back() == ']') {
-        size_t open = segment.rfind('[');
-        if (open != std::string::npos) {
-            long k = 0;
-            if (ParseLong(segment.substr(open + 1, segment.size() - open - 2), k))
-                return e.Name() == segment.substr(0, open) && SameNameIndex(e, scene) == static_cast<size_t>(k);
-        }
-    }
-    return e.Name() == segment;
-}
-
-bool TailMatches(const Element& e, const std::vector<std::string>& segments, const Scene& scene)
-{
-    const Element* at = &e;
-    for (size_t i = segments.size(); i-- > 0;) {
-        if (!at || !SegmentMatches(*at, segments[i], scene))
-            return false;
-        at = at->Parent();
-    }
-    return true;
-}
-
-template <class F>
-void ForEachElement(const Scene& scene, F&& f)
-{
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        scene.GetRoot(i)->ForEachDescendant(f);
-}
-
-std::string ArgText(const HandlerArg& arg)
-{
-    if (std::holds_alternative<int>(arg))
-        return std::to_string(std::get<int>(arg));
-    if (std::holds_alternative<float>(arg)) {
-        std::ostringstream s;
-        s << std::get<float>(arg);
-        return s.str();
-    }
-    if (std::holds_alternative<std::string>(arg))
-        return std::get<std::string>(arg);
-    return {};
+    for (auto& child : e.Children())
+        DumpWalk(*child, out);
 }
 
 bool CallMatches(const Call& call, const std::string& handler, const std::string* arg)
 {
-    if (!call.handler)
-        return false;
-    bool nameMatches = call.handler->name == handler || call.componentName + "." + call.handler->name == handler;
-    if (!nameMatches)
+    if (!call.Names(handler))
         return false;
     if (!arg)
         return true;
     if (std::holds_alternative<float>(call.arg)) {
         double want = 0;
-        return ParseDouble(*arg, want) && std::abs(want - std::get<float>(call.arg)) < 1e-6;
+        return ParseNumber(*arg, -1e38, 1e38, want) && std::abs(want - std::get<float>(call.arg)) < 1e-6;
     }
-    return ArgText(call.arg) == *arg;
+    return call.ArgText() == *arg;
+}
+
+std::string Paths(const std::vector<Button*>& buttons)
+{
+    std::string out;
+    for (auto* b : buttons)
+        out += " " + b->GetElement()->Path();
+    return out;
 }
 
 } // namespace
@@ -178,6 +122,27 @@ bool CallMatches(const Call& call, const std::string& handler, const std::string
 ScriptRunner::ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err)
     : mRuntime(runtime), mOut(out), mErr(err)
 {
+}
+
+const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
+{
+    static const std::vector<Command> commands = {
+        {"frames", "frames N (a whole number of frames, at most a day of them)", 1, 1, &ScriptRunner::Frames},
+        {"wait", "wait S (seconds, from 0 to a day)", 1, 1, &ScriptRunner::Wait},
+        {"press", "press HANDLER [ARG]", 1, 2, &ScriptRunner::Press},
+        {"click", "click PATH", 1, 1, &ScriptRunner::Click},
+        {"slide", "slide HANDLER VALUE (a number from 0 to 1)", 2, 2, &ScriptRunner::Slide},
+        {"tap", "tap X Y (canvas pixels from the top left)", 2, 2, &ScriptRunner::Tap},
+        {"key", "key NAME (a key name such as Space, Escape, Return, Keypad Enter)", 1, 2, &ScriptRunner::Key},
+        {"pause", "pause", 0, 0, &ScriptRunner::Pause},
+        {"resume", "resume", 0, 0, &ScriptRunner::Pause},
+        {"clock", "clock S (seconds, at most a day either way)", 1, 1, &ScriptRunner::Clock},
+        {"dump", "dump", 0, 0, &ScriptRunner::DumpTree},
+        {"expect", "expect PATH TEXT", 1, SIZE_MAX, &ScriptRunner::Expect},
+        {"setting", "setting KEY VALUE (a 32-bit whole number)", 2, 2, &ScriptRunner::Setting},
+        {"allow-errors", "allow-errors", 0, 0, &ScriptRunner::AllowErrors},
+    };
+    return commands;
 }
 
 std::string ScriptRunner::Dump(const Scene& scene)
@@ -190,41 +155,17 @@ std::string ScriptRunner::Dump(const Scene& scene)
 
 Element* ScriptRunner::FindByPath(const Scene& scene, std::string_view path, std::string& error)
 {
-    auto segments = SplitPath(path);
-    if (segments.empty()) {
-        error = "empty path";
-        return nullptr;
-    }
-    std::vector<Element*> all, visible;
-    ForEachElement(scene, [&](Element& e) {
-        if (TailMatches(e, segments, scene)) {
-            all.push_back(&e);
-            if (e.ActiveInHierarchy())
-                visible.push_back(&e);
-        }
-    });
-    if (all.size() == 1)
-        return all[0];
-    if (all.empty()) {
-        error = "no element '" + std::string(path) + "'";
-        return nullptr;
-    }
-    if (visible.size() == 1)
-        return visible[0];
-    error = "'" + std::string(path) + "' is ambiguous:";
-    for (size_t i = 0; i < all.size() && i < 5; ++i)
-        error += " " + all[i]->Path();
-    return nullptr;
+    return ElementPath::FindByTail(scene, path, error);
 }
 
 void ScriptRunner::RunFrames(long count)
 {
     bool loaded = false;
     for (long i = 0; i < count; ++i)
-        loaded = !mRuntime.Frame(FRAME).empty();
+        loaded = !mRuntime.Frame(Runtime::FRAME).empty();
     // A screen loaded by the last frame gets its first frame too (its Start runs there).
     for (int guard = 0; loaded && guard < 16; ++guard)
-        loaded = !mRuntime.Frame(FRAME).empty();
+        loaded = !mRuntime.Frame(Runtime::FRAME).empty();
 }
 
 void ScriptRunner::PressNextFrame(Button* button)
@@ -241,57 +182,75 @@ int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, c
     std::ostream& out, std::ostream& err)
 {
     Transcript transcript(runtime, out);
-    runtime.StartScreen(startScreen);
-    // The script starts after the first screen's first frame.
     ScriptRunner runner(runtime, out, err);
-    runner.RunFrames(1);
-    return script.empty() ? 0 : runner.RunFile(script);
+    std::vector<std::string> errors;
+    int token = Log::AddSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error && runner.ErrorsFail())
+            errors.emplace_back(line);
+    });
+    int code = 1;
+    try {
+        runtime.StartScreen(startScreen);
+        // The script starts after the first screen's first frame.
+        runner.RunFrames(1);
+        code = script.empty() ? 0 : runner.RunFile(script);
+    } catch (...) {
+        Log::RemoveSink(token);
+        throw;
+    }
+    Log::RemoveSink(token);
+    if (!errors.empty()) {
+        out.flush();
+        err << (script.empty() ? std::string("velto") : script.string()) << ": the game logged " << errors.size()
+            << (errors.size() == 1 ? " error" : " errors") << " (a script that expects them says allow-errors first):\n";
+        for (auto& e : errors)
+            err << "  " << e << '\n';
+        code = 1;
+    }
+    return code;
 }
 
 int ScriptRunner::RunFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        mErr << file.string() << ": cannot read the script\n";
+    std::string text;
+    try {
+        text = TextFile::Read(file, TextFile::SCRIPT_BYTES, file.string());
+    } catch (const TextFileError& e) {
+        mErr << e.what() << '\n';
         return 1;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return RunText(buffer.str(), file.string());
+    return RunText(text, file.string());
 }
 
 int ScriptRunner::RunText(std::string_view text, const std::string& name)
 {
     size_t lineNumber = 0;
     std::istringstream lines {std::string(text)};
-    std::string line;
-    while (std::getline(lines, line)) {
+    std::string raw;
+    while (std::getline(lines, raw)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        size_t first = raw.find_first_not_of(" \t");
+        if (first == std::string::npos || raw[first] == '#')
             continue;
-        line = line.substr(first);
-        std::vector<std::string> words;
-        std::istringstream ws(line);
+        raw = raw.substr(first);
+        Line line;
+        std::istringstream ws(raw);
         for (std::string w; ws >> w;)
-            words.push_back(w);
+            line.words.push_back(w);
         // The rest of the line after the first two words (expect PATH TEXT).
-        std::string rest;
-        {
-            size_t pos = 0;
-            for (int k = 0; k < 2 && pos != std::string::npos; ++k) {
-                pos = line.find_first_not_of(" \t", pos);
-                pos = pos == std::string::npos ? pos : line.find_first_of(" \t", pos);
-            }
-            if (pos != std::string::npos && pos < line.size())
-                rest = line.substr(pos + 1);
+        size_t pos = 0;
+        for (int k = 0; k < 2 && pos != std::string::npos; ++k) {
+            pos = raw.find_first_not_of(" \t", pos);
+            pos = pos == std::string::npos ? pos : raw.find_first_of(" \t", pos);
         }
+        if (pos != std::string::npos && pos < raw.size())
+            line.rest = raw.substr(pos + 1);
         std::string error;
         bool ok = false;
         try {
-            ok = Execute(words, rest, error);
+            ok = Execute(line, error);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -305,199 +264,209 @@ int ScriptRunner::RunText(std::string_view text, const std::string& name)
     return 0;
 }
 
-bool ScriptRunner::Execute(const std::vector<std::string>& w, const std::string& rest, std::string& error)
+bool ScriptRunner::Execute(const Line& line, std::string& error)
 {
-    const std::string& cmd = w[0];
-    auto need = [&](size_t n, const char* usage) {
-        if (w.size() < n + 1) {
-            error = std::string("usage: ") + usage;
+    for (const Command& command : Commands()) {
+        if (line.words[0] != command.name)
+            continue;
+        if (line.Count() < command.minWords || line.Count() > command.maxWords) {
+            error = std::string("usage: ") + command.usage;
             return false;
         }
-        return true;
-    };
-    Scene& scene = mRuntime.GetScene();
-
-    if (cmd == "frames") {
-        long n = 0;
-        if (!need(1, "frames N") || !ParseLong(w[1], n) || n < 0) {
-            error = "usage: frames N (a whole number of frames)";
-            return false;
-        }
-        RunFrames(n);
-        return true;
+        return command.run(*this, line, error);
     }
-    if (cmd == "wait") {
-        double s = 0;
-        if (!need(1, "wait S") || !ParseDouble(w[1], s) || s < 0) {
-            error = "usage: wait S (seconds, not negative)";
-            return false;
-        }
-        RunFrames(static_cast<long>(std::ceil(s / FRAME - 1e-9)));
-        return true;
-    }
-    if (cmd == "press") {
-        if (!need(1, "press HANDLER [ARG]"))
-            return false;
-        const std::string* arg = w.size() > 2 ? &w[2] : nullptr;
-        std::vector<Button*> found;
-        std::vector<Button*> disabled;
-        ForEachElement(scene, [&](Element& e) {
-            auto* button = e.GetComponent<Button>();
-            if (!button || !e.ActiveInHierarchy())
-                return;
-            for (auto& call : button->OnClick()) {
-                if (CallMatches(call, w[1], arg)) {
-                    (button->Interactable() ? found : disabled).push_back(button);
-                    return;
-                }
-            }
-        });
-        std::string what = w[1] + (arg ? " " + *arg : std::string());
-        if (found.empty()) {
-            error = disabled.empty() ? "no visible button is bound to " + what
-                                     : "the button bound to " + what + " is not interactable (" + disabled[0]->GetElement()->Path() + ")";
-            return false;
-        }
-        if (found.size() > 1) {
-            error = "more than one visible button is bound to " + what + ":";
-            for (auto* b : found)
-                error += " " + b->GetElement()->Path();
-            return false;
-        }
-        PressNextFrame(found[0]);
-        return true;
-    }
-    if (cmd == "click") {
-        if (!need(1, "click PATH"))
-            return false;
-        Element* e = FindByPath(scene, w[1], error);
-        if (!e)
-            return false;
-        if (!e->ActiveInHierarchy()) {
-            error = "'" + e->Path() + "' is not visible";
-            return false;
-        }
-        Button* button = e->GetComponent<Button>();
-        if (!button) {
-            std::vector<Button*> below;
-            e->ForEachDescendant([&](Element& d) {
-                if (auto* b = d.GetComponent<Button>(); b && d.ActiveInHierarchy())
-                    below.push_back(b);
-            });
-            if (below.size() != 1) {
-                error = "'" + e->Path() + "' has " + std::to_string(below.size()) + " visible buttons, not one";
-                return false;
-            }
-            button = below[0];
-        }
-        if (!button->Interactable()) {
-            error = "'" + button->GetElement()->Path() + "' is not interactable";
-            return false;
-        }
-        PressNextFrame(button);
-        return true;
-    }
-    if (cmd == "slide") {
-        double v = 0;
-        if (!need(2, "slide HANDLER VALUE") || !ParseDouble(w[2], v)) {
-            error = "usage: slide HANDLER VALUE (a number from 0 to 1)";
-            return false;
-        }
-        std::vector<Slider*> found;
-        ForEachElement(scene, [&](Element& e) {
-            auto* slider = e.GetComponent<Slider>();
-            if (!slider || !e.ActiveInHierarchy())
-                return;
-            for (auto& call : slider->OnValueChanged())
-                if (CallMatches(call, w[1], nullptr)) {
-                    found.push_back(slider);
-                    return;
-                }
-        });
-        if (found.size() != 1) {
-            error = found.empty() ? "no visible slider is bound to " + w[1] : "more than one visible slider is bound to " + w[1];
-            return false;
-        }
-        Ref<Slider> target(found[0]);
-        float value = static_cast<float>(v);
-        mRuntime.QueueInput([target, value] {
-            if (Slider* s = target.Get())
-                s->SetValue(value);
-        });
-        RunFrames(1);
-        return true;
-    }
-    if (cmd == "tap") {
-        double x = 0, y = 0;
-        if (!need(2, "tap X Y") || !ParseDouble(w[1], x) || !ParseDouble(w[2], y)) {
-            error = "usage: tap X Y (canvas pixels from the top left)";
-            return false;
-        }
-        Vec2 p = CanvasFromPixels(static_cast<float>(x), static_cast<float>(y));
-        mRuntime.QueueInput([this, p] { mRuntime.PointerDown(p); });
-        RunFrames(1);
-        mRuntime.QueueInput([this, p] { mRuntime.PointerUp(p); });
-        RunFrames(1);
-        return true;
-    }
-    if (cmd == "pause" || cmd == "resume") {
-        mRuntime.QueuePause(cmd == "pause");
-        RunFrames(1);
-        return true;
-    }
-    if (cmd == "clock") {
-        double s = 0;
-        if (!need(1, "clock S") || !ParseDouble(w[1], s)) {
-            error = "usage: clock S (seconds)";
-            return false;
-        }
-        Clock::AdvanceWall(s);
-        return true;
-    }
-    if (cmd == "dump") {
-        mOut << Dump(scene);
-        return true;
-    }
-    if (cmd == "expect") {
-        if (!need(1, "expect PATH TEXT"))
-            return false;
-        Element* e = FindByPath(scene, w[1], error);
-        if (!e)
-            return false;
-        auto* text = e->GetComponent<Text>();
-        if (!text) {
-            error = "'" + e->Path() + "' has no text label";
-            return false;
-        }
-        std::string want = Unescape(rest);
-        if (!e->ActiveInHierarchy()) {
-            error = "'" + e->Path() + "' is not visible (it holds \"" + Escape(text->GetText()) + "\", expected \"" + Escape(want) + "\")";
-            return false;
-        }
-        if (text->GetText() != want) {
-            error = "'" + e->Path() + "' shows \"" + Escape(text->GetText()) + "\", expected \"" + Escape(want) + "\"";
-            return false;
-        }
-        return true;
-    }
-    if (cmd == "setting") {
-        long v = 0;
-        if (!need(2, "setting KEY VALUE") || !ParseLong(w[2], v) || v < INT32_MIN || v > INT32_MAX) {
-            error = "usage: setting KEY VALUE (a 32-bit whole number)";
-            return false;
-        }
-        if (!Settings::Installed()) {
-            error = "no settings store is open";
-            return false;
-        }
-        if (!Settings::SetInt(w[1], static_cast<int32_t>(v))) {
-            error = "the settings store refused to write " + w[1];
-            return false;
-        }
-        return true;
-    }
-    error = "unknown command '" + cmd + "'";
+    error = "unknown command '" + line.words[0] + "'";
     return false;
+}
+
+bool ScriptRunner::Frames(const Line& line, std::string& error)
+{
+    long n = 0;
+    if (!ParseLong(line[0], n) || n < 0 || n > static_cast<long>(MAX_SECONDS / Runtime::FRAME)) {
+        error = "usage: frames N (a whole number of frames, at most a day of them)";
+        return false;
+    }
+    RunFrames(n);
+    return true;
+}
+
+bool ScriptRunner::Wait(const Line& line, std::string& error)
+{
+    double s = 0;
+    if (!ParseNumber(line[0], 0, MAX_SECONDS, s)) {
+        error = "usage: wait S (seconds, from 0 to a day)";
+        return false;
+    }
+    RunFrames(static_cast<long>(std::ceil(s / Runtime::FRAME - 1e-9)));
+    return true;
+}
+
+bool ScriptRunner::Press(const Line& line, std::string& error)
+{
+    const std::string& handler = line[0];
+    const std::string* arg = line.Count() > 1 ? &line[1] : nullptr;
+    auto bound = ControlQuery::ButtonsBoundTo(mRuntime.GetScene(), [&](const Call& c) { return CallMatches(c, handler, arg); });
+    std::vector<Button*> found, disabled;
+    for (Button* b : bound)
+        (b->Interactable() ? found : disabled).push_back(b);
+    std::string what = handler + (arg ? " " + *arg : std::string());
+    if (found.empty()) {
+        error = disabled.empty() ? "no visible button is bound to " + what
+                                 : "the button bound to " + what + " is not interactable (" + disabled[0]->GetElement()->Path() + ")";
+        return false;
+    }
+    if (found.size() > 1) {
+        error = "more than one visible button is bound to " + what + ":" + Paths(found);
+        return false;
+    }
+    PressNextFrame(found[0]);
+    return true;
+}
+
+bool ScriptRunner::Click(const Line& line, std::string& error)
+{
+    Element* e = FindByPath(mRuntime.GetScene(), line[0], error);
+    if (!e)
+        return false;
+    if (!e->ActiveInHierarchy()) {
+        error = "'" + e->Path() + "' is not visible";
+        return false;
+    }
+    Button* button = e->GetComponent<Button>();
+    if (!button) {
+        std::vector<Button*> below;
+        e->ForEachDescendant([&](Element& d) {
+            if (auto* b = d.GetComponent<Button>(); b && d.ActiveInHierarchy())
+                below.push_back(b);
+        });
+        if (below.size() != 1) {
+            error = "'" + e->Path() + "' has " + std::to_string(below.size()) + " visible buttons, not one";
+            return false;
+        }
+        button = below[0];
+    }
+    if (!button->Interactable()) {
+        error = "'" + button->GetElement()->Path() + "' is not interactable";
+        return false;
+    }
+    PressNextFrame(button);
+    return true;
+}
+
+bool ScriptRunner::Slide(const Line& line, std::string& error)
+{
+    double v = 0;
+    if (!ParseNumber(line[1], 0, 1, v)) {
+        error = "usage: slide HANDLER VALUE (a number from 0 to 1)";
+        return false;
+    }
+    auto found = ControlQuery::SlidersBoundTo(mRuntime.GetScene(), [&](const Call& c) { return CallMatches(c, line[0], nullptr); });
+    if (found.size() != 1) {
+        error = found.empty() ? "no visible slider is bound to " + line[0] : "more than one visible slider is bound to " + line[0];
+        return false;
+    }
+    Ref<Slider> target(found[0]);
+    float value = static_cast<float>(v);
+    mRuntime.QueueInput([target, value] {
+        if (Slider* s = target.Get())
+            s->SetValue(value);
+    });
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::Tap(const Line& line, std::string& error)
+{
+    double x = 0, y = 0;
+    if (!ParseNumber(line[0], -MAX_TAP_PIXELS, MAX_TAP_PIXELS, x) || !ParseNumber(line[1], -MAX_TAP_PIXELS, MAX_TAP_PIXELS, y)) {
+        error = "usage: tap X Y (canvas pixels from the top left)";
+        return false;
+    }
+    Vec2 p = CanvasFromPixels(static_cast<float>(x), static_cast<float>(y));
+    mRuntime.QueueInput([this, p] { mRuntime.PointerDown(p); });
+    RunFrames(1);
+    mRuntime.QueueInput([this, p] { mRuntime.PointerUp(p); });
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::Key(const Line& line, std::string&)
+{
+    // A key that stands for nothing here does nothing, as on a keyboard. Some names are two words.
+    std::string key = line.Count() > 1 ? line[0] + " " + line[1] : line[0];
+    mRuntime.QueueInput([this, key] { mRuntime.PressKey(key); });
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::Pause(const Line& line, std::string&)
+{
+    mRuntime.QueuePause(line.words[0] == "pause");
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::Clock(const Line& line, std::string& error)
+{
+    double s = 0;
+    if (!ParseNumber(line[0], -MAX_SECONDS, MAX_SECONDS, s)) {
+        error = "usage: clock S (seconds, at most a day either way)";
+        return false;
+    }
+    Clock::AdvanceWall(s);
+    return true;
+}
+
+bool ScriptRunner::DumpTree(const Line&, std::string&)
+{
+    mOut << Dump(mRuntime.GetScene());
+    return true;
+}
+
+bool ScriptRunner::Expect(const Line& line, std::string& error)
+{
+    Element* e = FindByPath(mRuntime.GetScene(), line[0], error);
+    if (!e)
+        return false;
+    auto* text = e->GetComponent<Text>();
+    if (!text) {
+        error = "'" + e->Path() + "' has no text label";
+        return false;
+    }
+    std::string want = Unescape(line.rest);
+    if (!e->ActiveInHierarchy()) {
+        error = "'" + e->Path() + "' is not visible (it holds \"" + Escape(text->GetText()) + "\", expected \"" + Escape(want) + "\")";
+        return false;
+    }
+    if (text->GetText() != want) {
+        error = "'" + e->Path() + "' shows \"" + Escape(text->GetText()) + "\", expected \"" + Escape(want) + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::Setting(const Line& line, std::string& error)
+{
+    long v = 0;
+    if (!ParseLong(line[1], v) || v < INT32_MIN || v > INT32_MAX) {
+        error = "usage: setting KEY VALUE (a 32-bit whole number)";
+        return false;
+    }
+    if (!Settings::Installed()) {
+        error = "no settings store is open";
+        return false;
+    }
+    if (!Settings::SetInt(line[0], static_cast<int32_t>(v))) {
+        error = "the settings store refused to write " + line[0];
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::AllowErrors(const Line&, std::string&)
+{
+    mErrorsFail = false;
+    return true;
 }
 
 } // namespace velto

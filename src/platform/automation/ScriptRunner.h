@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,41 +15,73 @@ class Runtime;
 class Scene;
 
 // Runs an automation script against a runtime: one command a line, lines whose first non-blank
-// character is '#' are comments. Commands: frames N, wait S, press HANDLER [ARG], click PATH,
-// slide HANDLER VALUE, tap X Y, pause, resume, clock S, dump, expect PATH TEXT, setting KEY VALUE.
-// Every command that runs frames also runs the first frame of a screen it caused to load, so the
-// next command sees that screen after its Start.
+// character is '#' are comments. The commands are the table in ScriptRunner.cpp (frames, wait,
+// press, click, slide, tap, key, pause, resume, clock, dump, expect, setting, allow-errors); each
+// names its usage, and a line with missing or extra words is an error naming the line. No command
+// may ask for more than a day of virtual time. Every command that runs frames also runs the first
+// frame of a screen it caused to load, so the next command sees that screen after its Start.
 class ScriptRunner {
 public:
+    // The most virtual time one command may ask for, in seconds.
+    static constexpr double MAX_SECONDS = 24 * 60 * 60;
+
     ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err);
 
     // Returns 0 when every command succeeded, 1 at the first failure (reported on err with the
     // script's name and line).
     int RunFile(const std::filesystem::path& file);
+    int RunText(std::string_view text, const std::string& name);
     // A whole scripted run: attaches a transcript to out, opens startScreen, runs its first frame,
-    // then the script (none: just that frame). Returns 0 or 1 as RunFile does.
+    // then the script (none: just that frame). The run is strict: an error the game logs from the
+    // start on makes it return 1, with the errors repeated on err at the end, unless the script
+    // said allow-errors before the error came. Returns 0 or 1.
     static int RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
         std::ostream& out, std::ostream& err);
-    int RunText(std::string_view text, const std::string& name);
 
     // The visible tree, one line per visible element: its full path, then "\ttext=…" and
-    // "\tsprite=…" where it has a label or an image (line breaks written as \n).
+    // "\tsprite=…" where it has a label or an image (line breaks written as \n), and
+    // "\tpress=Component.handler[ ARG]" for each binding of an interactable button.
     static std::string Dump(const Scene& scene);
-    // Finds an element by its full path or a unique tail of it; "Name[k]" picks the k-th sibling of
-    // that name. On failure returns nullptr and says why in error.
+    // Finds an element by its full path or a unique tail of it (ElementPath::FindByTail).
     static Element* FindByPath(const Scene& scene, std::string_view path, std::string& error);
 
-    static constexpr double FRAME = 1.0 / 60.0;
+    // Whether errors logged from now on still fail the run (allow-errors turns it off).
+    bool ErrorsFail() const { return mErrorsFail; }
 
 private:
+    struct Line;
+    struct Command {
+        const char* name;
+        const char* usage;
+        size_t minWords; // after the command's name
+        size_t maxWords; // SIZE_MAX: the rest of the line is one text (expect)
+        std::function<bool(ScriptRunner&, const Line&, std::string& error)> run;
+    };
+    static const std::vector<Command>& Commands();
+
+    bool Execute(const Line& line, std::string& error);
     void RunFrames(long count);
     // Presses the button in the input phase of the next frame, as a tap would, and runs that frame.
     void PressNextFrame(Button* button);
-    bool Execute(const std::vector<std::string>& words, const std::string& rest, std::string& error);
+
+    bool Frames(const Line& line, std::string& error);
+    bool Wait(const Line& line, std::string& error);
+    bool Press(const Line& line, std::string& error);
+    bool Click(const Line& line, std::string& error);
+    bool Slide(const Line& line, std::string& error);
+    bool Tap(const Line& line, std::string& error);
+    bool Key(const Line& line, std::string& error);
+    bool Pause(const Line& line, std::string& error);
+    bool Clock(const Line& line, std::string& error);
+    bool DumpTree(const Line& line, std::string& error);
+    bool Expect(const Line& line, std::string& error);
+    bool Setting(const Line& line, std::string& error);
+    bool AllowErrors(const Line& line, std::string& error);
 
     Runtime& mRuntime;
     std::ostream& mOut;
     std::ostream& mErr;
+    bool mErrorsFail = true;
 };
 
 } // namespace velto

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeRegistry.h"
 
 #include <string>
 
@@ -14,7 +13,8 @@ public:
     static void Bind(Binder<AudioSource>& b);
 
     const std::string& Clip() const { return mClip; }
-    void SetClip(const std::string& clip) { mClip = clip; }
+    // A clip that no sound file stands behind is reported as an error (it then plays nothing).
+    void SetClip(const std::string& clip);
     float Volume() const { return mVolume; }
     // Plays the clip from its start (restarting it if it is sounding).
     void Play();

@@ -2,7 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/scene/Binder.h"
 
 #include <memory>
 #include <vector>

@@ -9,6 +9,8 @@ namespace velto {
 
 class Element;
 struct ComponentType;
+template <class T>
+class Binder;
 
 // Something attached to an element: a visual (Image, Text), a control (Button, Slider), a sound
 // source, or a game behaviour. A component lives exactly as long as its element.
@@ -21,10 +23,20 @@ public:
 
 protected:
     Component() = default;
+    // Sets a property that shows on screen; only a real change asks for a redraw.
+    template <class T, class V>
+    static void AssignVisible(T& field, const V& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        ShowChange();
+    }
+    // Asks for a redraw: something visible changed.
+    static void ShowChange();
 
 private:
     friend class Element;
-    friend class ContentLoader;
     Element* mElement = nullptr; // the owner outlives its components
     const ComponentType* mType = nullptr;
 };

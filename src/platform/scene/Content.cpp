@@ -1,13 +1,19 @@
 #include "platform/scene/Content.h"
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/ContentError.h"
+#include "platform/scene/ElementPath.h"
+#include "platform/scene/FieldReader.h"
+#include "platform/scene/FieldValue.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/Log.h"
+#include "platform/services/TextFile.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
+#include <utility>
 
 namespace velto {
 
@@ -23,11 +29,19 @@ std::filesystem::path& DirSlot()
     return dir;
 }
 
-std::map<std::filesystem::path, nlohmann::json>& Cache()
+struct Caches {
+    std::map<std::filesystem::path, nlohmann::json> files;
+    std::map<std::string, std::filesystem::path, std::less<>> sprites, sounds;
+};
+
+Caches& Cache()
 {
-    static std::map<std::filesystem::path, nlohmann::json> cache;
+    static Caches cache;
     return cache;
 }
+
+// Where the loader is, for messages about what it finds there ("content/scenes/Main.json: Canvas/Icon").
+std::string gLoadingWhere;
 
 // The file name as messages show it: relative to the content folder when it lies inside it.
 std::string DisplayName(const std::filesystem::path& file)
@@ -50,17 +64,45 @@ bool SafeResourceName(std::string_view name)
     return true;
 }
 
-std::filesystem::path FirstExisting(std::string_view name, std::initializer_list<const char*> extensions)
+std::filesystem::path FirstExisting(std::map<std::string, std::filesystem::path, std::less<>>& cache, std::string_view name,
+    std::initializer_list<const char*> extensions)
 {
-    if (!SafeResourceName(name))
-        return {};
-    for (const char* ext : extensions) {
-        auto file = Content::Dir() / (std::string(name) + ext);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec))
-            return file;
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second;
+    std::filesystem::path found;
+    if (SafeResourceName(name)) {
+        for (const char* ext : extensions) {
+            auto file = Content::Dir() / (std::string(name) + ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file, ec)) {
+                found = file;
+                break;
+            }
+        }
     }
-    return {};
+    cache.emplace(std::string(name), found);
+    return found;
+}
+
+void ReportMissing(const char* kind, std::string_view name)
+{
+    std::string line = std::string(kind) + ": no " + (kind[0] == 'i' ? "sprite" : "clip") + " '" + std::string(name) + "' in " +
+        Content::Dir().string();
+    if (!gLoadingWhere.empty())
+        line = gLoadingWhere + ": " + line;
+    Log::Error(line);
+}
+
+const nlohmann::json& ReadJson(const std::filesystem::path& file)
+{
+    auto& files = Cache().files;
+    if (auto it = files.find(file); it != files.end())
+        return it->second;
+    try {
+        return files.emplace(file, TextFile::ReadJson(file, TextFile::CONTENT_BYTES, DisplayName(file))).first->second;
+    } catch (const TextFileError& e) {
+        throw ContentError(e.what());
+    }
 }
 
 const std::set<std::string>& ElementKeys()
@@ -78,7 +120,7 @@ struct PendingField {
 
 class Builder {
 public:
-    Builder(std::string file, bool screen) : mFile(std::move(file)), mScreen(screen) {}
+    explicit Builder(std::string file) : mFile(std::move(file)) {}
 
     std::shared_ptr<Element> Build(const nlohmann::json& j, const std::string& parentPath)
     {
@@ -133,8 +175,14 @@ private:
     // Every message names the file, the element path and the field.
     static void SetField(const FieldInfo& field, Component& c, const nlohmann::json& value, const FieldContext& ctx)
     {
+        // What the setter reports (a missing sprite) names the element too.
+        struct Where {
+            explicit Where(const std::string& where) : previous(std::exchange(gLoadingWhere, where)) {}
+            ~Where() { gLoadingWhere = previous; }
+            std::string previous;
+        } scope(ctx.where.substr(0, ctx.where.rfind(": ")));
         try {
-            field.set(c, value, ctx);
+            field.set(c, FieldValue(value), ctx);
         } catch (const ContentError& e) {
             if (std::string_view(e.what()).rfind(ctx.where, 0) == 0)
                 throw;
@@ -146,7 +194,10 @@ private:
     {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             throw ContentError(where + ": expected [x, y]");
-        return {v[0].get<float>(), v[1].get<float>()};
+        Vec2 out;
+        FieldReader::Read(FieldValue(v[0]), out.x, {{}, where});
+        FieldReader::Read(FieldValue(v[1]), out.y, {{}, where});
+        return out;
     }
 
     void BuildComponent(Element& element, const nlohmann::json& cj, const std::string& where)
@@ -175,7 +226,6 @@ private:
     }
 
     std::string mFile;
-    bool mScreen;
     std::vector<PendingField> mPending;
 };
 
@@ -203,33 +253,23 @@ std::filesystem::path Content::TemplateFile(std::string_view path)
     return Dir() / (std::string(path) + ".json");
 }
 
-std::filesystem::path Content::SpriteFile(std::string_view path) { return FirstExisting(path, {".svg", ".png"}); }
+std::filesystem::path Content::SpriteFile(std::string_view path) { return FirstExisting(Cache().sprites, path, {".svg", ".png"}); }
 
-std::filesystem::path Content::SoundFile(std::string_view path) { return FirstExisting(path, {".wav", ".ogg"}); }
+std::filesystem::path Content::SoundFile(std::string_view path) { return FirstExisting(Cache().sounds, path, {".wav", ".ogg"}); }
 
-const nlohmann::json& Content::ReadJson(const std::filesystem::path& file)
+void Content::CheckSprite(std::string_view path)
 {
-    auto& cache = Cache();
-    if (auto it = cache.find(file); it != cache.end())
-        return it->second;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ContentError(DisplayName(file) + ": cannot be read (no such file?)");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        auto [it, inserted] = cache.emplace(file, nlohmann::json::parse(text));
-        return it->second;
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i)
-            line += text[i] == '\n';
-        throw ContentError(DisplayName(file) + ":" + std::to_string(line) + ": " + e.what());
-    }
+    if (SpriteFile(path).empty())
+        ReportMissing("image", path);
 }
 
-void Content::ClearCache() { Cache().clear(); }
+void Content::CheckSound(std::string_view path)
+{
+    if (SoundFile(path).empty())
+        ReportMissing("sound", path);
+}
+
+void Content::ClearCache() { Cache() = Caches {}; }
 
 std::vector<std::shared_ptr<Element>> Content::BuildScreen(const std::filesystem::path& file)
 {
@@ -237,19 +277,11 @@ std::vector<std::shared_ptr<Element>> Content::BuildScreen(const std::filesystem
     std::string name = DisplayName(file);
     if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array())
         throw ContentError(name + ": a screen file needs \"roots\": [ … ]");
-    Builder builder(name, true);
+    Builder builder(name);
     std::vector<std::shared_ptr<Element>> roots;
     for (auto& r : j["roots"])
         roots.push_back(builder.Build(r, ""));
-    builder.ResolveDeferred([&roots](const std::string& path) -> Element* {
-        size_t slash = path.find('/');
-        std::string first = path.substr(0, slash);
-        for (auto& root : roots) {
-            if (root->Name() == first)
-                return slash == std::string::npos ? root.get() : root->Find(std::string_view(path).substr(slash + 1));
-        }
-        return nullptr;
-    });
+    builder.ResolveDeferred([&roots](const std::string& path) { return ElementPath::Follow(roots, path); });
     return roots;
 }
 
@@ -260,7 +292,7 @@ std::shared_ptr<Element> Content::BuildTemplate(std::string_view path)
     std::string name = DisplayName(file);
     if (!j.is_object() || !j.contains("root"))
         throw ContentError(name + ": a template file needs \"root\": { … }");
-    Builder builder(name, false);
+    Builder builder(name);
     auto root = builder.Build(j["root"], "");
     Element* top = root.get();
     builder.ResolveDeferred([top](const std::string& p) -> Element* { return top->Find(p); });

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace velto {
 
 // The game's data, found by name under the content folder:
@@ -27,12 +25,16 @@ public:
 
     static std::filesystem::path ScreenFile(std::string_view name);
     static std::filesystem::path TemplateFile(std::string_view path);
-    // The file behind a sprite or sound name, or an empty path when none exists.
+    // The file behind a sprite or sound name, or an empty path when none exists (looked up once).
     static std::filesystem::path SpriteFile(std::string_view path);
     static std::filesystem::path SoundFile(std::string_view path);
+    // Log an error when no file stands behind the name, naming the file and element being loaded
+    // when a screen or template is loading; so a missing picture or sound is told when its screen
+    // loads (or when game code asks for it), not when it is first drawn or played.
+    static void CheckSprite(std::string_view path);
+    static void CheckSound(std::string_view path);
 
-    // Reads and parses a JSON file (cached by path); throws ContentError naming the file and line.
-    static const nlohmann::json& ReadJson(const std::filesystem::path& file);
+    // Forgets the files read and looked up (SetDir does it too).
     static void ClearCache();
 
     // Builds the roots of a screen file. Every binding is resolved before this returns; nothing is

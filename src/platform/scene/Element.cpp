@@ -1,54 +1,18 @@
 #include "platform/scene/Element.h"
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/ContentError.h"
+#include "platform/scene/ElementPath.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace velto {
 
 namespace {
-
-// Splits "Name[k]" into the name and k (0 when there is no index). False for a malformed index.
-bool SplitIndexed(std::string_view segment, std::string_view& name, size_t& index)
-{
-    index = 0;
-    name = segment;
-    if (segment.empty() || segment.back() != ']')
-        return true;
-    size_t open = segment.rfind('[');
-    if (open == std::string_view::npos)
-        return true;
-    std::string_view digits = segment.substr(open + 1, segment.size() - open - 2);
-    if (digits.empty())
-        return false;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (ec != std::errc() || ptr != digits.data() + digits.size())
-        return false;
-    name = segment.substr(0, open);
-    return true;
-}
-
 std::vector<std::shared_ptr<Object>> gOrphanGraveyard; // destroyed with no scene around
-
 } // namespace
-
-Element* FindIndexedChild(const std::vector<std::shared_ptr<Element>>& children, std::string_view segment)
-{
-    std::string_view name;
-    size_t index = 0;
-    if (!SplitIndexed(segment, name, index))
-        return nullptr;
-    for (auto& child : children) {
-        if (child->Name() == name) {
-            if (index == 0)
-                return child.get();
-            --index;
-        }
-    }
-    return nullptr;
-}
 
 Element::Element(std::string name) : mName(std::move(name)) {}
 
@@ -68,42 +32,16 @@ Element* Element::FindChild(std::string_view name) const
     return nullptr;
 }
 
-Element* Element::Find(std::string_view path) const
+Element* Element::Find(std::string_view path) const { return ElementPath::FollowFrom(*this, path); }
+
+const std::vector<std::shared_ptr<Element>>* Element::Siblings() const
 {
-    const Element* at = this;
-    while (!path.empty() && at) {
-        size_t slash = path.find('/');
-        std::string_view segment = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        if (segment.empty() || segment == ".")
-            continue;
-        at = FindIndexedChild(at->mChildren, segment);
-    }
-    return const_cast<Element*>(at);
+    if (mParent)
+        return &mParent->mChildren;
+    return mSceneRoot ? &mSceneRoot->mRoots : nullptr;
 }
 
-std::string Element::Path() const
-{
-    const std::vector<std::shared_ptr<Element>>* siblings = nullptr;
-    if (mParent)
-        siblings = &mParent->mChildren;
-    else if (mSceneRoot)
-        siblings = &mSceneRoot->mRoots;
-    std::string segment = mName;
-    if (siblings) {
-        size_t same = 0, position = 0;
-        for (auto& s : *siblings) {
-            if (s->mName == mName) {
-                if (s.get() == this)
-                    position = same;
-                ++same;
-            }
-        }
-        if (same > 1)
-            segment += "[" + std::to_string(position) + "]";
-    }
-    return mParent ? mParent->Path() + "/" + segment : segment;
-}
+std::string Element::Path() const { return ElementPath::Of(*this); }
 
 bool Element::ActiveInHierarchy() const
 {
@@ -126,12 +64,11 @@ void Element::SetActive(bool active)
     bool nowVisible = ActiveInHierarchy();
     Scene::MarkChanged();
     if (wasVisible != nowVisible)
-        PropagateActive(wasVisible, nowVisible);
+        PropagateActive(nowVisible);
 }
 
-void Element::PropagateActive(bool wasVisible, bool nowVisible)
+void Element::PropagateActive(bool nowVisible)
 {
-    (void)wasVisible;
     // The element whose flag changed is walked whatever its flag; below it, an inactive child was
     // not visible before and is not visible now.
     if (!IsAlive())
@@ -156,13 +93,13 @@ void Element::PropagateActive(bool wasVisible, bool nowVisible)
     auto children = mChildren;
     for (auto& child : children)
         if (child->mParent == this && child->mActive)
-            child->PropagateActive(wasVisible, nowVisible);
+            child->PropagateActive(nowVisible);
 }
 
 void Element::Activate()
 {
     if (ActiveInHierarchy())
-        PropagateActive(false, true);
+        PropagateActive(true);
 }
 
 void Element::SetLocalPosition(Vec2 position)
@@ -272,7 +209,7 @@ void Element::Destroy(Element* element)
     Scene* scene = Scene::CurrentOrNull();
     auto& graveyard = scene ? scene->mGraveyard : gOrphanGraveyard;
     if (element->ActiveInHierarchy())
-        element->PropagateActive(true, false);
+        element->PropagateActive(false);
     element->DestroyTree(graveyard);
     if (element->mParent) {
         graveyard.push_back(element->DetachFromParent());

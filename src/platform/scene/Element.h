@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/scene/ComponentType.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Object.h"
 
@@ -29,10 +30,14 @@ public:
     Element* Parent() const { return mParent; }
     size_t ChildCount() const { return mChildren.size(); }
     Element* GetChild(size_t index) const { return index < mChildren.size() ? mChildren[index].get() : nullptr; }
+    const std::vector<std::shared_ptr<Element>>& Children() const { return mChildren; }
+    // The list this element is one of: its parent's children, or the roots of its scene; nullptr
+    // for a detached element.
+    const std::vector<std::shared_ptr<Element>>* Siblings() const;
     // First direct child with exactly this name (ordinal comparison), or nullptr.
     Element* FindChild(std::string_view name) const;
     // Follows a relative path of child names, "Image/TotalAge"; "Name[k]" picks the k-th child of
-    // that name. Empty path or "." is this element.
+    // that name (ElementPath). Empty path or "." is this element.
     Element* Find(std::string_view path) const;
     // Slash-separated names from the root, with "[k]" where siblings share the name.
     std::string Path() const;
@@ -108,7 +113,7 @@ public:
 private:
     friend class Scene;
     void AttachComponent(std::shared_ptr<Component> component, const ComponentType* type);
-    void PropagateActive(bool wasVisible, bool nowVisible);
+    void PropagateActive(bool nowVisible);
     void DestroyTree(std::vector<std::shared_ptr<Object>>& graveyard);
     std::shared_ptr<Element> DetachFromParent();
 
@@ -124,16 +129,8 @@ private:
 
 } // namespace velto
 
-#include "platform/scene/TypeRegistry.h"
-
 template <class T>
 T* velto::Element::AddComponent()
 {
     return static_cast<T*>(AddComponent(ComponentTypeOf<T>::Name()));
-}
-
-template <class U>
-U* velto::ComponentOnElement(Element* element)
-{
-    return element->GetComponent<U>();
 }

@@ -2,7 +2,6 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Geometry.h"
-#include "platform/scene/TypeRegistry.h"
 
 #include <string>
 
@@ -17,6 +16,7 @@ public:
     static void Bind(Binder<Image>& b);
 
     const std::string& Sprite() const { return mSprite; }
+    // A sprite that no picture file stands behind is reported as an error (it then draws nothing).
     void SetSprite(const std::string& path);
     Color GetColor() const { return mColor; }
     void SetColor(Color color);

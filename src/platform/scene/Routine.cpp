@@ -1,6 +1,7 @@
 #include "platform/scene/Routine.h"
 
 #include "platform/services/Clock.h"
+#include "platform/services/HttpRequest.h"
 #include "platform/services/Log.h"
 
 #include <string>
@@ -13,9 +14,9 @@ void Routine::promise_type::unhandled_exception()
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Write(std::string("routine ended by an exception: ") + e.what());
+        Log::Error(std::string("routine ended by an exception: ") + e.what());
     } catch (...) {
-        Log::Write("routine ended by an unknown exception");
+        Log::Error("routine ended by an unknown exception");
     }
 }
 
@@ -40,6 +41,11 @@ void WaitUntil::await_suspend(Routine::Handle handle) const
     p.wait = Routine::WaitKind::Until;
     p.until = condition;
     p.wakeFrame = Clock::FrameCount() + 1;
+}
+
+WaitUntil WaitFor(std::shared_ptr<const HttpRequest> request)
+{
+    return WaitUntil {[request = std::move(request)] { return !request || request->IsDone(); }};
 }
 
 } // namespace velto

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace velto {
+
+class HttpRequest;
 
 // A routine: a C++20 coroutine owned by a behaviour and driven by the frame loop.
 //
@@ -84,5 +87,9 @@ struct WaitUntil {
     void await_suspend(Routine::Handle handle) const;
     void await_resume() const noexcept {}
 };
+
+// co_await WaitFor(request): resumes in the frame in which the HTTP request completed (at once when
+// it already has). The wait holds the request, so it stays valid even if the routine lets go of it.
+WaitUntil WaitFor(std::shared_ptr<const HttpRequest> request);
 
 } // namespace velto

@@ -5,6 +5,7 @@
 #include "platform/scene/Button.h"
 #include "platform/services/Clock.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/ControlQuery.h"
 #include "platform/scene/Gui.h"
 #include "platform/services/AdService.h"
 #include "platform/services/Http.h"
@@ -13,10 +14,11 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/scene/Slider.h"
+#include "platform/scene/TypeRegistry.h"
 
+#include <algorithm>
+#include <cctype>
 namespace velto {
-
-void RegisterBuiltinComponents();
 
 namespace {
 Runtime* gRuntime = nullptr;
@@ -28,7 +30,7 @@ void Guarded(Behaviour& b, const char* hook, F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Write(std::string("error in ") + std::string(b.TypeName()) + "." + hook + ": " + e.what());
+        Log::Error(std::string("error in ") + std::string(b.TypeName()) + "." + hook + ": " + e.what());
     }
 }
 } // namespace
@@ -39,12 +41,13 @@ Runtime::Options Runtime::Options::From(const AppOptions& app, bool virtualTime)
     options.dataDir = app.dataDir;
     options.seed = app.seed;
     options.virtualTime = virtualTime;
+    options.keys = app.keys;
     return options;
 }
 
-Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOptions(std::move(options))
+Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOptions(std::move(options)), mKeys(mOptions.keys)
 {
-    RegisterBuiltinComponents();
+    TypeRegistry::RegisterBuiltins();
     mPrevious = gRuntime;
     gRuntime = this;
     mSeed = mOptions.seed ? *mOptions.seed : Random::FreshSeed();
@@ -157,49 +160,51 @@ void Runtime::DeliverPause(bool paused)
 
 namespace {
 
-bool TakesInput(Element& e)
+// The control a pointer at the point may work: the nearest button or slider there, if it can be used.
+Element* UsableControlAt(const Scene& scene, Vec2 p)
 {
-    if (auto* image = e.GetComponent<Image>(); image && image->Raycast())
-        return true;
-    return e.GetComponent<Button>() || e.GetComponent<Slider>();
-}
-
-void HitWalk(Element& e, Vec2 p, Element*& best)
-{
-    if (!e.ActiveSelf())
-        return;
-    if (TakesInput(e) && e.WorldRect().Contains(p))
-        best = &e; // later in draw order lies on top
-    for (size_t i = 0; i < e.ChildCount(); ++i)
-        HitWalk(*e.GetChild(i), p, best);
-}
-
-// The nearest interactable button or slider at or above the element that took the pointer.
-Element* ControlFor(Element* hit)
-{
-    for (Element* e = hit; e; e = e->Parent()) {
-        if (auto* b = e->GetComponent<Button>())
-            return b->Interactable() ? e : nullptr;
-        if (auto* s = e->GetComponent<Slider>())
-            return s->Interactable() ? e : nullptr;
-    }
-    return nullptr;
+    Element* e = ControlQuery::ControlAt(scene, p);
+    if (!e)
+        return nullptr;
+    if (auto* b = e->GetComponent<Button>())
+        return b->Interactable() ? e : nullptr;
+    auto* s = e->GetComponent<Slider>();
+    return s && s->Interactable() ? e : nullptr;
 }
 
 } // namespace
 
-Element* Runtime::HitTest(Vec2 position) const
+namespace {
+
+// Key names compare without regard to letter case, as the key map's do.
+bool SameKeyName(std::string_view a, std::string_view b)
 {
-    Element* best = nullptr;
-    for (size_t i = 0; i < mScene->RootCount(); ++i)
-        HitWalk(*mScene->GetRoot(i), position, best);
-    return best;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+Element* Runtime::HitTest(Vec2 position) const { return ControlQuery::HitTest(*mScene, position); }
+
+bool Runtime::PressKey(std::string_view key)
+{
+    // The keys game code reads itself (a story reads on with Space or Enter), whatever they press.
+    if (SameKeyName(key, "Space"))
+        Input::KeyDown(Key::Space);
+    else if (SameKeyName(key, "Return") || SameKeyName(key, "Keypad Enter"))
+        Input::KeyDown(Key::Enter);
+    Button* button = mKeys.ButtonFor(*mScene, key);
+    if (button)
+        PressButton(*button);
+    return button != nullptr;
 }
 
 void Runtime::PointerDown(Vec2 position)
 {
     Input::PointerDown(position);
-    Element* control = ControlFor(HitTest(position));
+    Element* control = UsableControlAt(*mScene, position);
     mPointerTarget.Reset(control);
     if (!control)
         return;
@@ -228,7 +233,7 @@ void Runtime::PointerUp(Vec2 position)
         return;
     if (auto* button = control->GetComponent<Button>()) {
         button->SetHeld(false);
-        if (ControlFor(HitTest(position)) == control && control->ActiveInHierarchy())
+        if (UsableControlAt(*mScene, position) == control && control->ActiveInHierarchy())
             PressButton(*button);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/scene/Backend.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Gui.h"
+#include "platform/scene/KeyMap.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
@@ -32,16 +33,22 @@ public:
         std::optional<uint64_t> seed;      // random seed; none: a fresh one
         bool virtualTime = true;           // wall clock advances with frames only
         double wallStart = 1767225600.0;   // virtual wall clock start (2026-01-01 00:00:00 UTC)
+        KeyMap::Handlers keys;             // keys that press the button bound to a handler (KeyMap)
 
         // The options the command line asked for.
         static Options From(const AppOptions& app, bool virtualTime);
     };
+
+    // The length of a frame the loop aims at (60 frames a second); scripted frames are this long.
+    static constexpr double FRAME = 1.0 / 60.0;
 
     Runtime(Backend& backend, Options options);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The running game. The caller's promise: a runtime exists (between its construction and its
+    // destruction); code that may run without one uses CurrentOrNull.
     static Runtime& Current();
     static Runtime* CurrentOrNull();
 
@@ -69,9 +76,11 @@ public:
     void PointerDown(Vec2 position);
     void PointerMove(Vec2 position);
     void PointerUp(Vec2 position);
-    // The element that takes a pointer at position: the topmost visible element with a raycast
-    // target (an image, a button or a slider) whose rectangle holds the point.
+    // The element that takes a pointer at position (ControlQuery::HitTest).
     Element* HitTest(Vec2 position) const;
+    // A key pressed (by its SDL name): presses what the key map says the key stands for, if
+    // anything, as a tap would. Returns whether a button was pressed.
+    bool PressKey(std::string_view key);
 
     // Runs f in the input phase of the next frame (scripted input and backends use it).
     void QueueInput(std::function<void()> f) { mInputQueue.push_back(std::move(f)); }
@@ -101,6 +110,7 @@ private:
     bool mPaused = false;
     bool mQuit = false;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on
+    KeyMap mKeys;
     Runtime* mPrevious = nullptr;
 };
 

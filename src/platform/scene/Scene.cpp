@@ -2,13 +2,12 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/ElementPath.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
 
 namespace velto {
-
-Element* FindIndexedChild(const std::vector<std::shared_ptr<Element>>& children, std::string_view segment);
 
 namespace {
 Scene* gCurrent = nullptr;
@@ -39,14 +38,7 @@ Element* Scene::FindRoot(std::string_view name) const
     return nullptr;
 }
 
-Element* Scene::FindPath(std::string_view path) const
-{
-    size_t slash = path.find('/');
-    Element* root = FindIndexedChild(mRoots, path.substr(0, slash));
-    if (!root || slash == std::string_view::npos)
-        return root;
-    return root->Find(path.substr(slash + 1));
-}
+Element* Scene::FindPath(std::string_view path) const { return ElementPath::Follow(mRoots, path); }
 
 void Scene::LoadScreen(std::string name) { mPendingScreen = std::move(name); }
 
@@ -111,7 +103,7 @@ std::string Scene::EndOfFrame()
         LoadScreenNow(name);
     } catch (const std::exception& e) {
         // A screen that cannot be built leaves the current one standing.
-        Log::Write("cannot load screen " + name + ": " + e.what());
+        Log::Error("cannot load screen " + name + ": " + e.what());
         return {};
     }
     mGraveyard.clear();

@@ -18,7 +18,8 @@ public:
     Scene();
     ~Scene();
 
-    // The scene of the running game.
+    // The scene of the running game. The caller's promise: a scene exists (the runtime made one);
+    // code that may run without one uses CurrentOrNull.
     static Scene& Current();
     static Scene* CurrentOrNull();
 
@@ -27,7 +28,7 @@ public:
     Element* GetRoot(size_t index) const { return index < mRoots.size() ? mRoots[index].get() : nullptr; }
     // The root element with exactly this name, or nullptr.
     Element* FindRoot(std::string_view name) const;
-    // A path from the roots: "Canvas/DialogInfo/Content".
+    // A path from the roots: "Canvas/DialogInfo/Content" (ElementPath).
     Element* FindPath(std::string_view path) const;
 
     // Asks for the screen content/scenes/NAME.json to replace the whole tree at the end of the frame.

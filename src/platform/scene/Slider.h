@@ -2,7 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Geometry.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/scene/Call.h"
 
 #include <vector>
 
@@ -17,8 +17,8 @@ public:
     float Value() const { return mValue; }
     // Clamps to 0..1; calls the bindings when the value changes.
     void SetValue(float value);
-    // Sets the value without calling the bindings.
-    void SetValueWithoutNotify(float value);
+    // Sets the value without calling the bindings; returns whether it changed.
+    bool SetValueWithoutNotify(float value);
     const std::vector<Call>& OnValueChanged() const { return mOnValueChanged; }
     bool Interactable() const { return mInteractable; }
     Color TrackColor() const { return mTrackColor; }

@@ -2,7 +2,6 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Geometry.h"
-#include "platform/scene/TypeRegistry.h"
 
 #include <string>
 

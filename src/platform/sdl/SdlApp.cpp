@@ -10,28 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 namespace velto {
-
-std::map<std::string, std::string> KeyHandlers()
-{
-    std::map<std::string, std::string> keys {{"Space", "nextYear"}};
-    if (const char* env = std::getenv("VELTO_KEYS"); env && *env) {
-        std::stringstream list(env);
-        for (std::string pair; std::getline(list, pair, ',');) {
-            size_t eq = pair.find('=');
-            if (eq == std::string::npos || eq == 0)
-                continue;
-            std::string key = pair.substr(0, eq), handler = pair.substr(eq + 1);
-            if (handler.empty())
-                keys.erase(key);
-            else
-                keys[key] = handler;
-        }
-    }
-    return keys;
-}
 
 int RunWindowed(const AppOptions& options)
 {
@@ -40,14 +20,12 @@ int RunWindowed(const AppOptions& options)
         config.offscreen = false;
         const char* renderer = std::getenv("VELTO_RENDERER");
         config.software = renderer && std::string(renderer) == "software";
-        config.keyHandlers = KeyHandlers();
         SdlBackend backend(config);
         Runtime runtime(backend, Runtime::Options::From(options, false));
         runtime.StartScreen(options.startScreen);
 
         // Frames at the display's pace; between them the loop sleeps until the next frame is due or
         // an event arrives, so an idle game costs next to nothing.
-        constexpr double FRAME = 1.0 / 60.0;
         Uint64 frequency = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         while (!runtime.QuitRequested()) {
@@ -56,7 +34,7 @@ int RunWindowed(const AppOptions& options)
             last = now;
             runtime.Frame(dt);
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            double idle = runtime.IsPaused() ? 0.1 : FRAME - spent;
+            double idle = runtime.IsPaused() ? 0.1 : Runtime::FRAME - spent;
             if (idle > 0.001)
                 SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
         }
@@ -74,7 +52,6 @@ int RunScreenshot(const AppOptions& options)
         SdlBackend::Config config;
         config.offscreen = true;
         config.audio = false; // screenshots are silent; the transcript still lists the sounds
-        config.keyHandlers = KeyHandlers();
         SdlBackend backend(config);
         int code = 0;
         {

@@ -2,8 +2,6 @@
 
 #include "platform/services/AppOptions.h"
 
-#include <map>
-#include <string>
 
 namespace velto {
 
@@ -13,10 +11,5 @@ int RunWindowed(const AppOptions& options);
 // Renders the real frames off screen, runs the script if one is given, and writes the last frame
 // to options.screenshotOut as a PNG. Returns the process exit code.
 int RunScreenshot(const AppOptions& options);
-
-// The keyboard shortcuts: key name → the handler of the button the key presses. The game's own
-// map (Space → the next-year button), changed by $VELTO_KEYS ("Space=nextYear,N=nextYear"; an empty
-// handler removes a key).
-std::map<std::string, std::string> KeyHandlers();
 
 } // namespace velto

@@ -59,11 +59,10 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& clip)
     if (it != mChunks.end())
         return it->second;
     Mix_Chunk* chunk = nullptr;
+    // A clip with no file was reported when it was set (AudioSource::SetClip).
     auto file = Content::SoundFile(clip);
-    if (file.empty())
-        Log::Write("sound: no clip '" + clip + "' in " + Content::Dir().string());
-    else if (!(chunk = mMix->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1)))
-        Log::Write("sound: cannot read " + file.string() + ": " + SDL_GetError());
+    if (!file.empty() && !(chunk = mMix->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1)))
+        Log::Error("sound: cannot read " + file.string() + ": " + SDL_GetError());
     mChunks.emplace(clip, chunk);
     return chunk;
 }

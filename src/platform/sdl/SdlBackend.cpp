@@ -5,7 +5,6 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/scene/AudioSource.h"
-#include "platform/automation/ButtonLookup.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Gui.h"
 #include "platform/scene/Input.h"
@@ -22,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <strings.h>
 
 namespace velto {
 
@@ -175,25 +173,6 @@ void SdlBackend::Pause(Runtime& runtime, PauseTracker::Cause cause, bool on)
         runtime.QueuePause(*changed);
 }
 
-void SdlBackend::PressKey(Runtime& runtime, int keycode)
-{
-    Button* button = nullptr;
-    if (keycode == SDLK_ESCAPE || keycode == SDLK_AC_BACK) {
-        button = ButtonLookup::TopmostCancel(runtime);
-    } else {
-        const char* name = SDL_GetKeyName(keycode);
-        for (auto& [key, handler] : mConfig.keyHandlers) {
-            if (strcasecmp(key.c_str(), name) == 0) {
-                const std::string& wanted = handler;
-                button = ButtonLookup::TopmostBoundTo(runtime, [&](std::string_view h) { return h == wanted; });
-                break;
-            }
-        }
-    }
-    if (button)
-        runtime.PressButton(*button);
-}
-
 void SdlBackend::HandleEvent(const SDL_Event& event, Runtime& runtime)
 {
     Letterbox fit = InputFit();
@@ -285,7 +264,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event, Runtime& runtime)
     }
     case SDL_KEYDOWN:
         if (!event.key.repeat)
-            PressKey(runtime, event.key.keysym.sym);
+            runtime.PressKey(SDL_GetKeyName(event.key.keysym.sym));
         break;
     default:
         break;
@@ -404,89 +383,6 @@ uint32_t SdlBackend::PixelAt(int x, int y)
     SDL_Rect r {x, y, 1, 1};
     SDL_RenderReadPixels(mSdlRenderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     return pixel;
-}
-
-void SdlBackend::PushMouseButton(float x, float y, bool down)
-{
-    SDL_Event e {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-    e.button.which = 0;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<Sint32>(x);
-    e.button.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&e);
-}
-
-void SdlBackend::PushMouseMotion(float x, float y)
-{
-    SDL_Event e {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-    e.motion.which = 0;
-    e.motion.state = mMouseHeld ? SDL_BUTTON_LMASK : 0;
-    e.motion.x = static_cast<Sint32>(x);
-    e.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&e);
-}
-
-void SdlBackend::PushFinger(int64_t finger, FingerPhase phase, float x, float y)
-{
-    SDL_Event e {};
-    e.type = phase == FingerPhase::Down ? SDL_FINGERDOWN : phase == FingerPhase::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = finger;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    e.tfinger.pressure = phase == FingerPhase::Up ? 0.0f : 1.0f;
-    e.tfinger.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-    SDL_PushEvent(&e);
-}
-
-void SdlBackend::PushKey(const std::string& keyName)
-{
-    SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
-    for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
-        SDL_Event e {};
-        e.type = type;
-        e.key.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-}
-
-void SdlBackend::PushWindowChange(WindowChange change)
-{
-    auto push = [&](Uint32 type, Uint8 windowEvent = 0) {
-        SDL_Event e {};
-        e.type = type;
-        if (type == SDL_WINDOWEVENT) {
-            e.window.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-            e.window.event = windowEvent;
-        }
-        SDL_PushEvent(&e);
-    };
-    switch (change) {
-    case WindowChange::Minimised: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED); break;
-    case WindowChange::Restored: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED); break;
-    case WindowChange::FocusLost: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST); break;
-    case WindowChange::FocusGained: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED); break;
-    case WindowChange::Resized: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED); break;
-    case WindowChange::Exposed: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED); break;
-    case WindowChange::Background:
-        push(SDL_APP_WILLENTERBACKGROUND);
-        push(SDL_APP_DIDENTERBACKGROUND);
-        break;
-    case WindowChange::Foreground:
-        push(SDL_APP_WILLENTERFOREGROUND);
-        push(SDL_APP_DIDENTERFOREGROUND);
-        break;
-    case WindowChange::Quit: push(SDL_QUIT); break;
-    }
 }
 
 } // namespace velto

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/render/Letterbox.h"
-#include "platform/sdl/PauseTracker.h"
+#include "platform/scene/PauseTracker.h"
 #include "platform/sdl/Picture.h"
 #include "platform/scene/Backend.h"
 
@@ -37,9 +37,6 @@ public:
         bool software = false;
         bool audio = true;
         std::filesystem::path fontFile; // empty: GlyphCache::FindFont
-        // Keys (SDL key names, "Space") that press the visible button bound to a handler, as a tap.
-        // Escape and a phone's back key always press the topmost close or cancel button.
-        std::map<std::string, std::string> keyHandlers;
         std::string title = "velto";
     };
 
@@ -74,15 +71,6 @@ public:
 
     // Handles one SDL event as PollEvents does (PollEvents takes them from SDL's queue).
     void HandleEvent(const SDL_Event& event, Runtime& runtime);
-    // Puts events on SDL's queue as the window system would, in window coordinates (touches in
-    // 0..1 of the window), for tests and tools that drive the game from outside.
-    void PushMouseButton(float x, float y, bool down);
-    void PushMouseMotion(float x, float y);
-    enum class FingerPhase { Down, Motion, Up };
-    void PushFinger(int64_t finger, FingerPhase phase, float x, float y);
-    void PushKey(const std::string& keyName);
-    enum class WindowChange { Minimised, Restored, FocusLost, FocusGained, Background, Foreground, Resized, Exposed, Quit };
-    void PushWindowChange(WindowChange change);
 
     // Frames asked to be presented, and frames actually drawn.
     int Presents() const { return mPresents; }
@@ -94,7 +82,6 @@ public:
 
 private:
     void Pause(Runtime& runtime, PauseTracker::Cause cause, bool on);
-    void PressKey(Runtime& runtime, int keycode);
 
     Config mConfig;
     SDL_Window* mWindow = nullptr;

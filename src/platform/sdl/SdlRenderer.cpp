@@ -100,10 +100,8 @@ std::filesystem::path SdlRenderer::SpriteFile(const std::string& sprite)
     auto key = Content::Dir() / sprite;
     auto it = mSpriteFiles.find(key);
     if (it == mSpriteFiles.end()) {
-        auto file = Content::SpriteFile(sprite);
-        if (file.empty())
-            Log::Write("image: no sprite '" + sprite + "' in " + Content::Dir().string());
-        it = mSpriteFiles.emplace(key, file).first;
+        // A sprite with no file was reported when it was set (Image::SetSprite).
+        it = mSpriteFiles.emplace(key, Content::SpriteFile(sprite)).first;
     }
     return it->second;
 }

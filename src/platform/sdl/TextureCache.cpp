@@ -161,7 +161,7 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
         auto svg = Svg(r.file);
         if (!svg) {
             if (!mReported[r.file.string()]++)
-                Log::Write("image: cannot read the picture " + r.file.string());
+                Log::Error("image: cannot read the picture " + r.file.string());
             Store(key, {});
             continue;
         }
@@ -270,7 +270,7 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             if (!failed[j])
                 picture = std::make_unique<ScaledPicture>(std::move(job.small), job.rasterWidth, job.rasterHeight, job.width, job.height);
             else if (!mReported[std::get<0>(job.key)]++)
-                Log::Write("image: cannot draw the picture " + std::get<0>(job.key));
+                Log::Error("image: cannot draw the picture " + std::get<0>(job.key));
             Entry& e = Store(job.key, {});
             if (picture) {
                 e.bytes = picture->Bytes();
@@ -289,7 +289,7 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
                 SDL_DestroyTexture(textures[j]);
             auto& name = std::get<0>(jobs[j].key);
             if (!mReported[name]++)
-                Log::Write("image: cannot draw the picture " + name);
+                Log::Error("image: cannot draw the picture " + name);
         }
         Store(jobs[j].key, t);
     }
@@ -344,7 +344,7 @@ SDL_Surface* TextureCache::PngSurface(const std::filesystem::path& file)
         SDL_FreeSurface(loaded);
     }
     if (!argb && !mReported[name]++)
-        Log::Write("image: cannot read the picture " + name + ": " + IMG_GetError());
+        Log::Error("image: cannot read the picture " + name + ": " + IMG_GetError());
     mPngs[name] = argb;
     return argb;
 }

@@ -99,7 +99,17 @@ void AdService::Poll(double gameTime)
     }
 }
 
-void AdService::Reset() { S() = State {}; }
+namespace {
+uint64_t gRun = 0;
+}
+
+void AdService::Reset()
+{
+    S() = State {};
+    ++gRun;
+}
+
+uint64_t AdService::Run() { return gRun; }
 
 void AdService::Present(const InterstitialAd& ad)
 {
@@ -108,7 +118,7 @@ void AdService::Present(const InterstitialAd& ad)
     if (s.presenter)
         s.presenter(impression);
     else
-        Log::Write("an ad of " + ad.UnitId() + " was shown, but nothing presents ads");
+        Log::Error("an ad of " + ad.UnitId() + " was shown, but nothing presents ads");
 }
 
 void InterstitialAd::LoadAd(const AdRequest&)

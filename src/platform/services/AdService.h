@@ -74,6 +74,8 @@ public:
     static void Poll(double gameTime);
     // Forgets everything: not started, no pending notification, the default options (a new run).
     static void Reset();
+    // Counts the resets: what was made for an earlier run of the service belongs to that run.
+    static uint64_t Run();
 
 private:
     friend class InterstitialAd;

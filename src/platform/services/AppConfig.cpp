@@ -1,9 +1,8 @@
 #include "platform/services/AppConfig.h"
 
-#include "platform/scene/Content.h"
+#include "platform/services/TextFile.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -12,8 +11,6 @@
 namespace velto {
 
 namespace {
-
-constexpr size_t MAX_CONFIG_BYTES = 256 * 1024;
 
 std::vector<AppConfig::Range>& Ranges()
 {
@@ -51,25 +48,7 @@ nlohmann::json& Values()
 
 nlohmann::json ReadObject(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(file.string() + ": cannot read the configuration file");
-    // A configuration is a few hundred bytes; a device or a huge file is refused, not read whole.
-    std::string text(MAX_CONFIG_BYTES + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > MAX_CONFIG_BYTES)
-        throw std::runtime_error(file.string() + ": the configuration file is larger than " +
-            std::to_string(MAX_CONFIG_BYTES / 1024) + " KiB");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i)
-            line += text[i] == '\n';
-        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + e.what());
-    }
+    nlohmann::json j = TextFile::ReadJson(file, TextFile::CONFIG_BYTES, file.string());
     if (!j.is_object())
         throw std::runtime_error(file.string() + ": the configuration must be a JSON object of keys and values");
     return j;
@@ -102,7 +81,7 @@ bool FitsInt(const nlohmann::json& value)
 
 } // namespace
 
-std::filesystem::path AppConfig::DefaultFile() { return Content::Dir() / "config" / "velto.json"; }
+std::filesystem::path AppConfig::DefaultFile(const std::filesystem::path& contentDir) { return contentDir / "config" / "velto.json"; }
 
 void AppConfig::Load(const std::filesystem::path& defaults, const std::filesystem::path& overrides)
 {

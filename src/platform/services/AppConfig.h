@@ -26,8 +26,8 @@ public:
     // Loads the defaults and the override file (empty path: none). Throws std::runtime_error naming
     // the file and the key on a bad file.
     static void Load(const std::filesystem::path& defaults, const std::filesystem::path& overrides);
-    // The default file under the content folder.
-    static std::filesystem::path DefaultFile();
+    // The default file under a content folder.
+    static std::filesystem::path DefaultFile(const std::filesystem::path& contentDir);
 
     static std::string GetString(std::string_view key, const std::string& def = {});
     static int GetInt(std::string_view key, int def = 0);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct AppOptions {
     std::filesystem::path scriptFile;
     std::filesystem::path screenshotOut;
     bool headless = false;
+    // Keys that press the button bound to a handler ("Space" → "nextYear").
+    std::map<std::string, std::string> keys;
 };
 
 } // namespace velto

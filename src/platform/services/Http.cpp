@@ -66,13 +66,6 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
 
 } // namespace
 
-WaitUntil HttpRequest::Wait() const
-{
-    // Holds the request, so the wait stays valid even if the routine lets go of it.
-    auto self = shared_from_this();
-    return WaitUntil {[self] { return self->IsDone(); }};
-}
-
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& options)
 {
     auto request = std::make_shared<HttpRequest>();

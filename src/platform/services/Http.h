@@ -1,36 +1,12 @@
 #pragma once
 
-#include "platform/scene/Routine.h"
+#include "platform/services/HttpRequest.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace velto {
-
-// One HTTP GET in flight. It completes on the main thread, in the routine phase of a frame
-// (Http::Poll), so a routine that awaits it resumes in the frame the answer arrived.
-class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
-public:
-    bool IsDone() const { return mDone; }
-    // Empty on success; otherwise what went wrong (no connection, TLS refused, time-out, HTTP status).
-    const std::string& Error() const { return mError; }
-    const std::string& Body() const { return mBody; }
-    long Status() const { return mStatus; }
-    const std::string& Url() const { return mUrl; }
-
-    // co_await request->Wait(); resumes once the request has completed.
-    WaitUntil Wait() const;
-
-private:
-    friend class Http;
-    std::string mUrl;
-    std::string mError;
-    std::string mBody;
-    long mStatus = 0;
-    bool mDone = false;
-    void* mEasy = nullptr;
-};
 
 // HTTP GET over libcurl's multi interface, polled from the frame loop. TLS certificates and host
 // names are always verified (against the system's store, or a CA bundle when one is configured);

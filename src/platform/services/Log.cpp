@@ -14,7 +14,7 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::vector<std::pair<int, Log::Sink>> sinks;
+    std::vector<std::pair<int, Log::LevelSink>> sinks;
     int nextToken = 1;
     bool toStderr = true;
     int fileToken = 0;
@@ -38,11 +38,15 @@ void WriteLine(std::FILE* out, std::string_view line)
 
 } // namespace
 
-void Log::Write(std::string_view line)
+void Log::Write(std::string_view line) { Emit(LogLevel::Debug, line); }
+
+void Log::Error(std::string_view line) { Emit(LogLevel::Error, line); }
+
+void Log::Emit(LogLevel level, std::string_view line)
 {
     LogState& state = State();
     bool toStderr;
-    std::vector<Sink> sinks;
+    std::vector<LevelSink> sinks;
     {
         std::lock_guard lock(state.mutex);
         toStderr = state.toStderr;
@@ -53,11 +57,16 @@ void Log::Write(std::string_view line)
     // Sinks run outside the lock, so a sink may itself log or add and remove sinks.
     if (toStderr)
         WriteLine(stderr, line);
-    for (const Sink& sink : sinks)
-        sink(line);
+    for (const LevelSink& sink : sinks)
+        sink(level, line);
 }
 
 int Log::AddSink(Sink sink)
+{
+    return AddSink(LevelSink([sink = std::move(sink)](LogLevel, std::string_view line) { sink(line); }));
+}
+
+int Log::AddSink(LevelSink sink)
 {
     LogState& state = State();
     std::lock_guard lock(state.mutex);

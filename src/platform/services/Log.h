@@ -6,16 +6,26 @@
 
 namespace velto {
 
+// Debug lines say what the game does (a refused purchase is one: the player is told in the game);
+// errors are faults of the game or its content (a handler that throws, a screen that cannot load,
+// a missing picture), which a scripted run must not pass over.
+enum class LogLevel { Debug, Error };
+
 // The debug log: one line per message. Lines go to every installed sink in the order the sinks
 // were added: stderr (unless turned off), the --log file, and the headless transcript.
 class Log {
 public:
     using Sink = std::function<void(std::string_view line)>;
+    using LevelSink = std::function<void(LogLevel level, std::string_view line)>;
 
-    // Writes one line (a trailing newline is not needed and is not added to the text).
+    // Writes one debug line (a trailing newline is not needed and is not added to the text).
     static void Write(std::string_view line);
+    // Writes one line that reports an error. It reads like any other line; sinks that ask for the
+    // level can tell it apart.
+    static void Error(std::string_view line);
     // Adds a sink; returns a token for RemoveSink.
     static int AddSink(Sink sink);
+    static int AddSink(LevelSink sink);
     static void RemoveSink(int token);
     // Whether lines are also written to stderr (on by default; the headless runner turns it off
     // because its transcript already carries every line).
@@ -23,6 +33,9 @@ public:
     // Opens (appending) a file that receives every line; false with a message on stderr if it cannot.
     static bool OpenFile(const std::string& path);
     static void CloseFile();
+
+private:
+    static void Emit(LogLevel level, std::string_view line);
 };
 
 } // namespace velto

@@ -304,7 +304,7 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t def) const
     if (rc == SQLITE_ROW)
         return ClampedColumn(read.Get(), 0);
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return def;
 }
 
@@ -337,7 +337,7 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::List() const
         out.emplace_back(std::string(text ? text : "", static_cast<size_t>(size)), ClampedColumn(read.Get(), 1));
     }
     if (rc != SQLITE_DONE)
-        Log::Write("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
+        Log::Error("Cannot list the settings in " + mFile.string() + ": " + sqlite3_errmsg(mDb));
     return out;
 }
 
@@ -366,7 +366,7 @@ bool Settings::SetInt(std::string_view key, int32_t value)
         gInstalled->SetInt(key, value);
         return true;
     } catch (const SettingsError& e) {
-        Log::Write(std::string("error: ") + e.what());
+        Log::Error(e.what());
         if (WriteFailureHandler())
             WriteFailureHandler()(key);
         return false;

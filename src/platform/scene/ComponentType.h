@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace velto {
+
+class Component;
+class Element;
+class FieldValue;
+
+// The argument a binding passes to its handler.
+using HandlerArg = std::variant<std::monostate, int, float, std::string>;
+
+enum class ArgKind { None, Int, Float, String };
+
+// A public handler of a component class, callable by name from the content.
+struct HandlerInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const HandlerArg&)> call;
+};
+
+// Where a field's value is being read: how to find the elements it names, and how messages say
+// where it stands.
+struct FieldContext {
+    std::function<Element*(const std::string& path)> findElement; // path relative to the file's top
+    std::string where; // "file: element path" for messages
+};
+
+// A field of a component class that the content sets by name.
+struct FieldInfo {
+    std::string name;
+    // Sets the field from its value in the file; throws ContentError (with ctx.where) on a bad value.
+    std::function<void(Component&, const FieldValue&, const FieldContext&)> set;
+    bool deferred = false; // references and calls resolve after the whole file is built
+};
+
+// A component class known by name: how to make one, its handlers and its fields.
+struct ComponentType {
+    std::string name;
+    std::function<std::shared_ptr<Component>()> create;
+    std::map<std::string, HandlerInfo, std::less<>> handlers;
+    std::map<std::string, FieldInfo, std::less<>> fields;
+    bool isBehaviour = false;
+
+    const HandlerInfo* FindHandler(std::string_view handler) const;
+};
+
+// The registered type of the C++ class T (set when T registers).
+template <class T>
+struct ComponentTypeOf {
+    static const ComponentType*& Slot()
+    {
+        static const ComponentType* type = nullptr;
+        return type;
+    }
+    static std::string_view Name() { return Slot() ? std::string_view(Slot()->name) : std::string_view(); }
+};
+
+} // namespace velto

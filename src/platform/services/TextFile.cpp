@@ -1,0 +1,85 @@
+#include "platform/services/TextFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <system_error>
+
+namespace velto {
+
+namespace {
+
+size_t LineAt(const std::string& text, size_t byte)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i)
+        line += text[i] == '\n';
+    return line;
+}
+
+// The byte at which nesting first goes deeper than the limit, or npos. Brackets inside strings do
+// not count.
+size_t TooDeepAt(const std::string& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+std::string TextFile::Read(const std::filesystem::path& file, size_t maxBytes, const std::string& shown)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw TextFileError(shown + ": is a folder, not a file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw TextFileError(shown + ": cannot be read (no such file?)");
+    // Read in pieces up to the cap: the size a special file reports says nothing.
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes)
+            throw TextFileError(shown + ": larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    if (in.bad())
+        throw TextFileError(shown + ": cannot be read");
+    return text;
+}
+
+nlohmann::json TextFile::ParseJson(const std::string& text, const std::string& shown)
+{
+    if (size_t at = TooDeepAt(text, MAX_JSON_DEPTH); at != std::string::npos)
+        throw TextFileError(shown + ":" + std::to_string(LineAt(text, at)) + ": nested deeper than " +
+            std::to_string(MAX_JSON_DEPTH) + " levels");
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw TextFileError(shown + ":" + std::to_string(LineAt(text, e.byte)) + ": " + e.what());
+    }
+}
+
+nlohmann::json TextFile::ReadJson(const std::filesystem::path& file, size_t maxBytes, const std::string& shown)
+{
+    return ParseJson(Read(file, maxBytes, shown), shown);
+}
+
+} // namespace velto
