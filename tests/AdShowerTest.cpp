@@ -10,6 +10,7 @@
 #include "launch/AdManager1.h"
 #include "launch/AdManager2.h"
 #include "launch/AdShower.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AppConfig.h"
@@ -86,9 +87,15 @@ TEST_F(Ads, ALoadedAdIsShownAtOnceAndTheNextOneRequested)
     EXPECT_EQ(Count(h, "Ad Show"), 0u);
 
     // The overlay shows a creative with its caption, and its close control takes it away.
-    EXPECT_NE(h.Label("HouseAd/Card/Caption"), "");
+    EXPECT_EQ(h.Label("HouseAd/Band/mCaption"), "每年行情都在变：\n低买高卖，做商海里最精明的那个人！");
+    EXPECT_EQ(h.ComponentAt<Image>("HouseAd/mCreative").Sprite(), "Sprites/Ads/HouseAd0");
     ASSERT_EQ(h.Press("CloseAd"), "");
     EXPECT_EQ(Overlays(h), 0);
+
+    // The next ad shows the next creative.
+    h.Frames(120);
+    Shower(h).ShowAds();
+    EXPECT_EQ(h.ComponentAt<Image>("HouseAd/mCreative").Sprite(), "Sprites/Ads/HouseAd1");
 }
 
 TEST_F(Ads, AnAdThatLoadsWhileTheRoutineWaitsIsShownTheMomentItArrives)
