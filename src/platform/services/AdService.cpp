@@ -4,6 +4,7 @@
 #include "platform/services/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velto {
 
@@ -79,8 +80,11 @@ void AdService::Poll(double gameTime)
     State& s = S();
     if (s.readyDue) {
         s.readyDue = false;
-        if (auto ready = s.onReady)
-            ready(AdInitStatus {"house ads ready, fill rate " + std::to_string(s.options.fillRate)});
+        if (auto ready = s.onReady) {
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%g", s.options.fillRate);
+            ready(AdInitStatus {std::string("house ads ready, fill rate ") + rate});
+        }
     }
     // Due notifications in the order they were asked for; a handler may ask for new ones, which
     // wait for their own time.
