@@ -83,6 +83,9 @@ TEST(Http, AnswersFailuresAndLimits)
     quick.timeoutSeconds = 0.3;
     Http::Options small;
     small.maxBodyBytes = 1000;
+    Http::Options never, backwards;
+    never.timeoutSeconds = 0;
+    backwards.timeoutSeconds = -1;
     const Case cases[] = {
         {local.Url("/velto.php?bundleid=com.velto.game&build=1"), {}, R"({"errorCode":0,"q":"com.velto.game"})", ""},
         {local.Url("/missing"), {}, "", "HTTP 404"},
@@ -90,6 +93,9 @@ TEST(Http, AnswersFailuresAndLimits)
         {local.Url("/big"), small, "", "larger than 1000 bytes"},
         {"http://127.0.0.1:1/velto.php", {}, "", "onnect"},
         {"file:///etc/passwd", {}, "", "rotocol"},
+        // A time-out of 0 or below fails the request instead of letting a silent server hold it.
+        {local.Url("/slow"), never, "", "time-out must be more than 0"},
+        {local.Url("/slow"), backwards, "", "time-out must be more than 0"},
     };
     for (auto& c : cases) {
         auto request = Http::Get(c.url, c.options);

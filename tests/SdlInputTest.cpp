@@ -239,6 +239,31 @@ TEST(SdlInput, KeysPressTheButtonsATapWould)
     }
 }
 
+// Space and Enter also reach game code that reads keys (a story reads on with them), in the frame
+// they went down only; other keys do not.
+TEST(SdlInput, SpaceAndEnterAreReadableKeys)
+{
+    struct Case {
+        const char* key;
+        bool space, enter;
+    };
+    const Case cases[] = {
+        {"Space", true, false},
+        {"Return", false, true},
+        {"Keypad Enter", false, true},
+        {"A", false, false},
+    };
+    Harness h(Harness::OffScreen());
+    for (const Case& c : cases) {
+        SdlEvents::Key(h.Sdl(), c.key);
+        h.Frames(1);
+        EXPECT_EQ(Input::GetKeyDown(Key::Space), c.space) << c.key;
+        EXPECT_EQ(Input::GetKeyDown(Key::Enter), c.enter) << c.key;
+        h.Frames(1);
+        EXPECT_FALSE(Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter)) << c.key << ", a frame later";
+    }
+}
+
 TEST(HeadlessInput, KeysPressTheButtonsATapWould)
 {
     Harness h;

@@ -1,11 +1,15 @@
 #include "MainMenu.h"
 
+#include "game/LifeExtension.h"
+#include "launch/AdShower.h"
+#include "launch/LogUtils.h"
 #include "model/Boss.h"
 #include "model/Constant.h"
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
 #include "platform/scene/Content.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Money.h"
 #include "platform/services/Random.h"
@@ -13,6 +17,9 @@
 #include "platform/services/Settings.h"
 #include "platform/services/TextFormat.h"
 #include "trading/DialogUtils.h"
+#include "trading/StoreListItem.h"
+#include "trading/TabBtn.h"
+#include "trading/TouZiListItem.h"
 #include "trading/Utils.h"
 
 #include <algorithm>
@@ -71,7 +78,17 @@ void MainMenu::Bind(Binder<MainMenu>& b)
     b.Handler("paihangClose", &MainMenu::paihangClose);
     b.Handler("dialogInfoOpen", &MainMenu::dialogInfoOpen);
     b.Handler("dialogInfoClose", &MainMenu::dialogInfoClose);
+    b.Handler("xiaofeiOpen", &MainMenu::xiaofeiOpen);
+    b.Handler("xiaofeiClose", &MainMenu::xiaofeiClose);
+    b.Handler("yuehuiOpen", &MainMenu::yuehuiOpen);
+    b.Handler("yuehuiClose", &MainMenu::yuehuiClose);
     b.Handler("SwitchToTab", &MainMenu::SwitchToTab);
+    b.Handler("guanggaoOK1", &MainMenu::guanggaoOK1);
+    b.Handler("guanggaoOK2", &MainMenu::guanggaoOK2);
+    b.Handler("guanggaoClose", &MainMenu::guanggaoClose);
+    b.Handler("haopingInfoJump", &MainMenu::haopingInfoJump);
+    b.Handler("haopingInfoOK", &MainMenu::haopingInfoOK);
+    b.Handler("haopingInfoClose", &MainMenu::haopingInfoClose);
     b.Handler("BuyStoreCapacity", &MainMenu::BuyStoreCapacity);
 
     b.Field("AgeInfo", &MainMenu::AgeInfo);
@@ -95,6 +112,7 @@ void MainMenu::Awake()
     StoreManager::Instance().Reset();
     StockManager::Instance().Reset();
     dialogInfo.Reset(DialogUtils::FindDialogInfo());
+    backgroudTime = Clock::WallNow();
 }
 
 void MainMenu::Start()
@@ -235,6 +253,84 @@ void MainMenu::ShowSummary()
     Settings::SetInt(SettingsKeys::SCORE, std::max(best, total));
 }
 
+// ---- The end-of-life offers
+
+void MainMenu::guanggaoOK1()
+{
+    if (auto* shower = GetElement()->GetComponent<AdShower>())
+        shower->ShowAds();
+    Show(GuanggaoInfo, false);
+    ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS);
+    SetTotalAge();
+    nextYear();
+}
+
+void MainMenu::guanggaoOK2()
+{
+    Show(GuanggaoInfo, false);
+    if (!LifeExtension::CanPayOffer(zhuanshiNum)) {
+        Utils::PlayClickAudio();
+        SetPanelContent(dialogInfo, "钻石不足，请充值后尝试！");
+        Show(dialogInfo, true);
+        nextYear();
+        return;
+    }
+    zhuanshiNum = Money::Sub(zhuanshiNum, LifeExtension::OFFER_DIAMONDS);
+    Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
+    ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS);
+    SetTotalAge();
+    nextYear();
+}
+
+void MainMenu::guanggaoClose()
+{
+    Show(GuanggaoInfo, false);
+    nextYear();
+}
+
+void MainMenu::haopingInfoJump()
+{
+    isInHaoping = true;
+    backgroudTime = Clock::WallNow();
+}
+
+void MainMenu::OnApplicationPause(bool paused)
+{
+    const double now = Clock::WallNow();
+    LogUtils::D(std::string("OnApplicationPause paused ") + (paused ? "True" : "False"));
+    LogUtils::D("OnApplicationPause second " + TextFormat::G(LifeExtension::SecondOfMinute(now)));
+    if (!isInHaoping)
+        return;
+    if (paused) {
+        backgroudTime = now;
+        return;
+    }
+    if (LifeExtension::RateUsEarned(backgroudTime, now))
+        haopingInfoOK();
+    else
+        haopingInfoClose();
+}
+
+void MainMenu::haopingInfoOK()
+{
+    Show(HaopingInfo, false);
+    ageMax = Money::Add(ageMax, LifeExtension::RATE_US_YEARS);
+    SetTotalAge();
+    haopingFlag = 1;
+    Settings::SetInt(SettingsKeys::HAOPING_FLAG, 1);
+    SetPanelContent(dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
+    Show(dialogInfo, true);
+    nextYear();
+    isInHaoping = false;
+}
+
+void MainMenu::haopingInfoClose()
+{
+    Show(HaopingInfo, false);
+    nextYear();
+    isInHaoping = false;
+}
+
 // ---- The market
 
 std::array<int32_t, 8> MainMenu::ShichangUpdate()
@@ -306,6 +402,14 @@ void MainMenu::dialogInfoOpen()
 
 void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
 
+void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
+
+void MainMenu::xiaofeiClose() { ShowCanvasPanel("MenuXiaofei", false); }
+
+void MainMenu::yuehuiOpen() { ShowCanvasPanel("MenuYueHui", true); }
+
+void MainMenu::yuehuiClose() { ShowCanvasPanel("MenuYueHui", false); }
+
 // ---- Labels, lists and tabs
 
 void MainMenu::RefreshMoney()
@@ -326,7 +430,12 @@ void MainMenu::RefreshTouZi()
     const auto& market = StoreManager::Instance().MarketItemList;
     for (size_t k = 0; k < market.size(); ++k) {
         Element* row = Content::Instantiate("Prefabs/TouZiListItem", root);
-        // The row's TouZiListItem draws itself from the entry it is given in mStoreItem.
+        // The row draws itself from the entry it is given; filled now, it is never drawn blank even
+        // when this runs after the frame's starts (from the screen's own start).
+        if (auto* item = row->GetComponent<TouZiListItem>()) {
+            item->mStoreItem = market[k];
+            item->Fill();
+        }
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -342,7 +451,11 @@ void MainMenu::RefreshStore()
         Element::Destroy(root->GetChild(root->ChildCount() - 1));
     for (size_t k = 0; k < count; ++k) {
         Element* row = Content::Instantiate("Prefabs/StoreListItem", root);
-        // The row's StoreListItem shows the live warehouse entry it is given in mStoreItem.
+        // The row shows the live warehouse entry itself, not a copy, filled at once as above.
+        if (auto* item = row->GetComponent<StoreListItem>()) {
+            item->mStoreItem = held[k];
+            item->Fill();
+        }
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -351,8 +464,13 @@ void MainMenu::SwitchToTab(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= mTabPage.size())
         return;
-    for (size_t i = 0; i < mTabPage.size(); ++i)
-        Show(mTabPage[i], static_cast<int>(i) == index);
+    for (size_t i = 0; i < mTabPage.size(); ++i) {
+        const bool selected = static_cast<int>(i) == index;
+        Show(mTabPage[i], selected);
+        Element* button = i < mTabBtn.size() ? mTabBtn[i].Get() : nullptr;
+        if (auto* tab = button ? button->GetComponent<TabBtn>() : nullptr)
+            tab->SetSelected(selected);
+    }
 }
 
 void MainMenu::BuyStoreCapacity()
@@ -381,6 +499,13 @@ void MainMenu::Show(const Ref<Element>& panel, bool shown)
 {
     if (Element* e = panel.Get())
         e->SetActive(shown);
+}
+
+void MainMenu::ShowCanvasPanel(const char* name, bool shown)
+{
+    Element* canvas = Scene::Current().FindRoot("Canvas");
+    if (Element* panel = canvas ? canvas->FindChild(name) : nullptr)
+        panel->SetActive(shown);
 }
 
 void MainMenu::SetTotalAge()

@@ -39,6 +39,8 @@ public:
     static std::string GetIconPath(std::string_view name);
     // Image path of the icon of goods number type; empty for a number outside 0-7.
     static std::string GetMarketItemIconPath(int32_t type);
+    // Name of goods number type; empty for a number outside 0-7.
+    static std::string GetMarketItemName(int32_t type);
 };
 
 } // namespace velto

@@ -7,10 +7,15 @@ namespace velto {
 
 Ref<Element> DialogUtils::dialogInfo;
 
-Element* DialogUtils::FindDialogInfo()
+Element* DialogUtils::Canvas()
 {
     Scene* scene = Scene::CurrentOrNull();
-    Element* canvas = scene ? scene->FindRoot("Canvas") : nullptr;
+    return scene ? scene->FindRoot("Canvas") : nullptr;
+}
+
+Element* DialogUtils::FindDialogInfo()
+{
+    Element* canvas = Canvas();
     Element* found = nullptr;
     // The count is read again at each step.
     for (size_t i = 0; canvas && i < canvas->ChildCount(); ++i)

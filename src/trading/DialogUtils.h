@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/scene/Content.h"
+#include "platform/scene/ContentError.h"
 #include "platform/scene/Element.h"
 
 #include <string>
+#include <string_view>
 
 namespace velto {
 
@@ -22,6 +25,25 @@ public:
 
     // The cached message box element (empty until a call found one, or once it has gone away).
     static Ref<Element> dialogInfo;
+
+    // Creates the UI template at path as the last child of parent (so it is drawn above its
+    // siblings) and returns its component T, whose Awake has run and whose Start has not: the
+    // caller fills its public fields now. Throws ContentError when the template cannot be built or
+    // its root carries no T; nullptr when parent is gone.
+    template <class T>
+    static T* Open(std::string_view path, Element* parent)
+    {
+        Element* root = Content::Instantiate(path, parent);
+        if (!root)
+            return nullptr;
+        T* component = root->GetComponent<T>();
+        if (!component)
+            throw ContentError(std::string(path) + ": the template's root '" + root->Name() + "' has no " +
+                               std::string(ComponentTypeOf<T>::Name()));
+        return component;
+    }
+    // The screen's "Canvas" root, or nullptr.
+    static Element* Canvas();
 };
 
 } // namespace velto

@@ -91,6 +91,16 @@ void Harness::Reload(const std::string& screen)
     Frames(2); // the load happens at the end of the first frame, Start in the second
 }
 
+void Harness::StartLife(bool reload)
+{
+    if (reload)
+        Reload("Main");
+    else
+        Open("Main");
+    EXPECT_EQ(Press("startInfoClose"), "");
+    EXPECT_EQ(Press("hangqingClose"), "");
+}
+
 void Harness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)

@@ -58,6 +58,9 @@ public:
     // screen's first frame.
     void Reload(const std::string& screen = "Main");
     void Frames(int n);
+    // Opens the game screen (or, with reload, loads it again for a new life) and closes the start
+    // text and the year's headlines with their own buttons, as a player does first.
+    void StartLife(bool reload = false);
 
     // Runs script lines (press, click, tap, key …); returns "" or the runner's error message.
     std::string Run(const std::string& script);

@@ -1,5 +1,7 @@
 #include "platform/scene/Input.h"
 
+#include <array>
+
 namespace velto {
 
 namespace {
@@ -7,6 +9,7 @@ struct State {
     bool down = false, held = false, up = false;
     Vec2 position;
     std::vector<Touch> touches;
+    std::array<bool, 2> keysDown {};
 };
 State& S()
 {
@@ -26,11 +29,14 @@ Touch Input::GetTouch(int index)
     return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch {};
 }
 
+bool Input::GetKeyDown(Key key) { return S().keysDown[static_cast<size_t>(key)]; }
+
 void Input::BeginFrame()
 {
     auto& s = S();
     s.down = false;
     s.up = false;
+    s.keysDown.fill(false);
     // Touches that ended are gone; the ones still held are stationary until they move.
     std::vector<Touch> kept;
     for (auto& t : s.touches) {
@@ -73,5 +79,7 @@ void Input::TouchEvent(const Touch& touch)
     }
     touches.push_back(touch);
 }
+
+void Input::KeyDown(Key key) { S().keysDown[static_cast<size_t>(key)] = true; }
 
 } // namespace velto

@@ -8,14 +8,18 @@ namespace velto {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+// The keys game code reads directly; everything else a key does goes through button bindings.
+enum class Key { Space, Enter };
+
 struct Touch {
     int id = 0;
     Vec2 position; // canvas units
     TouchPhase phase = TouchPhase::Began;
 };
 
-// The pointer state of the current frame, for game code that reads input directly (the story
-// scenes advance on a tap). Button presses do not need it: they arrive through bindings.
+// The pointer and key state of the current frame, for game code that reads input directly (the
+// story scenes advance on a tap, or on Space or Enter on a desktop). Button presses do not need it:
+// they arrive through bindings.
 class Input {
 public:
     // True in the frame the primary mouse button went down (a touch that began in an earlier frame
@@ -26,6 +30,8 @@ public:
     static Vec2 MousePosition();
     static int TouchCount();
     static Touch GetTouch(int index);
+    // True in the frame the key went down (a held key's repeats do not count).
+    static bool GetKeyDown(Key key);
 
     // Fed by the frame loop.
     static void BeginFrame();
@@ -35,6 +41,7 @@ public:
     static void PointerMove(Vec2 position);
     static void PointerUp(Vec2 position);
     static void TouchEvent(const Touch& touch);
+    static void KeyDown(Key key);
 };
 
 } // namespace velto

@@ -1,0 +1,22 @@
+#include "trading/Store.h"
+
+#include "model/StoreManager.h"
+#include "platform/services/TextFormat.h"
+
+namespace velto {
+
+VELTO_COMPONENT(Store);
+
+void Store::Bind(Binder<Store>& b) { b.Field("mCapacityNumber", &Store::mCapacityNumber); }
+
+void Store::Update()
+{
+    Text* label = mCapacityNumber.Get();
+    if (!label)
+        return;
+    const StoreManager& store = StoreManager::Instance();
+    label->SetText(TextFormat::Format("({0:D}/{1:D})",
+        {int64_t {store.GetUsedStoreCapacity()}, int64_t {store.StoreCapacity}}));
+}
+
+} // namespace velto
