@@ -1,6 +1,5 @@
 // The game screen's investment and holdings lists, its warehouse listener and the capacity
-// dialog, on a small screen of our own whose list containers are set (the real screen leaves
-// them unset until the row templates exist).
+// dialog, on a small screen of our own with stand-in row templates.
 #include "support/Harness.h"
 #include "support/TempDir.h"
 

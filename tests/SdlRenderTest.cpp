@@ -12,7 +12,7 @@
 #include "platform/automation/ScriptRunner.h"
 #include "platform/scene/Text.h"
 #include "platform/sdl/Picture.h"
-#include "platform/sdl/ScaledPicture.h"
+#include "platform/render/ScaledPicture.h"
 #include "platform/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>

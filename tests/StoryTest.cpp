@@ -1,6 +1,6 @@
-// The story player on the real game screen: the eleven scenes of the introduction with their
-// templates and pictures, the end that loads "Main", and the input rule (a new press or a touch
-// that has just begun reads on once a frame; a held touch does not; Space and Enter do).
+// The story player on the real screens: the eleven scenes of the introduction from a first start,
+// with their templates and pictures, the end that loads "Main", and the input rule (a new press or
+// a touch that has just begun reads on once a frame; a held touch does not; Space and Enter do).
 #include "support/Harness.h"
 
 #include "lifestyle/Dating.h"
@@ -50,13 +50,13 @@ std::string Picture(Element* story, const char* child)
 
 std::string Line(Element* story) { return story->Find("Box/mText")->GetComponent<Text>()->GetText(); }
 
-// Opens the game screen and puts an introduction, as a first start shows it, over it.
-Element* StartIntroduction(Harness& h)
+// A first start: the start screen's start button shows its own hidden "Story0", which plays the
+// introduction.
+void StartIntroduction(Harness& h)
 {
-    h.Open();
-    Element* story = Content::Instantiate("Prefabs/Story0", h.runtime->GetScene().FindRoot("Canvas"));
-    h.Frames(1);
-    return story;
+    h.Open("Launcher");
+    ASSERT_EQ(h.Press("OnStart"), "");
+    ASSERT_EQ(h.Get("version"), 1);
 }
 
 // Puts a story of the given lines (one scene) over the game screen, with an end action.
@@ -88,7 +88,7 @@ struct IntroScene {
     const char* peaple;
 };
 
-TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
+TEST(Introduction, AFirstStartPlaysElevenScenesInTheirTemplatesThenMain)
 {
     const IntroScene kScenes[] = {
         {"Story0", "", "Sprites/xiaoke2"},       {"Story0", "Sprites/bg", "Sprites/xiaoke1"},
@@ -109,6 +109,7 @@ TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
         ASSERT_NE(story, nullptr) << "scene " << k + 1;
         EXPECT_EQ(StoryCount(h), 1) << "one scene element at a time";
         EXPECT_EQ(story->Name(), kScenes[k].templateName) << "scene " << k + 1;
+        EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher") << "scene " << k + 1;
         EXPECT_EQ(Picture(story, "mBackground"), kScenes[k].background) << "scene " << k + 1;
         EXPECT_EQ(Picture(story, "mPeaple"), kScenes[k].peaple) << "scene " << k + 1;
         ASSERT_EQ(intro[k].textList.size(), 1u);

@@ -1,7 +1,7 @@
-#include "platform/sdl/TextRenderer.h"
+#include "platform/render/TextRenderer.h"
 
 #include "platform/render/DrawList.h"
-#include "platform/sdl/GlyphCache.h"
+#include "platform/render/GlyphSource.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ namespace {
 constexpr size_t MAX_LAYOUTS = 1024;
 }
 
-TextRenderer::TextRenderer(GlyphCache& glyphs) : mGlyphs(glyphs) {}
+TextRenderer::TextRenderer(GlyphSource& glyphs) : mGlyphs(glyphs) {}
 
 const std::vector<TextLine>& TextRenderer::Layout(const std::string& text, const Style& style, int width)
 {
@@ -26,7 +26,7 @@ const std::vector<TextLine>& TextRenderer::Layout(const std::string& text, const
     auto it = mLayouts.find(mKey);
     if (it == mLayouts.end()) {
         auto chars = TextLayout::Parse(text, style.color);
-        auto advance = [&](char32_t c) { return mGlyphs.Advance(c, style.pixelSize, style.bold); };
+        auto advance = [&](char32_t c) { return mGlyphs.Metrics(c, style.pixelSize, style.bold).advance; };
         it = mLayouts.emplace(mKey, Entry {TextLayout::Wrap(chars, static_cast<float>(width), advance), 0}).first;
     }
     it->second.lastUsed = mFrame;
@@ -59,10 +59,10 @@ void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect r
         for (const PlacedChar& c : line.chars) {
             if (c.color.a == 0)
                 continue;
-            const Glyph& g = mGlyphs.Get(c.code, style.pixelSize, style.bold);
-            if (!g.coverage)
+            const GlyphMetrics& g = mGlyphs.Metrics(c.code, style.pixelSize, style.bold);
+            if (g.blank)
                 continue;
-            SDL_Texture* texture = mGlyphs.Texture(c.code, style.pixelSize, style.bold,
+            TextureId texture = mGlyphs.Texture(c.code, style.pixelSize, style.bold,
                 brightness == 1.0f ? c.color : Color {scale(c.color.r), scale(c.color.g), scale(c.color.b), c.color.a});
             if (!texture)
                 continue;

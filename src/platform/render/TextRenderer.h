@@ -13,7 +13,7 @@
 namespace velto {
 
 class DrawList;
-class GlyphCache;
+class GlyphSource;
 
 // Draws labels: markup colours, line breaks and wrapping inside a rectangle, aligned both ways.
 // Keeps the line layout of every label drawn recently, so a redraw of unchanged labels only copies
@@ -28,7 +28,7 @@ public:
         TextVAlign valign = TextVAlign::Middle;
     };
 
-    explicit TextRenderer(GlyphCache& glyphs);
+    explicit TextRenderer(GlyphSource& glyphs);
 
     // Adds the copies that draw text inside rect (output pixels) to out. Lines that do not fit the height run over it (up,
     // down or both, as the vertical alignment says), as the game's layouts expect. brightness
@@ -46,7 +46,7 @@ private:
         std::vector<TextLine> lines;
         uint64_t lastUsed = 0;
     };
-    GlyphCache& mGlyphs;
+    GlyphSource& mGlyphs;
     std::string mKey; // reused for each lookup
     std::unordered_map<std::string, Entry> mLayouts;
     uint64_t mFrame = 1;

@@ -1,6 +1,6 @@
-#include "platform/sdl/ScaledPicture.h"
+#include "platform/render/ScaledPicture.h"
 
-#include "platform/sdl/WideVectors.h"
+#include "platform/render/WideVectors.h"
 
 #include <algorithm>
 
