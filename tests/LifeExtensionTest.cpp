@@ -178,3 +178,37 @@ TEST(LifeExtension, AwayTimeIsMeasuredInWholeSeconds)
     EXPECT_EQ(LifeExtension::SecondOfMinute(1767225658.7), 58);
     EXPECT_EQ(LifeExtension::SecondOfMinute(1767225665.0), 5);
 }
+
+TEST(LifeExtension, KeysTakeTheFreeChoiceAndNeverTheReward)
+{
+    // Return is the offer's OK: the ad, which costs nothing; Escape declines. On the rate-us
+    // prompt Return presses nothing (the reward is earned only by time away) and Escape declines.
+    struct Case {
+        const char* key;
+        std::string totalAge;
+        int32_t diamonds;
+    };
+    const Case cases[] = {{"Return", "/75", 9}, {"Escape", "/70", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Harness h(Harness::Game(7));
+        h.Set(SettingsKeys::ZHUANSHI_NUM, 9);
+        h.Open();
+        PlayToTheOffer(h);
+        ASSERT_EQ(h.Run(std::string("key ") + c.key), "");
+        EXPECT_FALSE(h.Visible("GuanggaoInfo"));
+        EXPECT_EQ(h.Label("AgeInfo/Image/TotalAge"), c.totalAge);
+        EXPECT_EQ(h.Get(SettingsKeys::ZHUANSHI_NUM), c.diamonds);
+    }
+    Harness h(Harness::Game(7));
+    h.Open();
+    PlayToTheOffer(h);
+    ASSERT_EQ(h.Press("guanggaoClose"), "");
+    ASSERT_TRUE(h.Visible("HaopingInfo"));
+    ASSERT_EQ(h.Run("key Return"), "");
+    EXPECT_TRUE(h.Visible("HaopingInfo")) << "no OK control on the prompt";
+    EXPECT_FALSE(h.Visible("DialogInfo"));
+    ASSERT_EQ(h.Run("key Escape"), "");
+    EXPECT_TRUE(h.Visible("JieshuInfo"));
+    EXPECT_EQ(h.Get(SettingsKeys::HAOPING_FLAG), 0);
+}
