@@ -247,3 +247,23 @@ TEST_F(SplashSwitch, OnIosTheSwitchWritesNoLogLines)
     EXPECT_EQ(h.LogWith("GetSplash").size(), 0u);
     EXPECT_GE(server.RequestLog().size(), 1u) << "the attempts are made all the same";
 }
+
+TEST_F(SplashSwitch, ARelativeCaBundleIsTheCertificateKeptInTheDataFolder)
+{
+    // What ./play does: the certificate kept as switch/cert.pem in the data folder, trusted through
+    // the default relative path; without the file every attempt fails.
+    SwitchServer server(kWellFormed);
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "certificate kept" : "no certificate");
+        SetUp();
+        Endpoints(server.Url(), server.Url("localhost"), "switch/cert.pem");
+        Harness h(Harness::Game());
+        if (kept) {
+            std::filesystem::create_directories(h.dataDir / "switch");
+            std::filesystem::copy_file(TestCertificate::Get().cert, h.dataDir / "switch" / "cert.pem");
+        }
+        Run(h, 2);
+        EXPECT_EQ(h.runtime->GetScene().ScreenName(), kept ? "Launcher" : "Splash");
+        EXPECT_EQ(h.LogWith("GetSplash Error ").empty(), kept);
+    }
+}
