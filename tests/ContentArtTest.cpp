@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 
 const fs::path kContent = VELTO_CONTENT_DIR;
 
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The sprites of the Image components anywhere in a screen or template.
 void CollectSprites(const nlohmann::json& node, std::set<std::string>& out)
 {

@@ -2,6 +2,9 @@
 // dates with their fee, dice and favour caps, the one talent attempt of a life, the bonus buttons
 // and the rate-us unlock on the virtual wall clock.
 #include "support/Harness.h"
+#include "launch/AdManager.h"
+#include "launch/AdManager1.h"
+#include "launch/AdManager2.h"
 
 #include "lifestyle/Dating.h"
 #include "lifestyle/yuehuiMenu.h"
@@ -352,15 +355,23 @@ TEST_F(DatingMenuTest, EachBonusButtonWorksOncePerLife)
 {
     OpenMenu(h);
     Boss::Instance().mMoney = 5;
-    const std::vector<std::pair<int, const char*>> presses = {
-        {1, nullptr}, {2, "AdShower stand-in: ShowAds1"}, {3, "AdShower stand-in: ShowAds2"},
-        {4, nullptr}, {5, nullptr}};
+    // Which ad manager a button asks for an ad (-1: none); no ads are prepared here, so each
+    // request stays pending on its own manager.
+    auto pending = [] {
+        return std::vector<bool> {AdManager::Instance().isNeedShow, AdManager1::Instance().isNeedShow,
+            AdManager2::Instance().isNeedShow};
+    };
+    const std::vector<std::pair<int, int>> presses = {{1, -1}, {2, 1}, {3, 2}, {4, -1}, {5, -1}};
     for (auto [num, ad] : presses) {
         h.ClearRecords();
+        const std::vector<bool> before = pending();
         ASSERT_EQ(h.Press("videoClick", num), "");
         EXPECT_EQ(h.sounds, std::vector<std::string>{"ClickAudio"});
-        if (ad) {
-            EXPECT_EQ(h.LogWith("AdShower"), std::vector<std::string>{ad});
+        std::vector<bool> expected = before;
+        if (ad >= 0)
+            expected[static_cast<size_t>(ad)] = true;
+        EXPECT_EQ(pending(), expected) << num;
+        if (ad >= 0) {
             EXPECT_FALSE(h.Visible("DialogInfo")) << "no reward follows an ad";
         } else {
             EXPECT_EQ(h.Label("DialogInfo/Content"), "恭喜获得金币：10000");
@@ -373,8 +384,9 @@ TEST_F(DatingMenuTest, EachBonusButtonWorksOncePerLife)
     EXPECT_TRUE(h.Visible("Canvas/MenuYueHui/video")) << "one button is left";
     EXPECT_TRUE(h.Visible("video/btn6/Button"));
 
+    ASSERT_FALSE(AdManager::Instance().isNeedShow);
     ASSERT_EQ(h.Press("videoClick", 6), "");
-    EXPECT_EQ(h.LogWith("AdShower"), std::vector<std::string>{"AdShower stand-in: ShowAds"});
+    EXPECT_TRUE(AdManager::Instance().isNeedShow) << "the sixth button asks the first ad manager";
     EXPECT_FALSE(h.Visible("Canvas/MenuYueHui/video"));
     ASSERT_EQ(h.Press("MainMenu.yuehuiClose"), "");
     ASSERT_EQ(h.Press("yuehuiOpen"), "");
@@ -437,7 +449,12 @@ TEST_P(RateUsUnlock, CountsTheWholeSecondsAway)
     int32_t back = static_cast<int32_t>(std::floor(Clock::WallNow())) % 60;
     std::vector<std::string> lines = {"[LogUtils]OnApplicationPause:True", "[LogUtils]second:" + std::to_string(second),
                                       "[LogUtils]OnApplicationPause:False", "[LogUtils]second:" + std::to_string(back)};
-    EXPECT_EQ(h.LogWith("[LogUtils]"), lines);
+    // The game screen under the menu writes its own two lines each way ("OnApplicationPause paused …").
+    std::vector<std::string> menuLines;
+    for (auto& line : h.LogWith("[LogUtils]"))
+        if (line.rfind("[LogUtils]OnApplicationPause paused ", 0) != 0 && line.rfind("[LogUtils]OnApplicationPause second ", 0) != 0)
+            menuLines.push_back(line);
+    EXPECT_EQ(menuLines, lines);
     EXPECT_EQ(h.Visible("DialogInfo"), c.unlocked);
     EXPECT_EQ(h.Get("haopingFlag"), c.unlocked ? 1 : 0);
     if (c.unlocked) {

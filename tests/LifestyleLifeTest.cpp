@@ -121,7 +121,7 @@ TEST(LifestyleLife, ScriptedPlaythroughPasses)
     ProcessResult run = RunVelto("--headless --start-screen Main --seed 7 --data-dir '" + dir.string() + "' --script '" +
                                  script.string() + "'");
     EXPECT_EQ(run.code, 0) << run.err;
-    for (const char* line : {"AdShower stand-in: ShowAds\n", "[LogUtils]OnApplicationPause:True\n", "[LogUtils]OnApplicationPause:False\n"})
+    for (const char* line : {"Ad Show\n", "[LogUtils]OnApplicationPause:True\n", "[LogUtils]OnApplicationPause:False\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
     ProcessResult get = RunVelto("settings get haopingFlag --data-dir '" + dir.string() + "'");
     EXPECT_EQ(get.out, "1\n");

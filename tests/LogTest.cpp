@@ -37,14 +37,6 @@ protected:
     velto::test::TempDir mTemp {"velto-log"};
 };
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 
 TEST_F(LogTest, SinksReceiveEveryLineInOrderAndInTheOrderTheyWereAdded)
 {
@@ -96,14 +88,14 @@ TEST_F(LogTest, FileSinkAppendsToWhatIsThereAndStopsWhenClosed)
     ASSERT_TRUE(Log::OpenFile(path.string()));
     Log::Write("one");
     // Each line is on disk as soon as it is written.
-    EXPECT_EQ(ReadFile(path), "older run\none\n");
+    EXPECT_EQ(velto::test::ReadFile(path), "older run\none\n");
     Log::Write("two");
     Log::CloseFile();
     Log::Write("not in the file");
     ASSERT_TRUE(Log::OpenFile(path.string()));
     Log::Write("three");
     Log::CloseFile();
-    EXPECT_EQ(ReadFile(path), "older run\none\ntwo\nthree\n");
+    EXPECT_EQ(velto::test::ReadFile(path), "older run\none\ntwo\nthree\n");
 }
 
 TEST_F(LogTest, OpeningASecondFileReplacesTheFirst)
@@ -115,8 +107,8 @@ TEST_F(LogTest, OpeningASecondFileReplacesTheFirst)
     ASSERT_TRUE(Log::OpenFile(second.string()));
     Log::Write("b");
     Log::CloseFile();
-    EXPECT_EQ(ReadFile(first), "a\n");
-    EXPECT_EQ(ReadFile(second), "b\n");
+    EXPECT_EQ(velto::test::ReadFile(first), "a\n");
+    EXPECT_EQ(velto::test::ReadFile(second), "b\n");
 }
 
 TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndOtherSinksCarryOn)

@@ -24,14 +24,6 @@ namespace {
 
 const std::filesystem::path kScripts = std::filesystem::path(VELTO_TESTS_DIR) / "scripts";
 
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 ProcessResult PlayLife(const TempDir& data)
 {
     return RunVelto("--headless --start-screen Main --seed 7 " + data.DataDirArg() + " --script '" +
@@ -47,7 +39,7 @@ void ExpectGolden(const std::string& transcript, const std::string& goldenName)
         return;
     }
     ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing; make it with VELTO_UPDATE_GOLDEN=1";
-    EXPECT_EQ(transcript, ReadAll(golden)) << "the transcript differs from " << golden
+    EXPECT_EQ(transcript, ReadFile(golden)) << "the transcript differs from " << golden
                                            << "; if the game changed on purpose, refresh it with VELTO_UPDATE_GOLDEN=1";
 }
 

@@ -12,14 +12,6 @@ using namespace velto::test;
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 
 } // namespace
 

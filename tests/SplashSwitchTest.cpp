@@ -10,6 +10,7 @@
 #include "platform/scene/Gui.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/AppConfig.h"
+#include "platform/services/Clock.h"
 #include "platform/services/PlatformInfo.h"
 
 #include <gtest/gtest.h>
@@ -139,13 +140,19 @@ TEST_F(SplashSwitch, AFailedAttemptIsRetriedASecondLaterAndItsAnswerIsNotApplied
         SetUp();
         SwitchServer server(R"({"errorCode":0,"isReal":7,"count":4,"url":"u"})", c.flags);
         Endpoints(server.Url(), UnreachableSwitchUrl());
-        Harness h {Harness::Game()};
-        Run(h, 0.5);
-        EXPECT_EQ(Count(h, c.error), 1u);
-        EXPECT_EQ(Count(h, "GetSplash"), 2u) << "no new attempt before a second has passed";
-        Run(h, 1);
-        EXPECT_EQ(Count(h, c.error), 2u) << "the retry a second later fails the same way";
-        EXPECT_GE(Count(h, "GetSplash"), 4u);
+        Harness h(Harness::Game());
+        h.Open("Splash");
+        auto runUntilFailures = [&](size_t n) {
+            for (int i = 0; i < 5 * 60 && Count(h, c.error) < n; ++i)
+                h.Frames(1);
+            return Clock::GameTime();
+        };
+        const double first = runUntilFailures(1);
+        ASSERT_EQ(Count(h, c.error), 1u);
+        const double second = runUntilFailures(2);
+        ASSERT_EQ(Count(h, c.error), 2u) << "the retry fails the same way";
+        EXPECT_GE(second - first, 1.0) << "a new attempt a second after the failure";
+        EXPECT_LT(second - first, 2.0);
         EXPECT_EQ(Config::IS_REAL, 0) << "a failed answer's isReal is not applied";
         EXPECT_EQ(Config::OPEN_COUNT, 0);
         EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash");
@@ -246,4 +253,24 @@ TEST_F(SplashSwitch, OnIosTheSwitchWritesNoLogLines)
     Run(h, 2.5);
     EXPECT_EQ(h.LogWith("GetSplash").size(), 0u);
     EXPECT_GE(server.RequestLog().size(), 1u) << "the attempts are made all the same";
+}
+
+TEST_F(SplashSwitch, ARelativeCaBundleIsTheCertificateKeptInTheDataFolder)
+{
+    // What ./play does: the certificate kept as switch/cert.pem in the data folder, trusted through
+    // the default relative path; without the file every attempt fails.
+    SwitchServer server(kWellFormed);
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "certificate kept" : "no certificate");
+        SetUp();
+        Endpoints(server.Url(), server.Url("localhost"), "switch/cert.pem");
+        Harness h(Harness::Game());
+        if (kept) {
+            std::filesystem::create_directories(h.dataDir / "switch");
+            std::filesystem::copy_file(TestCertificate::Get().cert, h.dataDir / "switch" / "cert.pem");
+        }
+        Run(h, 2);
+        EXPECT_EQ(h.runtime->GetScene().ScreenName(), kept ? "Launcher" : "Splash");
+        EXPECT_EQ(h.LogWith("GetSplash Error ").empty(), kept);
+    }
 }

@@ -141,3 +141,32 @@ TEST(StartView, AReturningPlayerGoesStraightToTheGameScreen)
         EXPECT_EQ(h.sounds, std::vector<std::string> {"ClickAudio"}) << "only the start text's click, from Main";
     }
 }
+
+TEST(StartView, AFirstStartPlaysTheIntroductionIntoTheGameScreen)
+{
+    Harness h(Harness::Game());
+    h.Open("Launcher");
+    EXPECT_FALSE(h.Visible("Canvas/Story0"));
+    ASSERT_EQ(h.Press("OnStart"), "");
+    EXPECT_EQ(h.sounds, std::vector<std::string> {"ClickAudio"}) << "a first start clicks";
+    EXPECT_EQ(h.Get("version"), 1) << "marked as seen as soon as the story is shown";
+    EXPECT_EQ(h.scene().FindPath("Canvas/StartView"), nullptr) << "the start screen's own element is gone";
+    EXPECT_TRUE(h.Visible("Canvas/Story0"));
+    EXPECT_EQ(h.Label("Canvas/Story0/Box/mText"), "总裁你好，我是您的实习秘书小可，我将帮助您完成您的投资计划，请让我给您介绍一下：");
+
+    // Eleven taps read the eleven scenes; the last one opens the game screen.
+    for (int tap = 1; tap <= 10; ++tap) {
+        ASSERT_EQ(h.Run("tap 540 960"), "");
+        EXPECT_EQ(h.scene().ScreenName(), "Launcher") << "after tap " << tap;
+    }
+    ASSERT_EQ(h.Run("tap 540 960"), "");
+    EXPECT_EQ(h.scene().ScreenName(), "Main");
+    EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20");
+
+    // A player who left during the introduction goes straight to the game the next time.
+    h.Reload("Launcher");
+    h.ClearRecords();
+    ASSERT_EQ(h.Press("OnStart"), "");
+    h.Frames(1);
+    EXPECT_EQ(h.scene().ScreenName(), "Main");
+}

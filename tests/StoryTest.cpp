@@ -234,6 +234,26 @@ TEST(StoryInput, ANewPressReadsOnOnceAFrameAndAHeldTouchNever)
     EXPECT_EQ(ended, 0);
 }
 
+// A quick click delivers its press and release in one frame: on the start button it opens the
+// introduction, and the same click does not also read the first line on.
+TEST(StoryInput, TheClickThatOpensTheIntroductionDoesNotReadItOn)
+{
+    Harness h {Harness::Game(7)};
+    h.Open("Launcher");
+    const Vec2 startButton {0, -250};
+    FrameWith(h, [&h, startButton] {
+        h.runtime->PointerDown(startButton);
+        h.runtime->PointerUp(startButton);
+    });
+    ASSERT_TRUE(h.Visible("Canvas/Story0"));
+    EXPECT_EQ(h.Label("Canvas/Story0/Box/mText"), "总裁你好，我是您的实习秘书小可，我将帮助您完成您的投资计划，请让我给您介绍一下：");
+    h.Frames(2);
+    EXPECT_EQ(h.ComponentAt<Talk>("Canvas/Story0").curTextIndex, 0);
+    ASSERT_EQ(h.Run("tap 540 960"), "");
+    EXPECT_EQ(h.Label("Canvas/Story0/Box/mText"), "这里是您操作的主界面，是您进行创业投资的主战场，下面我详细给您介绍下各个功能：")
+        << "the next tap reads on to the second scene";
+}
+
 TEST(StoryInput, AnElementWithoutATextLabelNeverReadsOn)
 {
     Harness h {Harness::Game(7)};

@@ -1,9 +1,13 @@
 #include "MainMenu.h"
 
+#include "game/LifeExtension.h"
+#include "launch/AdShower.h"
+#include "launch/LogUtils.h"
 #include "model/Boss.h"
 #include "model/Constant.h"
 #include "model/StoreManager.h"
 #include "platform/scene/Content.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Money.h"
 #include "platform/scene/Scene.h"
@@ -45,6 +49,12 @@ void MainMenu::Bind(Binder<MainMenu>& b)
     b.Handler("yuehuiOpen", &MainMenu::yuehuiOpen);
     b.Handler("yuehuiClose", &MainMenu::yuehuiClose);
     b.Handler("SwitchToTab", &MainMenu::SwitchToTab);
+    b.Handler("guanggaoOK1", &MainMenu::guanggaoOK1);
+    b.Handler("guanggaoOK2", &MainMenu::guanggaoOK2);
+    b.Handler("guanggaoClose", &MainMenu::guanggaoClose);
+    b.Handler("haopingInfoJump", &MainMenu::haopingInfoJump);
+    b.Handler("haopingInfoOK", &MainMenu::haopingInfoOK);
+    b.Handler("haopingInfoClose", &MainMenu::haopingInfoClose);
     b.Handler("BuyStoreCapacity", &MainMenu::BuyStoreCapacity);
 
     b.Field("AgeInfo", &MainMenu::AgeInfo);
@@ -66,6 +76,7 @@ void MainMenu::Awake()
 {
     ResetLife();
     dialogInfo.Reset(DialogUtils::FindDialogInfo());
+    backgroudTime = Clock::WallNow();
 }
 
 void MainMenu::Start()
@@ -164,6 +175,79 @@ void MainMenu::ShowSummary()
         text += "在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！";
     SetPanelContent(JieshuInfo, text);
     Show(JieshuInfo, true);
+}
+
+// ---- The end-of-life offers
+
+void MainMenu::guanggaoOK1()
+{
+    if (auto* shower = GetElement()->GetComponent<AdShower>())
+        shower->ShowAds();
+    Show(GuanggaoInfo, false);
+    AddOfferYears();
+    SetTotalAge();
+    nextYear();
+}
+
+void MainMenu::guanggaoOK2()
+{
+    Show(GuanggaoInfo, false);
+    if (!PayOffer()) {
+        Utils::PlayClickAudio();
+        SetPanelContent(dialogInfo, "钻石不足，请充值后尝试！");
+        Show(dialogInfo, true);
+        nextYear();
+        return;
+    }
+    SetTotalAge();
+    nextYear();
+}
+
+void MainMenu::guanggaoClose()
+{
+    Show(GuanggaoInfo, false);
+    nextYear();
+}
+
+void MainMenu::haopingInfoJump()
+{
+    isInHaoping = true;
+    backgroudTime = Clock::WallNow();
+}
+
+void MainMenu::OnApplicationPause(bool paused)
+{
+    const double now = Clock::WallNow();
+    LogUtils::D(std::string("OnApplicationPause paused ") + (paused ? "True" : "False"));
+    LogUtils::D("OnApplicationPause second " + TextFormat::G(LifeExtension::SecondOfMinute(now)));
+    if (!isInHaoping)
+        return;
+    if (paused) {
+        backgroudTime = now;
+        return;
+    }
+    if (LifeExtension::RateUsEarned(backgroudTime, now))
+        haopingInfoOK();
+    else
+        haopingInfoClose();
+}
+
+void MainMenu::haopingInfoOK()
+{
+    Show(HaopingInfo, false);
+    GrantRateUs();
+    SetTotalAge();
+    SetPanelContent(dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
+    Show(dialogInfo, true);
+    nextYear();
+    isInHaoping = false;
+}
+
+void MainMenu::haopingInfoClose()
+{
+    Show(HaopingInfo, false);
+    nextYear();
+    isInHaoping = false;
 }
 
 // ---- Panels

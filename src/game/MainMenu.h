@@ -21,6 +21,12 @@ class MainMenu : public Behaviour, public YearCycle {
 public:
     static void Bind(Binder<MainMenu>& b);
 
+    // The rate button has been pressed and the return from the background is awaited.
+    bool isInHaoping = false;
+    // Wall-clock time when the rate button was pressed, then when the game last went to the
+    // background.
+    double backgroudTime = 0;
+
     // Panels and labels of the screen, set in the screen content.
     Ref<Element> AgeInfo;      // "Image" with the labels "CurrentAge" and "TotalAge"
     Ref<Element> HangqingInfo; // this year's headlines, label "Content"
@@ -48,12 +54,26 @@ public:
     void Update() override;
     // Detaches the warehouse listener if it is still this screen's.
     void OnDestroy() override;
+    // Measures the time away for the rate-us reward (and logs every change).
+    void OnApplicationPause(bool paused) override;
 
     // The yearly step: the age-70 talent, then one stage of the end-of-life sequence at the last
     // age or else a normal year. Also run by the end-of-life handlers to continue the sequence.
     void nextYear();
     // The ten-year report, shown in StartInfo.
     void tenYearinfo();
+
+    // The last offer: five more years for an ad (granted whether or not one is shown), for 5
+    // diamonds, or declined. Each ends by running the yearly step again.
+    void guanggaoOK1();
+    void guanggaoOK2();
+    void guanggaoClose();
+    // The rate button: the player is expected to leave the game, rate it and come back.
+    void haopingInfoJump();
+    // The rate-us reward: two more years, for this life and every later one.
+    void haopingInfoOK();
+    // Closes the rate-us prompt without the reward.
+    void haopingInfoClose();
 
     // Closes the start text or ten-year report and shows the year's headlines behind it.
     void startInfoClose();

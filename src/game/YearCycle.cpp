@@ -1,5 +1,7 @@
 #include "game/YearCycle.h"
 
+#include "game/LifeExtension.h"
+
 #include "model/Boss.h"
 #include "model/Constant.h"
 #include "model/SettingsKeys.h"
@@ -152,13 +154,13 @@ YearCycle::Verdict YearCycle::TenYearVerdict(int32_t& total) const
     return Judge(total, jinbiStart);
 }
 
-void YearCycle::AddOfferYears() { ageMax = Money::Add(ageMax, OFFER_YEARS); }
+void YearCycle::AddOfferYears() { ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS); }
 
 bool YearCycle::PayOffer()
 {
-    if (zhuanshiNum < OFFER_DIAMONDS)
+    if (!LifeExtension::CanPayOffer(zhuanshiNum))
         return false;
-    zhuanshiNum = Money::Sub(zhuanshiNum, OFFER_DIAMONDS);
+    zhuanshiNum = Money::Sub(zhuanshiNum, LifeExtension::OFFER_DIAMONDS);
     Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
     AddOfferYears();
     return true;
@@ -166,7 +168,7 @@ bool YearCycle::PayOffer()
 
 void YearCycle::GrantRateUs()
 {
-    ageMax = Money::Add(ageMax, RATE_US_YEARS);
+    ageMax = Money::Add(ageMax, LifeExtension::RATE_US_YEARS);
     haopingFlag = 1;
     Settings::SetInt(SettingsKeys::HAOPING_FLAG, 1);
 }

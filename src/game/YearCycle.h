@@ -85,12 +85,7 @@ public:
     // The total assets now and their verdict against this life's starting money.
     Verdict TenYearVerdict(int32_t& total) const;
 
-    // Years the last offer adds, for an ad or for diamonds; what it costs in diamonds; years the
-    // rate-us reward adds, to this life and every later one.
-    static constexpr int32_t OFFER_YEARS = 5;
-    static constexpr int32_t OFFER_DIAMONDS = 5;
-    static constexpr int32_t RATE_US_YEARS = 2;
-    // The last offer taken: five more years.
+    // The last offer taken: five more years (LifeExtension has the offers' numbers).
     void AddOfferYears();
     // The last offer paid with diamonds: 5 from the copy, written at once, and five more years;
     // false, with nothing changed, when the copy holds fewer than 5.

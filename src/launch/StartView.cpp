@@ -85,7 +85,7 @@ void StartView::OnStart()
     if (Element* story = canvas ? canvas->FindChild("Story0") : nullptr)
         story->SetActive(true);
     else
-        Log::Write("StartView: the introduction Canvas/Story0 is missing");
+        Log::Error("StartView: the introduction Canvas/Story0 is missing");
     Settings::SetInt(SettingsKeys::VERSION, 1);
     Element::Destroy(GetElement());
 }

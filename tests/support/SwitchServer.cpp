@@ -1,4 +1,5 @@
 #include "support/SwitchServer.h"
+#include "support/TempDir.h"
 
 #include <array>
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <sstream>
 #include <stdexcept>
@@ -18,22 +20,6 @@ namespace velto::test {
 
 namespace {
 
-std::filesystem::path TempDir(const std::string& stem)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 const TestCertificate& TestCertificate::Get(const std::string& name)
@@ -42,7 +28,10 @@ const TestCertificate& TestCertificate::Get(const std::string& name)
     auto it = made.find(name);
     if (it != made.end())
         return it->second;
-    auto dir = TempDir("velto-cert-" + name);
+    // Kept for the rest of the process, and removed at its end.
+    static std::vector<std::unique_ptr<TempDir>> dirs;
+    dirs.push_back(std::make_unique<TempDir>("velto-cert-" + name));
+    const TempDir& dir = *dirs.back();
     TestCertificate c {dir / "cert.pem", dir / "key.pem"};
     std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
                           "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
@@ -54,7 +43,6 @@ const TestCertificate& TestCertificate::Get(const std::string& name)
 
 SwitchServer::SwitchServer(const std::string& answer, const std::vector<std::string>& flags, const TestCertificate& certificate)
 {
-    mDir = TempDir("velto-switch");
     std::ofstream(mDir / "answer.json") << answer;
     std::vector<std::string> args = {VELTO_SWITCH_BINARY, "--answer", (mDir / "answer.json").string(), "--cert",
         certificate.cert.string(), "--key", certificate.key.string(), "--port", "0", "--log", (mDir / "requests.log").string()};
@@ -98,8 +86,6 @@ SwitchServer::~SwitchServer()
         int status = 0;
         waitpid(mPid, &status, 0);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(mDir, ignored);
 }
 
 std::string SwitchServer::Url(const std::string& host) const

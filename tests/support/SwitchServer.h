@@ -2,6 +2,8 @@
 
 // A real velto-switch on loopback for the tests: started as its own process with an answer file
 // and test modes, on a free port, with a certificate made for the test; stopped when it goes.
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +34,7 @@ public:
     std::string RequestLog() const;
 
 private:
-    std::filesystem::path mDir;
+    TempDir mDir {"velto-switch"};
     int mPid = -1;
     int mPort = 0;
 };

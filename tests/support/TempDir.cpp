@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
 #include <system_error>
@@ -18,6 +20,14 @@ TempDir::~TempDir()
 {
     std::error_code ignored;
     std::filesystem::remove_all(mPath, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 } // namespace velto::test

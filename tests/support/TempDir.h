@@ -23,4 +23,7 @@ private:
     std::filesystem::path mPath;
 };
 
+// The whole of a file ("" when it cannot be read).
+std::string ReadFile(const std::filesystem::path& file);
+
 } // namespace velto::test

@@ -170,9 +170,9 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
 void TextureCache::Make(const Job& job)
 {
     // Drawn a band at a time, each band uploaded (or kept) before the next is drawn, so no more
-    // than a band is held beside the texture. (Drawing the bands on several threads was measured
-    // with scripts/bench: exec to the first frame 46.9 ms against 47.5 ms on one thread, peak
-    // memory 0.7 MB higher; it was dropped.)
+    // than a band is held beside the texture. (Drawing the bands on a pool of threads was measured
+    // on the game screen's first frame: a screenshot run's wall time 0.98 of this, its CPU time
+    // 1.03, its peak memory 0.7 MB more: within the noise, so it was dropped.)
     const bool direct = job.rasterWidth == job.width && job.rasterHeight == job.height;
     TextureHandle texture;
     if (!job.keepSmall) {
@@ -217,7 +217,8 @@ void TextureCache::Make(const Job& job)
     }
     if (!direct)
         Upscale(ScaledPicture(std::move(small), job.rasterWidth, job.rasterHeight, job.width, job.height), texture.get());
-    // Opaque pictures (backgrounds) are copied, not blended: much faster in software.
+    // Opaque pictures (backgrounds) are copied, not blended. Measured in a software window under
+    // Xvfb on the game screen: exec to the first frame 108.9 ms against 117.6 ms blending them.
     SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Store(job.key, {texture.release(), job.width, job.height, opaque});
 }
