@@ -102,12 +102,17 @@ std::string Runtime::Frame(double dt)
     for (bool p : pauses)
         DeliverPause(p);
 
-    // Start of behaviours that have not started yet.
-    for (auto& ref : mScene->Behaviours()) {
-        Behaviour* b = ref.Get();
-        if (b && b->mEnabled && !b->mStarted && b->GetElement()->ActiveInHierarchy()) {
-            b->mStarted = true;
-            Guarded(*b, "Start", [b] { b->Start(); });
+    // Start of behaviours that have not started yet. A Start may create or show others, which are
+    // visible in this frame too: they start in a further pass, before any Update.
+    for (bool started = true; started;) {
+        started = false;
+        for (auto& ref : mScene->Behaviours()) {
+            Behaviour* b = ref.Get();
+            if (b && b->mEnabled && !b->mStarted && b->GetElement()->ActiveInHierarchy()) {
+                b->mStarted = true;
+                started = true;
+                Guarded(*b, "Start", [b] { b->Start(); });
+            }
         }
     }
     // Update.
