@@ -1,4 +1,5 @@
 // velto: the command line, the choice of backend, and the frame loop's entry.
+#include "bot/BotCommand.h"
 #include "platform/services/AppConfig.h"
 #include "platform/services/AppOptions.h"
 #include "platform/scene/Content.h"
@@ -21,7 +22,8 @@ const char* kUsage =
     "  velto [--data-dir DIR] [--seed N] [--config FILE] [--log FILE] [--start-screen NAME]\n"
     "  velto --headless --script FILE [same options]\n"
     "  velto --screenshot OUT.png [--script FILE] [same options]\n"
-    "  velto settings list|get KEY|set KEY VALUE [--data-dir DIR]\n";
+    "  velto settings list|get KEY|set KEY VALUE [--data-dir DIR]\n"
+    "  velto bot --lives N [--seed S] [--strategy NAME]   (velto bot --help tells more)\n";
 
 std::filesystem::path DefaultDataDir()
 {
@@ -36,6 +38,10 @@ std::filesystem::path DefaultDataDir()
 
 int main(int argc, char** argv)
 {
+    // The balance bot takes its own words; it opens no window and no screen.
+    if (argc >= 2 && std::strcmp(argv[1], "bot") == 0)
+        return velto::BotCommand::Run(argc - 2, argv + 2, std::cout, std::cerr);
+
     velto::AppOptions options;
     std::vector<char*> positional;
     bool settingsCommand = false;

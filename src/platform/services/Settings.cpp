@@ -11,7 +11,7 @@ namespace velto {
 
 namespace {
 
-SettingsStore* gInstalled = nullptr;
+SettingsBackend* gInstalled = nullptr;
 std::function<void(std::string_view)>& WriteFailureHandler()
 {
     static std::function<void(std::string_view)> handler;
@@ -60,13 +60,13 @@ void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> 
     WriteFailureHandler() = std::move(handler);
 }
 
-void Settings::Install(SettingsStore* store)
+void Settings::Install(SettingsBackend* store)
 {
     gInstalled = store;
     gReported.clear();
 }
 
-SettingsStore* Settings::Installed()
+SettingsBackend* Settings::Installed()
 {
     return gInstalled;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/MemorySettings.h"
 #include "platform/services/SettingsStore.h"
 
 #include <cstdint>
@@ -21,8 +22,8 @@ public:
     // The handler told of each refused write (the game shows the player a message); empty: none.
     static void SetWriteFailureHandler(std::function<void(std::string_view key)> handler);
     // Installs the store that the static functions use; nullptr uninstalls. The caller keeps ownership.
-    static void Install(SettingsStore* store);
-    static SettingsStore* Installed();
+    static void Install(SettingsBackend* store);
+    static SettingsBackend* Installed();
 };
 
 } // namespace velto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/SettingsBackend.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,7 +21,7 @@ class FileLock;
 // The persistent settings store: text keys mapped to 32-bit signed integers, kept in one SQLite
 // file. Every write has reached the disk before SetInt returns, so a crash right after a purchase
 // never loses it. Not thread-safe: the game uses it from the main thread only.
-class SettingsStore {
+class SettingsStore : public SettingsBackend {
 public:
     // Opens (or creates) the store at file. Several processes may have one store open at once: a
     // write in progress elsewhere is waited for. A file that SQLite reports as corrupt or not a
@@ -28,15 +30,15 @@ public:
     // left in OpenReport(), and a fresh, empty store is created in its place. Any other failure
     // throws SettingsError and leaves the file as it is.
     explicit SettingsStore(const std::filesystem::path& file);
-    ~SettingsStore();
+    ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // The stored value of key, or def when the key is absent. A value outside int32 (only a foreign
     // writer can leave one) is read clamped to the int32 bounds.
-    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    int32_t GetInt(std::string_view key, int32_t def = 0) const override;
     // Replaces the value of key; durable before it returns. Throws SettingsError when the disk refuses.
-    void SetInt(std::string_view key, int32_t value);
+    void SetInt(std::string_view key, int32_t value) override;
     bool HasKey(std::string_view key) const;
     // Every key with its value, ordered by key.
     std::vector<std::pair<std::string, int32_t>> List() const;
