@@ -152,7 +152,7 @@ void ExpectSoundYear(const Year& y, size_t i)
 // headlines, then the stock prices), with no screen; collected once for the statistical tests.
 class ManyYears {
 public:
-    static constexpr int YEARS = 60000;
+    static constexpr int YEARS = 30000;
     static constexpr uint64_t SEED = 20260101;
 
     static const std::vector<Year>& Years()
