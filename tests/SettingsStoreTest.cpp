@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using velto::Settings;
 using velto::SettingsError;
+using velto::SettingsStorage;
 using velto::SettingsStore;
 
 std::string ReadBytes(const fs::path& path)
@@ -367,7 +368,7 @@ TEST_F(SettingsStoreTest, InstalledStoreServesTheStaticsAndNoneDropsWrites)
 {
     std::vector<std::string> lines;
     const int token = velto::Log::AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
-    SettingsStore* const before = Settings::Installed();
+    SettingsStorage* const before = Settings::Installed();
     Settings::Install(nullptr);
     EXPECT_EQ(Settings::GetInt("score", 8), 8);
     Settings::SetInt("score", 5);

@@ -5,7 +5,11 @@
 #include "platform/scene/KeyMap.h"
 #include "platform/services/Log.h"
 #include "platform/headless/HeadlessApp.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebApp.h"
+#else
 #include "platform/sdl/SdlApp.h"
+#endif
 
 #include <cctype>
 #include <charconv>
@@ -25,11 +29,16 @@ const char* kUsage =
 
 std::filesystem::path DefaultDataDir()
 {
+#ifdef __EMSCRIPTEN__
+    // In a page the data folder only names the settings within the page's storage.
+    return "velto";
+#else
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "velto";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "velto";
     return std::filesystem::current_path() / ".velto";
+#endif
 }
 
 } // namespace
@@ -124,7 +133,12 @@ int main(int argc, char** argv)
         }
         return velto::RunHeadless(options, std::cout, std::cerr);
     }
+#ifdef __EMSCRIPTEN__
+    // The page: the game, or the script when one is given, drawn on the page's canvas.
+    return velto::RunWeb(options);
+#else
     if (!options.screenshotOut.empty())
         return velto::RunScreenshot(options);
     return velto::RunWindowed(options);
+#endif
 }

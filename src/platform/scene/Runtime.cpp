@@ -57,7 +57,7 @@ Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOption
     Input::Reset();
     Gui::BeginFrame();
     if (!mOptions.dataDir.empty()) {
-        mSettings = std::make_unique<SettingsStore>(mOptions.dataDir / "settings.db");
+        mSettings = SettingsStorage::Open(mOptions.dataDir / "settings.db");
         if (!mSettings->OpenReport().empty())
             Log::Write(mSettings->OpenReport());
         Settings::Install(mSettings.get());
