@@ -118,7 +118,11 @@ void WebBackend::Present(Scene& scene, bool changed)
     mFit = Letterbox::Fit(size[0], size[1]);
     if (!changed && !mDirty && mDrawn)
         return;
-    mRenderer.Draw(scene, Gui::Labels(), mFit, mDirty);
+    // A frame whose pictures are not all decoded yet is drawn again next frame.
+    if (!mRenderer.Draw(scene, Gui::Labels(), mFit, mDirty)) {
+        mDirty = true;
+        return;
+    }
     mDirty = false;
     if (!mDrawn) {
         mDrawn = true;

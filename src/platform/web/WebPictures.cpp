@@ -56,6 +56,10 @@ SizedTexture WebPictures::Sprite(const std::filesystem::path& file, int width, i
     }
     int opaque = 0;
     int id = velto_picture_make(file.c_str(), width, height, Packed(tint), &opaque);
+    if (id < 0) {
+        mPending = true;
+        return {};
+    }
     if (!id) {
         if (!mReported[file.string()]++)
             Log::Error("image: cannot read the picture " + file.string());

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace velto {
 
@@ -31,6 +32,9 @@ public:
     const ScaledPicture* Scaled(const std::filesystem::path&, int, int, Color, float) override { return nullptr; }
     SizedTexture RoundedBox(int radius, int blur, Color color) override;
 
+    // Whether a picture asked for since the last call is still being decoded by the page (the
+    // frame that asked is then not shown: it would lack it).
+    bool TakePending() { return std::exchange(mPending, false); }
     // Ends a frame: past the budget, lets go of what this frame did not draw.
     void EndFrame();
     size_t Bytes() const { return mBytes; }
@@ -49,6 +53,7 @@ private:
     std::map<std::string, int> mReported;
     uint64_t mFrame = 1;
     size_t mBytes = 0;
+    bool mPending = false;
 };
 
 } // namespace velto

@@ -25,9 +25,14 @@ bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
 
 WebRenderer::WebRenderer() : mDrawer(mPictures, mGlyphs, false) {}
 
-void WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
+bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
 {
+    mPictures.TakePending();
     mDrawer.Build(scene, labels, box, mList);
+    if (mPictures.TakePending()) {
+        mDrawer.EndFrame();
+        return false;
+    }
     whole = whole || !mShownValid || mShownWidth != box.OutputWidth() || mShownHeight != box.OutputHeight();
     if (whole)
         mLastDrawn.assign(1, box.CanvasArea());
@@ -58,6 +63,7 @@ void WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, 
     mShownHeight = box.OutputHeight();
     mPictures.EndFrame();
     mDrawer.EndFrame();
+    return true;
 }
 
 } // namespace velto

@@ -169,23 +169,55 @@
     return true;
   };
 
+  // A PNG's size from its header.
+  var pngSize = function (bytes) {
+    var v = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+    return bytes.length >= 24 ? {width: v.getUint32(16), height: v.getUint32(20)} : null;
+  };
+
+  // The pictures are decoded by the browser a few at a time; one a screen asks for and that is not
+  // decoded yet goes first, and the screen is drawn once its pictures are there (velto.js).
+  var queue = [], decoding = 0, DECODING_AT_ONCE = 8;
+  var decodeNext = function () {
+    while (decoding < DECODING_AT_ONCE && queue.length) {
+      var p = queue.shift();
+      if (p.state !== 'queued')
+        continue;
+      p.state = 'pending';
+      ++decoding;
+      p.image.src = p.url;
+      p.image.decode().then(function (done) { done.state = 'ready'; }.bind(null, p), function (done) {
+        // Not a picture the browser can read: the game reports it when it draws it.
+        done.state = 'failed';
+      }.bind(null, p)).then(function (done) {
+        --decoding;
+        URL.revokeObjectURL(done.url);
+        done.settled();
+        decodeNext();
+      }.bind(null, p));
+    }
+  };
+  var wantPicture = function (p) {
+    if (p.state === 'queued') {
+      queue.splice(queue.indexOf(p), 1);
+      queue.unshift(p);
+      decodeNext();
+    }
+  };
+
   var preloadPicture = function (path) {
     var bytes = FS.readFile(path);
     var svg = /\.svg$/i.test(path);
-    var size = svg ? svgSize(new TextDecoder().decode(bytes)) : null;
-    var url = URL.createObjectURL(new Blob([bytes], {type: svg ? 'image/svg+xml' : 'image/png'}));
-    var image = new Image();
-    image.src = url;
-    return image.decode().then(function () {
-      Velto.pictures[path] = {
-        image: image,
-        width: size ? size.width : image.naturalWidth,
-        height: size ? size.height : image.naturalHeight,
-        opaque: opaque(image),
-      };
-    }, function () {
-      // Not a picture the browser can read: the game reports it when it draws it.
-    });
+    var size = (svg ? svgSize(new TextDecoder().decode(bytes)) : pngSize(bytes)) || {width: 0, height: 0};
+    var settled;
+    var done = new Promise(function (r) { settled = r; });
+    // Whether it is opaque is asked when it is first drawn (only a background's matters).
+    var p = Velto.pictures[path] = {
+      image: new Image(), url: URL.createObjectURL(new Blob([bytes], {type: svg ? 'image/svg+xml' : 'image/png'})),
+      state: 'queued', settled: settled, width: size.width, height: size.height, isOpaque: opaque,
+    };
+    queue.push(p);
+    return done;
   };
 
   // Sound waits for the page's first tap or key: browsers let a page sound only after one.
@@ -254,6 +286,7 @@
     if (!args)
       return;
     say('加载中…');
+    Velto.wantPicture = wantPicture;
     if (AudioContextType) {
       try {
         Velto.audio = new AudioContextType();
@@ -263,16 +296,22 @@
     }
     performance.mark('velto-runtime');
     var content = walk('/content', []);
-    var waits = [];
+    var pictures = [], sounds = [];
     content.forEach(function (path) {
       if (/^\/content\/Sprites\/.*\.(svg|png)$/i.test(path))
-        waits.push(preloadPicture(path));
+        pictures.push(preloadPicture(path));
       else if (/^\/content\/Sounds\/.*\.wav$/i.test(path))
-        waits.push(preloadSound(path));
+        sounds.push(preloadSound(path));
     });
-    Promise.all(waits).then(function () {
+    decodeNext();
+    // The game starts while the pictures decode: each screen waits for its own. A script runs in
+    // one go, so every picture is decoded before it. Sounds decode meanwhile: the page is silent
+    // until the first tap anyway.
+    var scripted = args.indexOf('--script') >= 0;
+    Promise.all(scripted ? pictures : []).then(function () {
       performance.mark('velto-preloaded');
       listen();
+      performance.mark('velto-main');
       var code = callMain(args);
       if (code) {
         say('velto: ' + (stderr[stderr.length - 1] || 'exit ' + code));

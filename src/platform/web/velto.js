@@ -142,13 +142,17 @@ mergeInto(LibraryManager.library, {
   },
 
   // The sprite drawn at w × h, its pixels multiplied by the tint (0xRRGGBBAA) as the native
-  // backend does. Returns its id (0 when the picture was not preloaded) and writes whether every
-  // pixel is opaque.
+  // backend does. Returns its id and writes whether every pixel is opaque; 0 when the picture is
+  // not one the browser could read, -1 while it is still being decoded (it is then decoded next).
   velto_picture_make__deps: ['$Velto'],
   velto_picture_make: function (path, w, h, tint, opaqueOut) {
     var p = Velto.pictures[UTF8ToString(path)];
-    if (!p)
+    if (!p || p.state === 'failed')
       return 0;
+    if (p.state !== 'ready') {
+      Velto.wantPicture(p);
+      return -1;
+    }
     var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
     ctx.drawImage(p.image, 0, 0, w, h);
     tint = tint >>> 0;
@@ -163,6 +167,8 @@ mergeInto(LibraryManager.library, {
       }
       ctx.putImageData(data, 0, 0);
     }
+    if (p.opaque === undefined)
+      p.opaque = p.isOpaque(p.image);
     HEAP32[opaqueOut >> 2] = p.opaque && (tint & 255) === 255 ? 1 : 0;
     return Velto.newId({canvas: canvas, x: 0, y: 0});
   },
