@@ -38,9 +38,7 @@ int RunSettingsCommand(const AppOptions& options, int argc, char** argv, std::os
     // The command prints what the store reports itself; the log would say it a second time.
     Log::SetStderr(false);
     try {
-        const auto file = options.dataDir / "settings.db";
-        auto opened = SettingsStorage::Open(file);
-        SettingsStorage& store = *opened;
+        SettingsStore store(options.dataDir / "settings.db");
         if (!store.OpenReport().empty())
             err << store.OpenReport() << '\n';
         std::string verb = argv[0];
@@ -51,7 +49,7 @@ int RunSettingsCommand(const AppOptions& options, int argc, char** argv, std::os
         }
         if (verb == "get" && argc == 2) {
             if (!store.HasKey(argv[1])) {
-                err << "velto: no setting '" << argv[1] << "' in " << file.string() << '\n';
+                err << "velto: no setting '" << argv[1] << "' in " << store.File().string() << '\n';
                 return 1;
             }
             out << store.GetInt(argv[1]) << '\n';

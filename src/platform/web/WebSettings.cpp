@@ -1,7 +1,8 @@
 // The settings store of the browser build: the page's storage (localStorage), which the browser
 // keeps across reloads and restarts. Each key is an item named after the data folder and the key
 // ("velto/zhuanshiNum"), its value the number in decimal digits.
-#include "platform/services/Settings.h"
+#include "platform/services/SettingsBackend.h"
+#include "platform/services/SettingsStore.h"
 
 #include "platform/services/Log.h"
 #include "platform/web/Browser.h"
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace velto {
 
@@ -28,7 +28,7 @@ struct PageText {
     PageText& operator=(const PageText&) = delete;
 };
 
-class BrowserSettings final : public SettingsStorage {
+class BrowserSettings final : public SettingsBackend {
 public:
     explicit BrowserSettings(const std::filesystem::path& file)
         : mPrefix((file.has_parent_path() ? file.parent_path().generic_string() : std::string("velto")) + "/")
@@ -39,6 +39,8 @@ public:
         if (!keys.text)
             mOpenReport = "The browser's storage cannot be used, so nothing the game saves will be kept.";
     }
+
+    const std::string& OpenReport() const { return mOpenReport; }
 
     int32_t GetInt(std::string_view key, int32_t def = 0) const override
     {
@@ -53,35 +55,6 @@ public:
         if (why.text)
             throw SettingsError("Cannot write setting " + std::string(key) + " to the browser's storage: " + why.text);
     }
-
-    bool HasKey(std::string_view key) const override
-    {
-        const std::string item = mPrefix + std::string(key);
-        PageText text(velto_storage_get(item.c_str()));
-        return text.text != nullptr;
-    }
-
-    std::vector<std::pair<std::string, int32_t>> List() const override
-    {
-        std::set<std::string> names;
-        PageText keys(velto_storage_keys(mPrefix.c_str()));
-        if (keys.text) {
-            std::istringstream lines(keys.text);
-            for (std::string item; std::getline(lines, item);) {
-                std::string key = item.substr(mPrefix.size());
-                // Items of a data folder inside this one are that folder's.
-                if (!key.empty() && key.find('/') == std::string::npos)
-                    names.insert(key);
-            }
-        }
-        std::vector<std::pair<std::string, int32_t>> out;
-        for (const std::string& key : names)
-            if (auto value = Read(key))
-                out.emplace_back(key, *value);
-        return out;
-    }
-
-    const std::string& OpenReport() const override { return mOpenReport; }
 
 private:
     // The stored number; a value that is not a whole number (another page's write, a hand edit) is
@@ -114,9 +87,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<SettingsStorage> SettingsStorage::Open(const std::filesystem::path& file)
+std::unique_ptr<SettingsBackend> SettingsBackend::OpenPlayerStore(const std::filesystem::path& file, std::string& report)
 {
-    return std::make_unique<BrowserSettings>(file);
+    auto store = std::make_unique<BrowserSettings>(file);
+    report = store->OpenReport();
+    return store;
 }
 
 } // namespace velto
