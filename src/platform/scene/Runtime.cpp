@@ -57,9 +57,10 @@ Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOption
     Input::Reset();
     Gui::BeginFrame();
     if (!mOptions.dataDir.empty()) {
-        mSettings = std::make_unique<SettingsStore>(mOptions.dataDir / "settings.db");
-        if (!mSettings->OpenReport().empty())
-            Log::Write(mSettings->OpenReport());
+        std::string report;
+        mSettings = SettingsBackend::OpenPlayerStore(mOptions.dataDir / "settings.db", report);
+        if (!report.empty())
+            Log::Write(report);
         Settings::Install(mSettings.get());
     }
     mScene = std::make_unique<Scene>();
