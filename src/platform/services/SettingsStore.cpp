@@ -329,4 +329,11 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::List() const
     return out;
 }
 
+std::unique_ptr<SettingsBackend> SettingsBackend::OpenPlayerStore(const fs::path& file, std::string& report)
+{
+    auto store = std::make_unique<SettingsStore>(file);
+    report = store->OpenReport();
+    return store;
+}
+
 } // namespace velto
