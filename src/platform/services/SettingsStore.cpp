@@ -180,7 +180,6 @@ void SettingsStore::MoveAside(const std::string& why)
     }
     mOpenReport = "The settings file " + mFile.string() + " could not be used (" + why + "); it was moved to "
         + aside.string() + " and a fresh settings store was started.";
-    Log::Write(mOpenReport);
 }
 
 bool SettingsStore::Damage(int rc, std::string& why)
