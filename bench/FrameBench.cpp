@@ -15,6 +15,7 @@
 #include "platform/scene/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/SdlEvents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -131,7 +132,7 @@ int InProcess(const std::string& screen, int frames)
     for (int i = 0; i < frames; ++i) {
         for (size_t k = 0; k < labels.size(); ++k)
             labels[k]->SetText(originals[k] + std::to_string((i * 7 + k + 3) % 1000));
-        backend.PushWindowChange(SdlBackend::WindowChange::Exposed);
+        test::SdlEvents::Window(backend, test::SdlEvents::WindowChange::Exposed);
         double t0 = ThreadCpuMs();
         runtime.Frame(Runtime::FRAME);
         whole.push_back(ThreadCpuMs() - t0);

@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
 
 #include "platform/services/AppConfig.h"
 
@@ -11,11 +12,10 @@ using namespace velto::test;
 namespace {
 
 struct ConfigFiles {
-    std::filesystem::path dir = MakeTempDir("velto-config");
+    TempDir dir {"velto-config"};
     std::filesystem::path defaults = dir / "velto.json";
     std::filesystem::path overrides = dir / "mine.json";
-    ConfigFiles() { std::ofstream(defaults) << R"({"bundleId": "com.velto.game", "buildNumber": 1, "adFillRate": 1.0})"; }
-    ~ConfigFiles() { std::filesystem::remove_all(dir); }
+    ConfigFiles() { std::ofstream(defaults) << R"({"bundleId": "com.velto.game", "buildNumber": 1, "adFillRate": 1.0, "switchTimeoutSeconds": 10})"; }
     void Override(const std::string& text) { std::ofstream(overrides) << text; }
 };
 
@@ -47,6 +47,10 @@ TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
         {"{\n\"bundleId\": \"x\",\n}", "mine.json:3"},
         {"{\n\"adFillRate\": 1e999}", "mine.json:2: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
         {R"(["bundleId"])", "must be a JSON object"},
+        // The game's declared ranges: a switch time-out of 0 or below would never time out.
+        {R"({"switchTimeoutSeconds": -1})", "key 'switchTimeoutSeconds' must be more than 0 and at most 600, not -1"},
+        {R"({"switchTimeoutSeconds": 0})", "key 'switchTimeoutSeconds' must be more than 0 and at most 600, not 0"},
+        {R"({"adFillRate": 1.5})", "key 'adFillRate' must be from 0 to 1, not 1.5"},
     };
     for (auto& c : cases) {
         ConfigFiles f;

@@ -4,6 +4,7 @@
 #include "model/StoreManager.h"
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
+#include "support/InstalledStore.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +30,14 @@ class BossFixture {
 protected:
     void OpenStore()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velto-boss-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
-        mStore = std::make_unique<SettingsStore>(mDir / "settings.db");
-        Settings::Install(mStore.get());
+        mStore = std::make_unique<test::InstalledStore>();
         Random::Seed(20);
     }
 
     void CloseStore()
     {
         StoreManager::Instance().OnStoreValueChangedListener = nullptr;
-        Settings::Install(nullptr);
         mStore.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(mDir, ignored);
     }
 
     // What the game screen does when it is created.
@@ -54,8 +48,7 @@ protected:
         StockManager::Instance().Reset();
     }
 
-    std::filesystem::path mDir;
-    std::unique_ptr<SettingsStore> mStore;
+    std::unique_ptr<test::InstalledStore> mStore;
 };
 
 class BossTest : public ::testing::Test, protected BossFixture {

@@ -1,7 +1,7 @@
 // The consumption menu "MenuXiaofei" played on the real game screen: prices with the price
 // talents, buying against the cash, the charm and owned-count labels, page switching and what an
 // opening resets.
-#include "GameHarness.h"
+#include "support/Harness.h"
 
 #include "model/Boss.h"
 #include "model/SettingsKeys.h"
@@ -29,7 +29,7 @@ std::string DialogText(const std::string& name, int32_t price, int32_t charm)
 }
 
 // Opens a life and the consumption menu over it, with the year's panels closed.
-void OpenMenu(GameHarness& h)
+void OpenMenu(Harness& h)
 {
     h.StartLife();
     ASSERT_EQ(h.Press("xiaofeiOpen"), "");
@@ -37,14 +37,14 @@ void OpenMenu(GameHarness& h)
 }
 
 // Opens the purchase dialog of item on page and presses its OK.
-void Buy(GameHarness& h, int page, int item)
+void Buy(Harness& h, int page, int item)
 {
     ASSERT_EQ(h.Press("biaoqianClick", page), "");
     ASSERT_EQ(h.Press("itemClick", item), "");
     ASSERT_EQ(h.Press("goumaiDialogOK"), "");
 }
 
-std::vector<std::string> Errors(const GameHarness& h) { return h.LogWith("error"); }
+std::vector<std::string> Errors(const Harness& h) { return h.errors; }
 
 struct PriceCase {
     const char* name;
@@ -64,7 +64,7 @@ class ConsumptionPrice : public ::testing::TestWithParam<PriceCase> {};
 TEST_P(ConsumptionPrice, DialogShowsThePriceLessThePagesTalent)
 {
     const PriceCase& c = GetParam();
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     if (c.talent)
         h.Set(c.talent, c.level);
     OpenMenu(h);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Talents, ConsumptionPrice, ::testing::Values(
 
 class ConsumptionMenuTest : public ::testing::Test {
 protected:
-    GameHarness h {7};
+    Harness h {Harness::Game(7)};
     void TearDown() override { EXPECT_TRUE(Errors(h).empty()); }
 };
 

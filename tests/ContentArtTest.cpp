@@ -5,7 +5,8 @@
 #include "platform/scene/Content.h"
 #include "platform/sdl/Picture.h"
 #include "platform/sdl/SvgRasterizer.h"
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,14 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kContent = VELTO_CONTENT_DIR;
-
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The sprites of the Image components anywhere in a screen or template.
 void CollectSprites(const nlohmann::json& node, std::set<std::string>& out)
@@ -127,7 +120,7 @@ TEST(ContentArt, EveryDrawingShowsInTheRealRenderer)
     const int columns = 20, cellW = 54, cellH = 100, spriteW = 48;
     std::vector<fs::path> files = SvgFiles();
     ASSERT_LE(files.size(), static_cast<size_t>(columns * 19));
-    fs::path dir = MakeTempDir("velto-art");
+    TempDir dir("velto-art");
     fs::create_directories(dir / "content" / "scenes");
     fs::create_directory_symlink(kContent / "Sprites", dir / "content" / "Sprites");
 
@@ -169,7 +162,6 @@ TEST(ContentArt, EveryDrawingShowsInTheRealRenderer)
             }
         EXPECT_GT(drawn, c.w * c.h / 20) << "Sprites/" << c.name << " draws almost nothing";
     }
-    fs::remove_all(dir);
 }
 
 } // namespace velto::test

@@ -1,9 +1,13 @@
 // A binding or reference that does not resolve is an error when the file loads, and the message
 // names the file, the element path and the name.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/Probe.h"
+#include "support/TempDir.h"
 
+#include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"
 
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -14,7 +18,7 @@ namespace {
 
 struct BadCase {
     const char* label;
-    const char* screen;               // the JSON of content/scenes/Bad.json
+    std::string screen;               // the JSON of content/scenes/Bad.json
     std::vector<const char*> mentions; // what the message must name
 };
 
@@ -62,6 +66,25 @@ const BadCase kBadCases[] = {
     {"malformed JSON names the line",
         "{\"roots\": [\n  {\"name\": \"Canvas\",\n   \"children\": [ }\n]}",
         {"scenes/Bad.json:3"}},
+    // Numbers and nesting the game cannot hold are errors, not values that wrap or a stack that overflows.
+    {"a button argument beyond int32",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Go","components":[{"type":"Button","onClick":[{"handler":"Click","arg":4294967298}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Go", "Click", "out of range", "4294967298"}},
+    {"a field beyond a float",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Image","radius":1e300}]}]})",
+        {"scenes/Bad.json", "Canvas", "Image.radius", "out of range"}},
+    {"a position beyond a float",
+        R"({"roots":[{"name":"Canvas","pos":[1e300, 0]}]})",
+        {"scenes/Bad.json", "Canvas: pos", "out of range"}},
+    {"elements nested ten thousand deep",
+        [] {
+            std::string deep = "{\"roots\":[\n";
+            for (int i = 0; i < 10000; ++i)
+                deep += "{\"name\":\"a\",\"children\":[\n";
+            return deep;
+        }(),
+        {"scenes/Bad.json:129", "nested deeper than 256 levels"}},
     {"number beyond a double names the line",
         "{\"roots\": [\n  {\"name\": \"Canvas\",\n   \"pos\": [0, -161e390]}\n]}",
         {"scenes/Bad.json:3", "-161e390"}},
@@ -75,10 +98,10 @@ TEST_P(BadContent, FailsAtLoadNamingFileElementAndName)
 {
     const BadCase& c = GetParam();
     Harness h;
-    auto dir = MakeTempDir("velto-content");
+    TempDir dir("velto-content");
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Bad.json") << c.screen;
-    Content::SetDir(dir);
+    Content::SetDir(dir.Path());
     try {
         h.runtime->StartScreen("Bad");
         FAIL() << c.label << ": loaded without an error";
@@ -87,10 +110,14 @@ TEST_P(BadContent, FailsAtLoadNamingFileElementAndName)
         for (const char* m : c.mentions)
             EXPECT_NE(message.find(m), std::string::npos) << c.label << ": '" << message << "' does not name " << m;
     }
-    std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, BadContent, ::testing::ValuesIn(kBadCases));
+INSTANTIATE_TEST_SUITE_P(Content, BadContent, ::testing::ValuesIn(kBadCases), [](const ::testing::TestParamInfo<BadCase>& p) {
+    std::string name;
+    for (const char* c = p.param.label; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
 
 TEST(Content, ABadScreenLeavesTheCurrentOneStanding)
 {

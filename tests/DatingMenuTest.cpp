@@ -1,7 +1,10 @@
 // The dating menu "MenuYueHui" played on the real game screen: who can be chosen and why not, the
 // dates with their fee, dice and favour caps, the one talent attempt of a life, the bonus buttons
 // and the rate-us unlock on the virtual wall clock.
-#include "GameHarness.h"
+#include "support/Harness.h"
+#include "launch/AdManager.h"
+#include "launch/AdManager1.h"
+#include "launch/AdManager2.h"
 
 #include "lifestyle/Dating.h"
 #include "lifestyle/yuehuiMenu.h"
@@ -30,26 +33,26 @@ const std::string kCashOffer = "现金不足，需支付场地费：10000\n是�
 const std::string kThanks = "感谢您的好评，本局秘书已全部解锁！";
 const std::string kDialog = "MenuYueHui/DialogGoumai/Text";
 
-std::vector<std::string> Errors(const GameHarness& h) { return h.LogWith("error"); }
+std::vector<std::string> Errors(const Harness& h) { return h.errors; }
 
 // Opens a life and the dating menu over it, with the year's panels closed.
-void OpenMenu(GameHarness& h)
+void OpenMenu(Harness& h)
 {
     h.StartLife();
     ASSERT_EQ(h.Press("yuehuiOpen"), "");
     ASSERT_TRUE(h.Visible("Canvas/MenuYueHui"));
 }
 
-yuehuiMenu& Menu(GameHarness& h) { return *h.Find("Canvas/MenuYueHui")->GetComponent<yuehuiMenu>(); }
+yuehuiMenu& Menu(Harness& h) { return *h.Find("Canvas/MenuYueHui")->GetComponent<yuehuiMenu>(); }
 
-std::string Sprite(GameHarness& h, const std::string& path)
+std::string Sprite(Harness& h, const std::string& path)
 {
     Element* e = h.Find(path);
     Image* image = e ? e->GetComponent<Image>() : nullptr;
     return image && e->ActiveInHierarchy() ? image->Sprite() : std::string("<hidden>");
 }
 
-bool StoryShown(GameHarness& h) { return h.runtime->GetScene().FindPath("Canvas/Story0") != nullptr; }
+bool StoryShown(Harness& h) { return h.runtime->GetScene().FindPath("Canvas/Story0") != nullptr; }
 
 // What one date showed: its two scenes and whether it succeeded.
 struct Shown {
@@ -58,7 +61,7 @@ struct Shown {
 };
 
 // Presses activity, reads the story's two scenes tap by tap and returns what they showed.
-Shown DateAndRead(GameHarness& h, int activity)
+Shown DateAndRead(Harness& h, int activity)
 {
     Shown s;
     EXPECT_EQ(h.Press("hdSelect", activity), "");
@@ -78,7 +81,7 @@ Shown DateAndRead(GameHarness& h, int activity)
 }
 
 // Dates the current secretary from favour until a date comes out as wanted; returns its scenes.
-Shown DateUntil(GameHarness& h, int activity, int32_t favour, bool wantSuccess)
+Shown DateUntil(Harness& h, int activity, int32_t favour, bool wantSuccess)
 {
     for (int attempt = 0; attempt < 60; ++attempt) {
         Menu(h).hanganValue[static_cast<size_t>(Menu(h).pageID)] = favour;
@@ -115,7 +118,7 @@ class SecretaryChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(SecretaryChoice, ChecksCharmThenTheOwnedCount)
 {
     const ChoiceCase& c = GetParam();
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     h.Set(SettingsKeys::HAOPING_FLAG, c.haopingFlag);
     OpenMenu(h);
     Boss& boss = Boss::Instance();
@@ -161,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Roster, SecretaryChoice, ::testing::Values(
 
 class DatingMenuTest : public ::testing::Test {
 protected:
-    GameHarness h {7};
+    Harness h {Harness::Game(7)};
     void TearDown() override { EXPECT_TRUE(Errors(h).empty()); }
 };
 
@@ -242,7 +245,7 @@ class FavourStep : public ::testing::TestWithParam<FavourCase> {};
 TEST_P(FavourStep, MovesByTheStepWithinTheCaps)
 {
     const FavourCase& c = GetParam();
-    GameHarness h(11);
+    Harness h {Harness::Game(11)};
     h.Set(SettingsKeys::Tianfu(0), 10); // the talent message, if any, is not this test's concern
     OpenMenu(h);
     Shown s = DateUntil(h, c.activity, c.from, c.success);
@@ -352,15 +355,23 @@ TEST_F(DatingMenuTest, EachBonusButtonWorksOncePerLife)
 {
     OpenMenu(h);
     Boss::Instance().mMoney = 5;
-    const std::vector<std::pair<int, const char*>> presses = {
-        {1, nullptr}, {2, "AdShower stand-in: ShowAds1"}, {3, "AdShower stand-in: ShowAds2"},
-        {4, nullptr}, {5, nullptr}};
+    // Which ad manager a button asks for an ad (-1: none); no ads are prepared here, so each
+    // request stays pending on its own manager.
+    auto pending = [] {
+        return std::vector<bool> {AdManager::Instance().isNeedShow, AdManager1::Instance().isNeedShow,
+            AdManager2::Instance().isNeedShow};
+    };
+    const std::vector<std::pair<int, int>> presses = {{1, -1}, {2, 1}, {3, 2}, {4, -1}, {5, -1}};
     for (auto [num, ad] : presses) {
         h.ClearRecords();
+        const std::vector<bool> before = pending();
         ASSERT_EQ(h.Press("videoClick", num), "");
         EXPECT_EQ(h.sounds, std::vector<std::string>{"ClickAudio"});
-        if (ad) {
-            EXPECT_EQ(h.LogWith("AdShower"), std::vector<std::string>{ad});
+        std::vector<bool> expected = before;
+        if (ad >= 0)
+            expected[static_cast<size_t>(ad)] = true;
+        EXPECT_EQ(pending(), expected) << num;
+        if (ad >= 0) {
             EXPECT_FALSE(h.Visible("DialogInfo")) << "no reward follows an ad";
         } else {
             EXPECT_EQ(h.Label("DialogInfo/Content"), "恭喜获得金币：10000");
@@ -373,8 +384,9 @@ TEST_F(DatingMenuTest, EachBonusButtonWorksOncePerLife)
     EXPECT_TRUE(h.Visible("Canvas/MenuYueHui/video")) << "one button is left";
     EXPECT_TRUE(h.Visible("video/btn6/Button"));
 
+    ASSERT_FALSE(AdManager::Instance().isNeedShow);
     ASSERT_EQ(h.Press("videoClick", 6), "");
-    EXPECT_EQ(h.LogWith("AdShower"), std::vector<std::string>{"AdShower stand-in: ShowAds"});
+    EXPECT_TRUE(AdManager::Instance().isNeedShow) << "the sixth button asks the first ad manager";
     EXPECT_FALSE(h.Visible("Canvas/MenuYueHui/video"));
     ASSERT_EQ(h.Press("MainMenu.yuehuiClose"), "");
     ASSERT_EQ(h.Press("yuehuiOpen"), "");
@@ -417,7 +429,7 @@ class RateUsUnlock : public ::testing::TestWithParam<AwayCase> {};
 TEST_P(RateUsUnlock, CountsTheWholeSecondsAway)
 {
     const AwayCase& c = GetParam();
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     OpenMenu(h);
     ASSERT_EQ(h.Press("nvSelect", 5), "");
     ASSERT_EQ(h.Label(kDialog), "魅力值不足，魅力值需 >= 100000" + kUnlockLine);
@@ -437,7 +449,12 @@ TEST_P(RateUsUnlock, CountsTheWholeSecondsAway)
     int32_t back = static_cast<int32_t>(std::floor(Clock::WallNow())) % 60;
     std::vector<std::string> lines = {"[LogUtils]OnApplicationPause:True", "[LogUtils]second:" + std::to_string(second),
                                       "[LogUtils]OnApplicationPause:False", "[LogUtils]second:" + std::to_string(back)};
-    EXPECT_EQ(h.LogWith("[LogUtils]"), lines);
+    // The game screen under the menu writes its own two lines each way ("OnApplicationPause paused …").
+    std::vector<std::string> menuLines;
+    for (auto& line : h.LogWith("[LogUtils]"))
+        if (line.rfind("[LogUtils]OnApplicationPause paused ", 0) != 0 && line.rfind("[LogUtils]OnApplicationPause second ", 0) != 0)
+            menuLines.push_back(line);
+    EXPECT_EQ(menuLines, lines);
     EXPECT_EQ(h.Visible("DialogInfo"), c.unlocked);
     EXPECT_EQ(h.Get("haopingFlag"), c.unlocked ? 1 : 0);
     if (c.unlocked) {

@@ -1,7 +1,8 @@
 // Processes writing the settings store are killed with SIGKILL at random moments: every write they
 // acknowledged before the kill must survive, and the store must open cleanly afterwards. CI kills
 // 300 writers; VELTO_DURABILITY_KILLS=5000 runs a longer round by hand.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
 
 #include "platform/services/Settings.h"
 
@@ -74,7 +75,7 @@ TEST(Durability, AcknowledgedWritesSurviveSigkillAtRandomMoments)
 {
     const char* asked = std::getenv("VELTO_DURABILITY_KILLS");
     const int kills = asked ? std::atoi(asked) : 300;
-    const fs::path dir = velto::test::MakeTempDir("velto-durability");
+    const velto::test::TempDir dir("velto-durability");
     const fs::path file = dir / "settings.db";
     const std::vector<std::string> keys = {"zhuanshiNum", "score", "tianfu5"};
     std::vector<int32_t> next(keys.size(), 1);
@@ -118,9 +119,8 @@ TEST(Durability, AcknowledgedWritesSurviveSigkillAtRandomMoments)
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
     sqlite3_finalize(check);
     sqlite3_close(db);
-    for (const auto& entry : fs::directory_iterator(dir))
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
-    fs::remove_all(dir);
 }
 
 } // namespace

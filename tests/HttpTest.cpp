@@ -1,6 +1,9 @@
 // HTTP GET against servers on loopback: answers, failures, time-outs, the body cap, TLS
 // verification, and a routine that awaits a request.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
+
+#include "platform/scene/Behaviour.h"
 
 #include "platform/services/Http.h"
 
@@ -80,6 +83,9 @@ TEST(Http, AnswersFailuresAndLimits)
     quick.timeoutSeconds = 0.3;
     Http::Options small;
     small.maxBodyBytes = 1000;
+    Http::Options never, backwards;
+    never.timeoutSeconds = 0;
+    backwards.timeoutSeconds = -1;
     const Case cases[] = {
         {local.Url("/velto.php?bundleid=com.velto.game&build=1"), {}, R"({"errorCode":0,"q":"com.velto.game"})", ""},
         {local.Url("/missing"), {}, "", "HTTP 404"},
@@ -87,6 +93,9 @@ TEST(Http, AnswersFailuresAndLimits)
         {local.Url("/big"), small, "", "larger than 1000 bytes"},
         {"http://127.0.0.1:1/velto.php", {}, "", "onnect"},
         {"file:///etc/passwd", {}, "", "rotocol"},
+        // A time-out of 0 or below fails the request instead of letting a silent server hold it.
+        {local.Url("/slow"), never, "", "time-out must be more than 0"},
+        {local.Url("/slow"), backwards, "", "time-out must be more than 0"},
     };
     for (auto& c : cases) {
         auto request = Http::Get(c.url, c.options);
@@ -106,7 +115,7 @@ TEST(Http, AnswersFailuresAndLimits)
 TEST(Http, TlsCertificatesAreVerified)
 {
     // A server whose certificate no trusted authority signed: the request must be refused.
-    auto dir = MakeTempDir("velto-tls");
+    TempDir dir("velto-tls");
     std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
     std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
         " -out " + cert + " >/dev/null 2>&1";
@@ -136,7 +145,6 @@ TEST(Http, TlsCertificatesAreVerified)
 
     server.stop();
     thread.join();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Http, ARoutineResumesWhenItsRequestCompletes)

@@ -2,13 +2,15 @@
 // for charm, refused by a secretary and then accepted, dates until her talent is gained, every date
 // story tapped through; the talent is in the store (`velto settings get`) and in the next life's
 // prices.
-#include "GameHarness.h"
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/RunVelto.h"
+#include "support/TempDir.h"
 
 #include "model/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace velto;
@@ -16,14 +18,14 @@ using namespace velto::test;
 
 namespace {
 
-int32_t Favour(GameHarness& h)
+int32_t Favour(Harness& h)
 {
     std::string label = h.Label("haogandu");
     return std::stoi(label.substr(label.find("：") + std::string("：").size()));
 }
 
 // Chooses 艾比 in the dating menu and closes what her refusal showed; returns that text.
-std::string AskAbby(GameHarness& h)
+std::string AskAbby(Harness& h)
 {
     EXPECT_EQ(h.Press("yuehuiOpen"), "");
     EXPECT_EQ(h.Press("nvSelect", 1), "");
@@ -40,7 +42,7 @@ std::string AskAbby(GameHarness& h)
 }
 
 // Buys item of page times in the consumption menu, opened and closed around it.
-void BuyTimes(GameHarness& h, int page, int item, int times)
+void BuyTimes(Harness& h, int page, int item, int times)
 {
     ASSERT_EQ(h.Press("xiaofeiOpen"), "");
     ASSERT_EQ(h.Press("biaoqianClick", page), "");
@@ -54,7 +56,7 @@ void BuyTimes(GameHarness& h, int page, int item, int times)
 
 TEST(LifestyleLife, BuysIsRefusedIsAcceptedAndDatesUntilATalent)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     h.Set(SettingsKeys::CHUSHI_COIN, 10000000);
     h.StartLife();
     EXPECT_EQ(h.Label("mCashText"), "10,010,000");
@@ -94,7 +96,7 @@ TEST(LifestyleLife, BuysIsRefusedIsAcceptedAndDatesUntilATalent)
     }
     EXPECT_EQ(message, "恭喜增加天赋，当前\n旅游价格减少1%(/50)\n(每局仅可增加一项天赋)") << "after " << dates << " dates";
     EXPECT_EQ(h.Label("haogandu"), "好感度：100");
-    EXPECT_TRUE(h.LogWith("error").empty());
+    EXPECT_TRUE(h.errors.empty());
 
     // The store holds it, for `velto settings` as for the game.
     ProcessResult get = RunVelto("settings get tianfu1 --data-dir '" + h.dataDir.string() + "'");
@@ -107,6 +109,22 @@ TEST(LifestyleLife, BuysIsRefusedIsAcceptedAndDatesUntilATalent)
     ASSERT_EQ(h.Press("itemClick", 0), "");
     EXPECT_EQ(h.Label("MenuXiaofei/DialogGoumai/Text"), "自家后院\n消费：9900\n<color=#45b4bf>魅力值+1</color>");
     EXPECT_EQ(h.Label("mCashText"), "10,010,000");
+}
+
+// The playthrough of tests/scripts/lifestyle.txt, run by the velto executable as a player's script
+// is: every expectation holds, no error is logged, and the unlock it earned is kept.
+TEST(LifestyleLife, ScriptedPlaythroughPasses)
+{
+    TempDir temp {"velto-lifestyle-script"};
+    const std::filesystem::path& dir = temp.Path();
+    std::filesystem::path script = std::filesystem::path(VELTO_TEST_FIXTURES).parent_path() / "scripts" / "lifestyle.txt";
+    ProcessResult run = RunVelto("--headless --start-screen Main --seed 7 --data-dir '" + dir.string() + "' --script '" +
+                                 script.string() + "'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    for (const char* line : {"Ad Show\n", "[LogUtils]OnApplicationPause:True\n", "[LogUtils]OnApplicationPause:False\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    ProcessResult get = RunVelto("settings get haopingFlag --data-dir '" + dir.string() + "'");
+    EXPECT_EQ(get.out, "1\n");
 }
 
 } // namespace

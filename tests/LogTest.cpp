@@ -1,4 +1,5 @@
 #include "platform/services/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +31,12 @@ protected:
         mTokens.push_back(token);
         return token;
     }
+    // A file in the test's private folder.
+    std::filesystem::path TempFile(const char* name) const { return mTemp / name; }
     std::vector<int> mTokens;
+    velto::test::TempDir mTemp {"velto-log"};
 };
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::filesystem::path TempFile(const char* name)
-{
-    auto path = std::filesystem::temp_directory_path() / ("velto-log-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::remove(path);
-    return path;
-}
 
 TEST_F(LogTest, SinksReceiveEveryLineInOrderAndInTheOrderTheyWereAdded)
 {
@@ -98,15 +88,14 @@ TEST_F(LogTest, FileSinkAppendsToWhatIsThereAndStopsWhenClosed)
     ASSERT_TRUE(Log::OpenFile(path.string()));
     Log::Write("one");
     // Each line is on disk as soon as it is written.
-    EXPECT_EQ(ReadFile(path), "older run\none\n");
+    EXPECT_EQ(velto::test::ReadFile(path), "older run\none\n");
     Log::Write("two");
     Log::CloseFile();
     Log::Write("not in the file");
     ASSERT_TRUE(Log::OpenFile(path.string()));
     Log::Write("three");
     Log::CloseFile();
-    EXPECT_EQ(ReadFile(path), "older run\none\ntwo\nthree\n");
-    std::filesystem::remove(path);
+    EXPECT_EQ(velto::test::ReadFile(path), "older run\none\ntwo\nthree\n");
 }
 
 TEST_F(LogTest, OpeningASecondFileReplacesTheFirst)
@@ -118,10 +107,8 @@ TEST_F(LogTest, OpeningASecondFileReplacesTheFirst)
     ASSERT_TRUE(Log::OpenFile(second.string()));
     Log::Write("b");
     Log::CloseFile();
-    EXPECT_EQ(ReadFile(first), "a\n");
-    EXPECT_EQ(ReadFile(second), "b\n");
-    std::filesystem::remove(first);
-    std::filesystem::remove(second);
+    EXPECT_EQ(velto::test::ReadFile(first), "a\n");
+    EXPECT_EQ(velto::test::ReadFile(second), "b\n");
 }
 
 TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndOtherSinksCarryOn)

@@ -1,4 +1,5 @@
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
 
 #include "launch/LogUtils.h"
 

@@ -1,7 +1,7 @@
 // The game screen's investment and holdings lists, its warehouse listener and the capacity
-// dialog, on a small screen of our own whose list containers are set (the real screen leaves
-// them unset until the row templates exist).
-#include "GameHarness.h"
+// dialog, on a small screen of our own with stand-in row templates.
+#include "support/Harness.h"
+#include "support/TempDir.h"
 
 #include "game/MainMenu.h"
 #include "model/StoreManager.h"
@@ -31,7 +31,7 @@ void WriteFile(const std::filesystem::path& file, const std::string& text)
 // A content folder with a game screen whose lists are set, and stand-ins for the row templates.
 class ListContent {
 public:
-    ListContent() : dir(MakeGameTempDir("velto-lists"))
+    ListContent()
     {
         WriteFile(dir / "scenes" / "Main.json", R"({"roots": [
           { "name": "Canvas", "size": [1080, 1920],
@@ -46,12 +46,7 @@ public:
         WriteFile(dir / "Prefabs" / "StoreListItem.json", R"({"root": {"name": "StoreListItem", "pos": [0, 0], "size": [1000, 140]}})");
         WriteFile(dir / "Prefabs" / "BuyStoreDialog.json", R"({"root": {"name": "BuyStoreDialog"}})");
     }
-    ~ListContent()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    std::filesystem::path dir;
+    TempDir dir {"velto-lists"};
 };
 
 std::vector<float> RowHeights(Element* root)
@@ -76,7 +71,11 @@ const std::vector<float> kFiveRows = {0, -160, -320, -480, -640};
 class MainMenuLists : public ::testing::Test {
 protected:
     ListContent content;
-    GameHarness h {9, content.dir};
+    Harness h {[this] {
+        auto options = Harness::Game(9);
+        options.content = content.dir.Path();
+        return options;
+    }()};
 };
 
 } // namespace
@@ -148,7 +147,7 @@ TEST_F(MainMenuLists, CapacityButtonOpensTheDialogOnTheCanvas)
 
 TEST(MainMenuRealScreen, CapacityButtonNeverBreaksTheGame)
 {
-    GameHarness h(2);
+    Harness h(Harness::Game(2));
     h.Open();
     ASSERT_EQ(h.Press("BuyStoreCapacity"), "");
     Element* canvas = h.runtime->GetScene().FindRoot("Canvas");

@@ -1,6 +1,6 @@
 // The game screen played through the headless runtime over the real content: the start of a life,
 // the yearly step and its panels, the ten-year reports, the end-of-life sequence and the summary.
-#include "GameHarness.h"
+#include "support/Harness.h"
 
 #include "game/MainMenu.h"
 #include "model/Boss.h"
@@ -35,33 +35,18 @@ const std::string kBig = "，已有大幅增长，在业内已经名声显赫！
 const std::string kSmall = "，已有小幅增长，在业内小有名气！";
 const std::string kSerious = "，已亏损严重，距离破产仅一步之遥！";
 const std::string kMild = "，已有所亏损，依旧是默默无闻的小虾米！";
-const std::string kCongrats = "恭喜你又创造了新的人生辉煌，成就了商业传奇！";
-const std::string kEncourage = "在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！";
 
-// The summary as the player reads it.
-std::string Summary(int32_t start, int32_t lastAge, int32_t total, int32_t best, bool congrats)
-{
-    std::string text = "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>" + std::to_string(start) +
-                       "</color>元踏上了创业的道路\n" + std::to_string(lastAge) + "岁退休时资产为：<color=red>" +
-                       std::to_string(total);
-    if (best != 0)
-        text += "</color>\n厉界人生最高资产达：<color=red>" + std::to_string(best) + "</color>\n\n";
-    else
-        text += "</color>\n\n";
-    return text + (congrats ? kCongrats : kEncourage);
-}
-
-int32_t Age(GameHarness& h) { return std::stoi(h.Label("AgeInfo/Image/CurrentAge")); }
+int32_t Age(Harness& h) { return std::stoi(h.Label("AgeInfo/Image/CurrentAge")); }
 
 // Presses 下一年 until the age display reads age, leaving the panels it opens as they are.
-void PlayTo(GameHarness& h, int32_t age)
+void PlayTo(Harness& h, int32_t age)
 {
     while (Age(h) < age)
         ASSERT_EQ(h.Press("nextYear"), "") << "at age " << Age(h);
 }
 
 // Closes the start text or report and the headlines with their own buttons, as a player does.
-void CloseYearPanels(GameHarness& h)
+void CloseYearPanels(Harness& h)
 {
     if (h.Visible("StartInfo")) {
         ASSERT_EQ(h.Press("startInfoClose"), "");
@@ -78,7 +63,7 @@ const std::vector<std::string> kPanels = {"HangqingInfo", "StartInfo", "JieshuIn
                                           "HaopingInfo",  "PaihangInfo", "DialogInfo"};
 
 // The panels shown right now, in the order above.
-std::vector<std::string> Shown(GameHarness& h)
+std::vector<std::string> Shown(Harness& h)
 {
     std::vector<std::string> out;
     for (auto& p : kPanels)
@@ -89,7 +74,7 @@ std::vector<std::string> Shown(GameHarness& h)
 
 class MainMenuTest : public ::testing::Test {
 protected:
-    GameHarness h {7};
+    Harness h {Harness::Game(7)};
 };
 
 } // namespace
@@ -179,7 +164,7 @@ class TenYearReport : public ::testing::TestWithParam<ReportCase> {};
 TEST_P(TenYearReport, JudgesTheTotalAgainstTheStartingMoney)
 {
     const ReportCase& c = GetParam();
-    GameHarness h(3);
+    Harness h(Harness::Game(3));
     h.Set(SettingsKeys::CHUSHI_COIN, c.chushiCoin);
     h.Open();
     PlayTo(h, 29);
@@ -270,13 +255,13 @@ TEST_F(MainMenuTest, AtTheLastAgeTheOfferTheRatePromptAndTheSummaryFollow)
 
     ASSERT_EQ(h.Press("nextYear"), "");
     EXPECT_TRUE(h.Visible("JieshuInfo"));
-    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 54321, 0, true));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>54321</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！");
     EXPECT_EQ(h.sounds.size(), 2u) << "the summary opens without a sound";
     EXPECT_EQ(h.Get(SettingsKeys::SCORE), 54321);
 
     // Further presses show the summary again; the best is now this life's.
     ASSERT_EQ(h.Press("nextYear"), "");
-    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 54321, 54321, false));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>54321</color>\n厉界人生最高资产达：<color=red>54321</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！");
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "70");
 }
 
@@ -312,7 +297,7 @@ TEST_F(MainMenuTest, RateRewardTakenLengthensTheLifeAndSkipsThePrompt)
     ASSERT_EQ(h.Press("nextYear"), "");
     EXPECT_FALSE(h.Visible("HaopingInfo"));
     EXPECT_TRUE(h.Visible("JieshuInfo"));
-    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 72, 10000, 0, true));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n72岁退休时资产为：<color=red>10000</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！");
 }
 
 TEST_F(MainMenuTest, ExtraYearsShowInTheTotalAgeAndTheTalentPaysOnceAtSeventy)
@@ -329,7 +314,7 @@ TEST_F(MainMenuTest, ExtraYearsShowInTheTotalAgeAndTheTalentPaysOnceAtSeventy)
         cash.push_back(Boss::Instance().mMoney);
     }
     EXPECT_EQ(cash, (std::vector<int32_t>{2000, 2000, 2000, 2000, 2000, 2000}));
-    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 73, 2000, 0, true));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n73岁退休时资产为：<color=red>2000</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！");
 }
 
 struct TalentCase {
@@ -337,6 +322,7 @@ struct TalentCase {
     int32_t tianfu5;
     int32_t cashAtSeventy;
     std::vector<int32_t> afterEachPress; // the offer, the prompt, the summary
+    const char* summary;
 };
 
 void PrintTo(const TalentCase& c, std::ostream* os) { *os << c.name; }
@@ -347,7 +333,7 @@ class AgeSeventyTalent : public ::testing::TestWithParam<TalentCase> {};
 TEST_P(AgeSeventyTalent, PaysOnEveryStepAtSeventy)
 {
     const TalentCase& c = GetParam();
-    GameHarness h(11);
+    Harness h(Harness::Game(11));
     h.Set(SettingsKeys::Tianfu(5), c.tianfu5);
     h.Open();
     PlayTo(h, 70);
@@ -359,15 +345,20 @@ TEST_P(AgeSeventyTalent, PaysOnEveryStepAtSeventy)
     }
     EXPECT_EQ(cash, c.afterEachPress);
     EXPECT_TRUE(h.Visible("JieshuInfo"));
-    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, c.afterEachPress.back(), 0, c.afterEachPress.back() > 0));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), c.summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AgeSeventyTalent, ::testing::Values(
-    TalentCase {"None", 0, 1000, {1000, 1000, 1000}},
-    TalentCase {"DoublesThreeTimes", 100, 1000, {2000, 4000, 8000}},
-    TalentCase {"HalfTruncates", 50, 1001, {1501, 2251, 3376}},
-    TalentCase {"DebtGrowsToo", 100, -10, {-20, -40, -80}},
-    TalentCase {"SaturatesInsteadOfWrapping", 100, kMax / 2 + 1, {kMax, kMax, kMax}}),
+    TalentCase {"None", 0, 1000, {1000, 1000, 1000},
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>1000</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！"},
+    TalentCase {"DoublesThreeTimes", 100, 1000, {2000, 4000, 8000},
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>8000</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！"},
+    TalentCase {"HalfTruncates", 50, 1001, {1501, 2251, 3376},
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>3376</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！"},
+    TalentCase {"DebtGrowsToo", 100, -10, {-20, -40, -80},
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>-80</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！"},
+    TalentCase {"SaturatesInsteadOfWrapping", 100, kMax / 2 + 1, {kMax, kMax, kMax},
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>2147483647</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- The summary and the best result --------------------------------------------------------
@@ -376,8 +367,8 @@ struct SummaryCase {
     const char* name;
     int32_t storedBest;
     int32_t total;
-    bool congrats;
     int32_t bestAfter;
+    const char* summary;
 };
 
 void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
@@ -387,7 +378,7 @@ class LifeSummary : public ::testing::TestWithParam<SummaryCase> {};
 TEST_P(LifeSummary, ShowsTheEarlierBestAndKeepsTheLarger)
 {
     const SummaryCase& c = GetParam();
-    GameHarness h(5);
+    Harness h(Harness::Game(5));
     if (c.storedBest != 0)
         h.Set(SettingsKeys::SCORE, c.storedBest);
     h.Open();
@@ -396,17 +387,23 @@ TEST_P(LifeSummary, ShowsTheEarlierBestAndKeepsTheLarger)
     ASSERT_EQ(h.Press("nextYear"), ""); // the prompt
     SetCash(c.total);
     ASSERT_EQ(h.Press("nextYear"), "");
-    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, c.total, c.storedBest, c.congrats));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), c.summary);
     EXPECT_EQ(h.Get(SettingsKeys::SCORE), c.bestAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LifeSummary, ::testing::Values(
-    SummaryCase {"FirstLifeWithGains", 0, 50000, true, 50000},
-    SummaryCase {"FirstLifeWithNothing", 0, 0, false, 0},
-    SummaryCase {"FirstLifeInDebt", 0, -500, false, 0},
-    SummaryCase {"BelowTheBest", 80000, 50000, false, 80000},
-    SummaryCase {"EqualToTheBest", 50000, 50000, false, 50000},
-    SummaryCase {"AboveTheBest", 30000, 50000, true, 50000}),
+    SummaryCase {"FirstLifeWithGains", 0, 50000, 50000,
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>50000</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！"},
+    SummaryCase {"FirstLifeWithNothing", 0, 0, 0,
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>0</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！"},
+    SummaryCase {"FirstLifeInDebt", 0, -500, 0,
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>-500</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！"},
+    SummaryCase {"BelowTheBest", 80000, 50000, 80000,
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>50000</color>\n厉界人生最高资产达：<color=red>80000</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！"},
+    SummaryCase {"EqualToTheBest", 50000, 50000, 50000,
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>50000</color>\n厉界人生最高资产达：<color=red>50000</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！"},
+    SummaryCase {"AboveTheBest", 30000, 50000, 50000,
+        "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>50000</color>\n厉界人生最高资产达：<color=red>30000</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainMenuTest, SecondLifeStartsAfreshAndShowsTheFirstLifesBest)
@@ -416,7 +413,7 @@ TEST_F(MainMenuTest, SecondLifeStartsAfreshAndShowsTheFirstLifesBest)
     SetCash(77777);
     for (int press = 0; press < 3; ++press)
         ASSERT_EQ(h.Press("nextYear"), "");
-    ASSERT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 77777, 0, true));
+    ASSERT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>77777</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！");
 
     h.Reload();
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20");
@@ -425,7 +422,7 @@ TEST_F(MainMenuTest, SecondLifeStartsAfreshAndShowsTheFirstLifesBest)
     PlayTo(h, 70);
     for (int press = 0; press < 3; ++press)
         ASSERT_EQ(h.Press("nextYear"), "");
-    EXPECT_EQ(h.Label("JieshuInfo/Content"), Summary(10000, 70, 10000, 77777, false));
+    EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>10000</color>\n厉界人生最高资产达：<color=red>77777</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！");
     EXPECT_EQ(h.Get(SettingsKeys::SCORE), 77777);
 }
 
@@ -467,7 +464,7 @@ TEST_F(MainMenuTest, TabButtonsShowOnePageAndOutOfRangeChangesNothing)
     ASSERT_EQ(h.Press("SwitchToTab", 1), "");
     EXPECT_EQ(pages(), (std::vector<bool> {false, true, false}));
     for (int outside : {3, -1, 100}) {
-        h.Menu().SwitchToTab(outside);
+        h.ComponentAt<MainMenu>("Canvas").SwitchToTab(outside);
         EXPECT_EQ(pages(), (std::vector<bool> {false, true, false})) << outside;
     }
     ASSERT_EQ(h.Press("SwitchToTab", 0), "");
@@ -509,7 +506,7 @@ TEST_F(MainMenuTest, APanelsVeilTakesThePressesBehindIt)
 TEST_F(MainMenuTest, MessageBoxOpensWithTheNoAssetsNoteAndItsButtonClosesIt)
 {
     h.Open();
-    h.Menu().dialogInfoOpen();
+    h.ComponentAt<MainMenu>("Canvas").dialogInfoOpen();
     EXPECT_TRUE(h.Visible("Canvas/DialogInfo"));
     EXPECT_EQ(h.Label("Canvas/DialogInfo/Content"), "你尚未购买家族资产！");
     ASSERT_EQ(h.Press("dialogInfoClose"), "");
@@ -521,7 +518,7 @@ TEST_F(MainMenuTest, SoundSourcesAreTheClickAndTheClose)
     h.Open();
     EXPECT_EQ(h.Find("Canvas/ClickAudio")->GetComponent<AudioSource>()->Clip(), "Sounds/click");
     EXPECT_EQ(h.Find("Canvas/CloseAudio")->GetComponent<AudioSource>()->Clip(), "Sounds/close");
-    EXPECT_EQ(h.backend.GetOrientation(), Orientation::Portrait);
+    EXPECT_EQ(h.Headless().GetOrientation(), Orientation::Portrait);
 }
 
 // ---- The warehouse listener -------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The yearly market, watched over one very long seeded life on the real game screen: every year's
 // offer, prices and headlines, and the odds over many years.
-#include "GameHarness.h"
+#include "support/Harness.h"
 
 #include "game/MainMenu.h"
 #include "model/SettingsKeys.h"
@@ -104,7 +104,7 @@ public:
 private:
     static std::vector<Year> Play()
     {
-        GameHarness h(SEED);
+        Harness h(Harness::Game(SEED));
         h.Set(SettingsKeys::TUIXIU_AGE, YEARS + 10);
         h.Open();
         std::vector<Year> years;
@@ -121,7 +121,7 @@ private:
                 if (item->number != 0)
                     ADD_FAILURE() << "a market offer holds units";
             }
-            y.state = h.Menu().Hangqing;
+            y.state = h.ComponentAt<MainMenu>("Canvas").Hangqing;
             for (auto& line : h.LogWith("huowu:"))
                 y.logged.push_back(ParseHuowu(line));
             y.headlines = h.Label("HangqingInfo/Content");
@@ -256,10 +256,10 @@ TEST(Market, PricesAreUniformOverTheirRange)
 
 TEST(Market, TheDrawReturnsThePricesOfTheOfferAndZeroForTheRest)
 {
-    GameHarness h(77);
+    Harness h(Harness::Game(77));
     h.Open();
     for (int round = 0; round < 50; ++round) {
-        std::array<int32_t, 8> prices = h.Menu().ShichangUpdate();
+        std::array<int32_t, 8> prices = h.ComponentAt<MainMenu>("Canvas").ShichangUpdate();
         std::vector<std::pair<int32_t, int32_t>> offered;
         for (int32_t goods = 0; goods < 8; ++goods)
             if (prices[goods] != 0)

@@ -1,5 +1,7 @@
 // The velto executable as people and scripts use it: the settings command and the headless runner.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/Probe.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,37 +12,24 @@ using namespace velto::test;
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    std::filesystem::path path = MakeTempDir("velto-proc");
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string Arg() const { return "--data-dir '" + path.string() + "'"; }
-};
 
 } // namespace
 
 TEST(SettingsCommand, AValueSetInOneProcessIsReadByTheNext)
 {
-    TempDir dir;
-    auto set = RunVelto("settings set score 5 " + dir.Arg());
+    TempDir dir("velto-proc");
+    auto set = RunVelto("settings set score 5 " + dir.DataDirArg());
     ASSERT_EQ(set.code, 0) << set.err;
-    auto get = RunVelto("settings get score " + dir.Arg());
+    auto get = RunVelto("settings get score " + dir.DataDirArg());
     EXPECT_EQ(get.code, 0) << get.err;
     EXPECT_EQ(get.out, "5\n");
-    RunVelto("settings set zhuanshiNum -3 " + dir.Arg());
-    EXPECT_EQ(RunVelto("settings list " + dir.Arg()).out, "score=5\nzhuanshiNum=-3\n");
+    RunVelto("settings set zhuanshiNum -3 " + dir.DataDirArg());
+    EXPECT_EQ(RunVelto("settings list " + dir.DataDirArg()).out, "score=5\nzhuanshiNum=-3\n");
 }
 
 TEST(SettingsCommand, RejectsBadInputWithClearMessages)
 {
-    TempDir dir;
+    TempDir dir("velto-proc");
     struct Case {
         const char* args;
         int code;
@@ -56,7 +45,7 @@ TEST(SettingsCommand, RejectsBadInputWithClearMessages)
         {"settings set \"$(printf 'sc\\001ore')\" 5", 2, "control characters"},
     };
     for (auto& c : cases) {
-        auto r = RunVelto(std::string(c.args) + " " + dir.Arg());
+        auto r = RunVelto(std::string(c.args) + " " + dir.DataDirArg());
         EXPECT_EQ(r.code, c.code) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
@@ -64,32 +53,32 @@ TEST(SettingsCommand, RejectsBadInputWithClearMessages)
 
 TEST(SettingsCommand, ADamagedFileIsMovedAsideNeverOverwritten)
 {
-    TempDir dir;
+    TempDir dir("velto-proc");
     const std::string garbage(3000, 'x');
-    std::ofstream(dir.path / "settings.db", std::ios::binary) << garbage;
-    auto r = RunVelto("settings list " + dir.Arg());
+    std::ofstream(dir.Path() / "settings.db", std::ios::binary) << garbage;
+    auto r = RunVelto("settings list " + dir.DataDirArg());
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.err.find("settings.db"), std::string::npos) << r.err;
     // Said once, not once by the log and again by the command.
     EXPECT_EQ(r.err.find("could not be used"), r.err.rfind("could not be used")) << r.err;
     int moved = 0;
-    for (auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         if (entry.path().filename().string().rfind("settings.db.damaged-", 0) == 0) {
             ++moved;
             EXPECT_EQ(ReadFile(entry.path()), garbage);
         }
     }
     EXPECT_EQ(moved, 1);
-    EXPECT_EQ(RunVelto("settings set score 9 " + dir.Arg()).code, 0);
-    EXPECT_EQ(RunVelto("settings get score " + dir.Arg()).out, "9\n");
+    EXPECT_EQ(RunVelto("settings set score 9 " + dir.DataDirArg()).code, 0);
+    EXPECT_EQ(RunVelto("settings get score " + dir.DataDirArg()).out, "9\n");
 }
 
 TEST(Headless, AFixtureScriptPressesAButtonWaitsOnARoutineAndPrintsItsTranscript)
 {
-    TempDir dir;
-    auto script = dir.path / "run.txt";
+    TempDir dir("velto-proc");
+    auto script = dir.Path() / "run.txt";
     std::ofstream(script) << "press Click 1\npress StartWait\nwait 1.5\nexpect Label waited\n";
-    auto r = RunFixtureVelto("--headless --start-screen Lifecycle --seed 3 " + dir.Arg() + " --script '" + script.string() + "'");
+    auto r = RunFixtureVelto("--headless --start-screen Lifecycle --seed 3 " + dir.DataDirArg() + " --script '" + script.string() + "'");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
         "screen Lifecycle\n"
@@ -104,10 +93,10 @@ TEST(Headless, AFixtureScriptPressesAButtonWaitsOnARoutineAndPrintsItsTranscript
 
 TEST(Headless, AFailedExpectationExitsWithOneAndBothTexts)
 {
-    TempDir dir;
-    auto script = dir.path / "run.txt";
+    TempDir dir("velto-proc");
+    auto script = dir.Path() / "run.txt";
     std::ofstream(script) << "expect Canvas/Label something else\n";
-    auto r = RunFixtureVelto("--headless --start-screen Lifecycle " + dir.Arg() + " --script '" + script.string() + "'");
+    auto r = RunFixtureVelto("--headless --start-screen Lifecycle " + dir.DataDirArg() + " --script '" + script.string() + "'");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("run.txt:1: 'Canvas/Label' shows \"ready\", expected \"something else\""), std::string::npos) << r.err;
 }
@@ -135,10 +124,10 @@ TEST(Headless, ErrorsTheGameLogsFailTheRunUnlessAllowed)
         {"debug lines only", "Faults", "press Click 1\n", 0, {}},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        auto script = dir.path / "run.txt";
+        TempDir dir("velto-proc");
+        auto script = dir.Path() / "run.txt";
         std::ofstream(script) << c.script;
-        auto r = RunFixtureVelto("--headless --start-screen " + std::string(c.screen) + " " + dir.Arg() + " --script '" + script.string() + "'");
+        auto r = RunFixtureVelto("--headless --start-screen " + std::string(c.screen) + " " + dir.DataDirArg() + " --script '" + script.string() + "'");
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
         std::string expected;
         if (!c.repeated.empty()) {
@@ -155,12 +144,12 @@ TEST(Headless, ErrorsTheGameLogsFailTheRunUnlessAllowed)
 
 TEST(Headless, AScriptThatIsAFolderOrTooLargeIsRefused)
 {
-    TempDir dir;
-    std::filesystem::create_directory(dir.path / "folder");
-    auto folder = RunFixtureVelto("--headless --start-screen Faults " + dir.Arg() + " --script '" + (dir.path / "folder").string() + "'");
+    TempDir dir("velto-proc");
+    std::filesystem::create_directory(dir.Path() / "folder");
+    auto folder = RunFixtureVelto("--headless --start-screen Faults " + dir.DataDirArg() + " --script '" + (dir.Path() / "folder").string() + "'");
     EXPECT_EQ(folder.code, 1);
-    EXPECT_EQ(folder.err, (dir.path / "folder").string() + ": is a folder, not a file\n");
-    auto endless = RunFixtureVelto("--headless --start-screen Faults " + dir.Arg() + " --script /dev/zero");
+    EXPECT_EQ(folder.err, (dir.Path() / "folder").string() + ": is a folder, not a file\n");
+    auto endless = RunFixtureVelto("--headless --start-screen Faults " + dir.DataDirArg() + " --script /dev/zero");
     EXPECT_EQ(endless.code, 1);
     EXPECT_EQ(endless.err, "/dev/zero: larger than 4194304 bytes\n");
 }
@@ -173,8 +162,8 @@ TEST(Headless, CommandLineErrorsAreExplained)
     EXPECT_NE(r.err.find("unknown option '--bogus'"), std::string::npos);
     auto seed = RunVelto("--headless --script x --seed abc");
     EXPECT_NE(seed.err.find("--seed needs a whole number"), std::string::npos);
-    TempDir dir;
-    auto missing = RunVelto("--headless --start-screen NoSuchScreen " + dir.Arg() + " --script /dev/null",
+    TempDir dir("velto-proc");
+    auto missing = RunVelto("--headless --start-screen NoSuchScreen " + dir.DataDirArg() + " --script /dev/null",
         "VELTO_CONTENT='" + FixtureContent().string() + "'");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("scenes/NoSuchScreen.json"), std::string::npos) << missing.err;
@@ -184,11 +173,11 @@ TEST(Headless, CommandLineErrorsAreExplained)
 // games. Every acknowledged write must survive, and nothing may be taken for damage.
 TEST(SettingsSharing, WritersAndGamesAtOnceLoseNothing)
 {
-    TempDir dir;
+    TempDir dir("velto-proc");
     const std::string velto = VELTO_BINARY;
-    const std::string data = "--data-dir '" + dir.path.string() + "'";
+    const std::string data = "--data-dir '" + dir.Path().string() + "'";
     ASSERT_EQ(RunVelto("settings set chushiCoin 5000 " + data).code, 0);
-    const auto script = dir.path / "start.txt";
+    const auto script = dir.Path() / "start.txt";
     std::ofstream(script) << "expect StartInfo/Content 20岁时，家里人给了你15000创业资金，你开启了你的创业生涯！\n"
                              "setting zhuanshiNum 7\n";
 
@@ -199,10 +188,10 @@ TEST(SettingsSharing, WritersAndGamesAtOnceLoseNothing)
     shell << "for w in $(seq 1 " << WRITERS << "); do (for i in $(seq 1 " << WRITES << "); do '" << velto
           << "' settings set tianfu$w $i " << data << " 2>&1 || echo \"writer $w failed at $i\"; done) & done\n"
           << "for g in $(seq 1 " << GAMES << "); do ('" << velto << "' --headless --start-screen Main --seed $g " << data
-          << " --script '" << script.string() << "' >/dev/null 2>" << "'" << dir.path.string()
-          << "'/game$g.err || { echo \"game $g failed:\"; cat '" << dir.path.string() << "'/game$g.err; }) & done\n"
+          << " --script '" << script.string() << "' >/dev/null 2>" << "'" << dir.Path().string()
+          << "'/game$g.err || { echo \"game $g failed:\"; cat '" << dir.Path().string() << "'/game$g.err; }) & done\n"
           << "wait\n";
-    const auto shellFile = dir.path / "run.sh";
+    const auto shellFile = dir.Path() / "run.sh";
     std::ofstream(shellFile) << shell.str();
     FILE* pipe = popen(("bash '" + shellFile.string() + "' 2>&1").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -222,6 +211,6 @@ TEST(SettingsSharing, WritersAndGamesAtOnceLoseNothing)
         expected << "tianfu" << w << "=" << WRITES << "\n";
     expected << "zhuanshiNum=7\n";
     EXPECT_EQ(list.out, expected.str());
-    for (auto& entry : std::filesystem::directory_iterator(dir.path))
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
 }

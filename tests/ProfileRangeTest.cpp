@@ -1,7 +1,7 @@
 // Settings values that no play can produce (a hand-edited or damaged store) are read as the
 // nearest value play can produce, said once in the log, so a life can neither run backwards nor
 // start in debt; every valid value is kept exactly.
-#include "GameHarness.h"
+#include "support/Harness.h"
 
 #include "model/SettingsKeys.h"
 
@@ -32,7 +32,7 @@ class ProfileRange : public testing::TestWithParam<RangeCase> {};
 TEST_P(ProfileRange, TheLifeStartsFromTheNearestValuePlayCanProduce)
 {
     const RangeCase& c = GetParam();
-    GameHarness h;
+    Harness h(Harness::Game());
     h.Set(c.key, c.stored);
     h.Open("Main");
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20");

@@ -1,5 +1,7 @@
 // Routines: they run at once to their first wait, resume on game time, and die with their owner.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
+#include "support/Probe.h"
 
 #include "platform/services/Clock.h"
 

@@ -1,6 +1,10 @@
 // The lifecycle of behaviours on the scene tree: when each hook runs, weak references, destruction
 // inside a handler, and screen loads.
-#include "TestSupport.h"
+#include "support/Harness.h"
+
+#include "platform/scene/Content.h"
+#include "support/LogCapture.h"
+#include "support/Probe.h"
 
 #include "model/Boss.h"
 #include "platform/scene/Button.h"
@@ -144,10 +148,10 @@ TEST(Lifecycle, ScreenLoadReplacesTheTreeAtTheEndOfTheFrameAndSingletonsSurvive)
 TEST(Lifecycle, PortraitIsHeldBeforeTheFirstFrame)
 {
     Harness h;
-    EXPECT_EQ(h.backend.GetOrientation(), Orientation::Any);
+    EXPECT_EQ(h.Headless().GetOrientation(), Orientation::Any);
     h.runtime->StartScreen("Plain");
-    EXPECT_EQ(h.backend.GetOrientation(), Orientation::Portrait);
-    EXPECT_EQ(h.backend.Presents(), 0);
+    EXPECT_EQ(h.Headless().GetOrientation(), Orientation::Portrait);
+    EXPECT_EQ(h.Headless().Presents(), 0);
 }
 
 TEST(Lifecycle, PauseAndResumeReachBehavioursOncePerChange)
@@ -168,12 +172,12 @@ TEST(Lifecycle, AnUnchangedFrameIsNotRedrawn)
     Harness h;
     h.runtime->StartScreen("Lifecycle");
     h.Frames(1);
-    int redraws = h.backend.Redraws();
+    int redraws = h.Headless().Redraws();
     h.Frames(5);
-    EXPECT_EQ(h.backend.Redraws(), redraws);
+    EXPECT_EQ(h.Headless().Redraws(), redraws);
     h.scene().FindPath("Canvas/Label")->GetComponent<Text>()->SetText("changed");
     h.Frames(1);
-    EXPECT_EQ(h.backend.Redraws(), redraws + 1);
+    EXPECT_EQ(h.Headless().Redraws(), redraws + 1);
 }
 
 TEST(Lifecycle, AFailingHandlerOrScreenLoadIsLoggedAndTheGameGoesOn)

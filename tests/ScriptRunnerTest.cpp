@@ -1,5 +1,8 @@
 // The automation script: its commands, its transcript and its errors, in-process over fixtures.
-#include "TestSupport.h"
+#include "support/Harness.h"
+
+#include "platform/scene/Content.h"
+#include "support/Probe.h"
 
 #include "platform/automation/ScriptRunner.h"
 #include "platform/services/Clock.h"
@@ -103,14 +106,20 @@ TEST(Script, EveryBlankCharacterSeparatesWords)
     EXPECT_EQ(r.code, 0) << r.err;
 }
 
-TEST(Script, TheLongestAllowedWaitRunsADayOfFrames)
+// A day is the bound: exactly a day is accepted, a moment more is refused. (The clock command shows
+// the acceptance without running the five million frames a day-long wait would.)
+TEST(Script, ADayIsTheMostACommandMayAskFor)
 {
     Harness h;
     h.runtime->StartScreen("Lifecycle");
     std::ostringstream out, err;
     ScriptRunner runner(*h.runtime, out, err);
-    ASSERT_EQ(runner.RunText("wait 86400\n", "s"), 0) << err.str();
-    EXPECT_NEAR(Clock::GameTime(), 86400.0, 0.02);
+    const double before = Clock::WallNow();
+    ASSERT_EQ(runner.RunText("clock 86400\n", "s"), 0) << err.str();
+    EXPECT_NEAR(Clock::WallNow() - before, 86400.0, 1e-6);
+    EXPECT_EQ(runner.RunText("wait 86400.01\n", "s"), 1);
+    EXPECT_EQ(runner.RunText("frames 5184001\n", "s"), 1);
+    EXPECT_EQ(runner.RunText("clock 86400.01\n", "s"), 1);
 }
 
 TEST(Script, PressNeedsExactlyOneButtonAndTheArgumentDisambiguates)

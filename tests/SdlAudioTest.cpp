@@ -1,6 +1,8 @@
 // Sound through SDL_mixer: one channel per source, restarts instead of overlaps, and silence
 // (said once) without a device.
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Element.h"
@@ -53,7 +55,8 @@ class SdlAudioDevice : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SdlAudioDevice, OneChannelPerSourceAndReplayRestarts)
 {
-    auto raw = MakeTempDir("velto-audio") / "out.raw";
+    TempDir dir("velto-audio");
+    auto raw = dir / "out.raw";
     ScopedEnv driver("SDL_AUDIODRIVER", GetParam());
     ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());
     Sources s;

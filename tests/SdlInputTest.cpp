@@ -1,8 +1,10 @@
 // Mouse, touch and keys reach the same handlers as the headless runner's presses, through the
 // letterbox of a window of any shape.
-#include "SdlTestSupport.h"
-
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
+#include "support/RenderProbe.h"
+#include "support/SdlEvents.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Scene.h"
@@ -35,12 +37,12 @@ std::vector<std::string> HeadlessCalls(const std::string& script)
 }
 
 // The window point where a canvas point of the element is shown.
-Vec2 WindowPoint(SdlHarness& h, const std::string& path, Vec2 offset = {})
+Vec2 WindowPoint(Harness& h, const std::string& path, Vec2 offset = {})
 {
     Element* e = h.runtime->GetScene().FindPath(path);
     EXPECT_NE(e, nullptr) << path;
     Rect r = e ? e->WorldRect() : Rect {};
-    return h.backend->InputFit().OutputFromCanvas({r.x + offset.x, r.y + offset.y});
+    return h.Sdl().InputFit().OutputFromCanvas({r.x + offset.x, r.y + offset.y});
 }
 
 struct WindowCase {
@@ -67,52 +69,52 @@ TEST_P(SdlPointer, PressesWhatTheHeadlessClickPresses)
         auto expected = HeadlessCalls(t.script);
         ASSERT_FALSE(expected.empty()) << t.script;
         {
-            SdlHarness h;
-            h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
-            h.TakeCalls();
+            Harness h(Harness::OffScreen());
+            h.Sdl().SetInputWindowSize(GetParam().width, GetParam().height);
+            h.TakeLog("[render] ");
             Vec2 p = WindowPoint(h, t.path, {10, -5});
-            h.backend->PushMouseButton(p.x, p.y, true);
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
             h.Frames(1);
-            EXPECT_TRUE(h.TakeCalls().empty()) << "a press happens on release, not on the way down";
-            h.backend->PushMouseButton(p.x, p.y, false);
+            EXPECT_TRUE(h.TakeLog("[render] ").empty()) << "a press happens on release, not on the way down";
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
             h.Frames(1);
-            EXPECT_EQ(h.TakeCalls(), expected) << "mouse on " << t.path;
+            EXPECT_EQ(h.TakeLog("[render] "), expected) << "mouse on " << t.path;
         }
         {
-            SdlHarness h;
-            h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
-            h.TakeCalls();
+            Harness h(Harness::OffScreen());
+            h.Sdl().SetInputWindowSize(GetParam().width, GetParam().height);
+            h.TakeLog("[render] ");
             Vec2 p = WindowPoint(h, t.path);
             float w = static_cast<float>(GetParam().width), hh = static_cast<float>(GetParam().height);
-            h.backend->PushFinger(7, SdlBackend::FingerPhase::Down, p.x / w, p.y / hh);
+            SdlEvents::Finger(h.Sdl(), 7, SdlEvents::FingerPhase::Down, p.x / w, p.y / hh);
             h.Frames(1);
-            h.backend->PushFinger(7, SdlBackend::FingerPhase::Up, p.x / w, p.y / hh);
+            SdlEvents::Finger(h.Sdl(), 7, SdlEvents::FingerPhase::Up, p.x / w, p.y / hh);
             h.Frames(1);
-            EXPECT_EQ(h.TakeCalls(), expected) << "touch on " << t.path;
+            EXPECT_EQ(h.TakeLog("[render] "), expected) << "touch on " << t.path;
         }
     }
 }
 
 TEST_P(SdlPointer, SliderFollowsTheDrag)
 {
-    SdlHarness h;
-    h.backend->SetInputWindowSize(GetParam().width, GetParam().height);
+    Harness h(Harness::OffScreen());
+    h.Sdl().SetInputWindowSize(GetParam().width, GetParam().height);
     auto* slider = h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>();
     Vec2 a = WindowPoint(h, "Canvas/Amount", {-380 + 76, 0}); // 10 % of its 760
     Vec2 b = WindowPoint(h, "Canvas/Amount", {-380 + 570, 0}); // 75 %
     Vec2 off = WindowPoint(h, "Canvas/Amount", {600, 300});    // beyond its right end, off it
-    h.TakeCalls();
-    h.backend->PushMouseButton(a.x, a.y, true);
+    h.TakeLog("[render] ");
+    SdlEvents::MouseButton(h.Sdl(), a.x, a.y, true);
     h.Frames(1);
     EXPECT_NEAR(slider->Value(), 0.10f, 0.01f);
-    h.backend->PushMouseMotion(b.x, b.y);
+    SdlEvents::MouseMotion(h.Sdl(), b.x, b.y);
     h.Frames(1);
     EXPECT_NEAR(slider->Value(), 0.75f, 0.01f);
-    h.backend->PushMouseMotion(off.x, off.y);
-    h.backend->PushMouseButton(off.x, off.y, false);
+    SdlEvents::MouseMotion(h.Sdl(), off.x, off.y);
+    SdlEvents::MouseButton(h.Sdl(), off.x, off.y, false);
     h.Frames(1);
     EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
-    auto calls = h.TakeCalls();
+    auto calls = h.TakeLog("[render] ");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls.back(), "slide 1");
 }
@@ -128,56 +130,56 @@ TEST(SdlInput, PressesThatDoNotCount)
 {
     struct Case {
         const char* what;
-        std::function<void(SdlHarness&)> act;
+        std::function<void(Harness&)> act;
     };
     const Case cases[] = {
-        {"released off the button", [](SdlHarness& h) {
+        {"released off the button", [](Harness& h) {
              Vec2 on = WindowPoint(h, "Canvas/Ok"), off = WindowPoint(h, "Canvas/Ok", {0, 200});
-             h.backend->PushMouseButton(on.x, on.y, true);
-             h.backend->PushMouseButton(off.x, off.y, false);
+             SdlEvents::MouseButton(h.Sdl(), on.x, on.y, true);
+             SdlEvents::MouseButton(h.Sdl(), off.x, off.y, false);
          }},
-        {"released on another button", [](SdlHarness& h) {
+        {"released on another button", [](Harness& h) {
              Vec2 a = WindowPoint(h, "Canvas/Ok"), b = WindowPoint(h, "Canvas/Cancel");
-             h.backend->PushMouseButton(a.x, a.y, true);
-             h.backend->PushMouseButton(b.x, b.y, false);
+             SdlEvents::MouseButton(h.Sdl(), a.x, a.y, true);
+             SdlEvents::MouseButton(h.Sdl(), b.x, b.y, false);
          }},
-        {"a button that cannot be pressed", [](SdlHarness& h) {
+        {"a button that cannot be pressed", [](Harness& h) {
              Vec2 p = WindowPoint(h, "Canvas/Disabled");
-             h.backend->PushMouseButton(p.x, p.y, true);
-             h.backend->PushMouseButton(p.x, p.y, false);
+             SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
+             SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
          }},
-        {"in the bar beside the canvas", [](SdlHarness& h) {
-             h.backend->SetInputWindowSize(2000, 1000);
+        {"in the bar beside the canvas", [](Harness& h) {
+             h.Sdl().SetInputWindowSize(2000, 1000);
              Vec2 p = WindowPoint(h, "Canvas/Ok");
-             h.backend->PushMouseButton(100, p.y, true);
-             h.backend->PushMouseButton(100, p.y, false);
+             SdlEvents::MouseButton(h.Sdl(), 100, p.y, true);
+             SdlEvents::MouseButton(h.Sdl(), 100, p.y, false);
          }},
-        {"a second finger while the first is held", [](SdlHarness& h) {
+        {"a second finger while the first is held", [](Harness& h) {
              Vec2 a = WindowPoint(h, "Canvas/Card"), b = WindowPoint(h, "Canvas/Ok");
-             h.backend->PushFinger(1, SdlBackend::FingerPhase::Down, a.x / 1080, a.y / 1920);
-             h.backend->PushFinger(2, SdlBackend::FingerPhase::Down, b.x / 1080, b.y / 1920);
-             h.backend->PushFinger(2, SdlBackend::FingerPhase::Up, b.x / 1080, b.y / 1920);
-             h.backend->PushFinger(1, SdlBackend::FingerPhase::Up, a.x / 1080, a.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 1, SdlEvents::FingerPhase::Down, a.x / 1080, a.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 2, SdlEvents::FingerPhase::Down, b.x / 1080, b.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 2, SdlEvents::FingerPhase::Up, b.x / 1080, b.y / 1920);
+             SdlEvents::Finger(h.Sdl(), 1, SdlEvents::FingerPhase::Up, a.x / 1080, a.y / 1920);
          }},
-        {"the mouse only moving over it", [](SdlHarness& h) {
+        {"the mouse only moving over it", [](Harness& h) {
              Vec2 p = WindowPoint(h, "Canvas/Ok");
-             h.backend->PushMouseMotion(p.x, p.y);
+             SdlEvents::MouseMotion(h.Sdl(), p.x, p.y);
          }},
     };
     for (const Case& c : cases) {
-        SdlHarness h;
-        h.TakeCalls();
+        Harness h(Harness::OffScreen());
+        h.TakeLog("[render] ");
         c.act(h);
         h.Frames(2);
-        EXPECT_TRUE(h.TakeCalls().empty()) << c.what;
+        EXPECT_TRUE(h.TakeLog("[render] ").empty()) << c.what;
     }
 }
 
 TEST(SdlInput, HeldTouchIsNotANewPress)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     Vec2 p = WindowPoint(h, "Canvas/Card");
-    h.backend->PushFinger(3, SdlBackend::FingerPhase::Down, p.x / 1080, p.y / 1920);
+    SdlEvents::Finger(h.Sdl(), 3, SdlEvents::FingerPhase::Down, p.x / 1080, p.y / 1920);
     h.Frames(1);
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
@@ -190,7 +192,7 @@ TEST(SdlInput, HeldTouchIsNotANewPress)
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(Input::GetMouseButton(0));
-    h.backend->PushFinger(3, SdlBackend::FingerPhase::Up, p.x / 1080, p.y / 1920);
+    SdlEvents::Finger(h.Sdl(), 3, SdlEvents::FingerPhase::Up, p.x / 1080, p.y / 1920);
     h.Frames(1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
@@ -221,19 +223,19 @@ const KeyStep kKeySteps[] = {
 
 TEST(SdlInput, KeysPressTheButtonsATapWould)
 {
-    SdlHarness h;
-    h.TakeCalls();
+    Harness h(Harness::OffScreen());
+    h.TakeLog("[render] ");
     for (const KeyStep& s : kKeySteps) {
         std::string key = s.key;
         if (key.rfind("click ", 0) == 0) {
             Vec2 p = WindowPoint(h, key.substr(6));
-            h.backend->PushMouseButton(p.x, p.y, true);
-            h.backend->PushMouseButton(p.x, p.y, false);
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
+            SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
         } else {
-            h.backend->PushKey(key);
+            SdlEvents::Key(h.Sdl(), key);
         }
         h.Frames(1);
-        EXPECT_EQ(h.TakeCalls(), s.calls) << s.key;
+        EXPECT_EQ(h.TakeLog("[render] "), s.calls) << s.key;
     }
 }
 
@@ -251,9 +253,9 @@ TEST(SdlInput, SpaceAndEnterAreReadableKeys)
         {"Keypad Enter", false, true},
         {"A", false, false},
     };
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     for (const Case& c : cases) {
-        h.backend->PushKey(c.key);
+        SdlEvents::Key(h.Sdl(), c.key);
         h.Frames(1);
         EXPECT_EQ(Input::GetKeyDown(Key::Space), c.space) << c.key;
         EXPECT_EQ(Input::GetKeyDown(Key::Enter), c.enter) << c.key;
@@ -265,14 +267,7 @@ TEST(SdlInput, SpaceAndEnterAreReadableKeys)
 TEST(HeadlessInput, KeysPressTheButtonsATapWould)
 {
     Harness h;
-    h.runtime = nullptr;
-    Runtime::Options options;
-    options.dataDir = h.dataDir;
-    options.seed = 1;
-    options.keys = {{"Space", "nextYear"}};
-    h.runtime = std::make_unique<Runtime>(h.backend, options);
-    h.runtime->StartScreen("RenderFixture");
-    h.Frames(1);
+    h.Open("RenderFixture");
     LogCapture log;
     std::ostringstream out, err;
     ScriptRunner runner(*h.runtime, out, err);

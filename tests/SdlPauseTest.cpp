@@ -1,5 +1,8 @@
 // The window system's overlapping signals become one pause and one resume per real change.
-#include "SdlTestSupport.h"
+#include "support/Harness.h"
+#include "support/RenderProbe.h"
+#include "support/SdlEvents.h"
+#include "platform/sdl/SdlBackend.h"
 
 #include "platform/scene/PauseTracker.h"
 
@@ -8,7 +11,7 @@
 namespace velto::test {
 namespace {
 
-using Change = SdlBackend::WindowChange;
+using Change = SdlEvents::WindowChange;
 
 struct PauseCase {
     const char* name;
@@ -20,20 +23,20 @@ class SdlPause : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(SdlPause, GameHearsEachChangeOnce)
 {
-    SdlHarness h;
-    h.TakeCalls();
+    Harness h(Harness::OffScreen());
+    h.TakeLog("[render] ");
     for (Change c : GetParam().changes) {
-        h.backend->PushWindowChange(c);
+        SdlEvents::Window(h.Sdl(), c);
         h.Frames(1);
     }
-    EXPECT_EQ(h.TakeCalls(), GetParam().heard);
+    EXPECT_EQ(h.TakeLog("[render] "), GetParam().heard);
     // All at once in one frame gives the same.
-    SdlHarness once;
-    once.TakeCalls();
+    Harness once(Harness::OffScreen());
+    once.TakeLog("[render] ");
     for (Change c : GetParam().changes)
-        once.backend->PushWindowChange(c);
+        SdlEvents::Window(once.Sdl(), c);
     once.Frames(1);
-    auto heard = once.TakeCalls();
+    auto heard = once.TakeLog("[render] ");
     // Within one frame a pause and its resume still both arrive, in order.
     EXPECT_EQ(heard, GetParam().heard);
 }
@@ -64,9 +67,9 @@ TEST(PauseTracker, ReportsOnlyChangesOfTheWholeState)
 
 TEST(SdlPause, QuitEventAsksTheLoopToEnd)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     EXPECT_FALSE(h.runtime->QuitRequested());
-    h.backend->PushWindowChange(Change::Quit);
+    SdlEvents::Window(h.Sdl(), Change::Quit);
     h.Frames(1);
     EXPECT_TRUE(h.runtime->QuitRequested());
 }

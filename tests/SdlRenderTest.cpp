@@ -1,8 +1,10 @@
 // The SDL renderer draws the rendering fixture screen: pictures, tints, cards, labels with colour
 // markup, controls and the overlay, in order, only what is visible, and only when something changed.
-#include "SdlTestSupport.h"
-
-#include "TestSupport.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
+#include "support/RenderProbe.h"
+#include "support/SdlEvents.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Scene.h"
@@ -10,11 +12,12 @@
 #include "platform/automation/ScriptRunner.h"
 #include "platform/scene/Text.h"
 #include "platform/sdl/Picture.h"
-#include "platform/sdl/ScaledPicture.h"
+#include "platform/render/ScaledPicture.h"
 #include "platform/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 
@@ -23,20 +26,37 @@ namespace {
 
 using Predicate = std::function<bool(Rgb)>;
 
+// A test name from words: "a label's figures" gives ALabelsFigures, "Card/Cash red" CardCashRed.
+std::string CaseName(const std::string& words)
+{
+    std::string name;
+    bool upper = true;
+    for (char c : words) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else if (c != '\'') {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+
 bool Near(Rgb c, int r, int g, int b, int tolerance = 6)
 {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
 }
 
 // Pixels of the element's rectangle on a 1080 × 1920 frame for which the predicate holds.
-int CountIn(SdlHarness& h, const std::string& path, const Predicate& p)
+int CountIn(Harness& h, const std::string& path, const Predicate& p)
 {
     Element* e = h.runtime->GetScene().FindPath(path);
     EXPECT_NE(e, nullptr) << path;
     if (!e)
         return 0;
     PixelRect r = Letterbox::Fit(1080, 1920).ToPixels(e->WorldRect());
-    Picture frame = h.backend->Frame();
+    Picture frame = h.Sdl().Frame();
     int n = 0;
     for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, frame.height); ++y)
         for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, frame.width); ++x)
@@ -45,7 +65,7 @@ int CountIn(SdlHarness& h, const std::string& path, const Predicate& p)
 }
 
 // The pixel at a canvas point (centre origin, y up).
-Rgb At(SdlHarness& h, float x, float y)
+Rgb At(Harness& h, float x, float y)
 {
     Vec2 p = PixelsFromCanvas({x, y});
     return RgbOf(h.Pixel(static_cast<int>(p.x), static_cast<int>(p.y)));
@@ -71,9 +91,9 @@ class SdlRenderColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(SdlRenderColours, AppearWhereTheScreenPutsThem)
 {
-    static SdlHarness* h = nullptr;
+    static Harness* h = nullptr;
     if (!h)
-        h = new SdlHarness(); // one frame for every case; freed with the process
+        h = new Harness(Harness::OffScreen()); // one frame for every case; freed with the process
     const ColourCase& c = GetParam();
     int n = CountIn(*h, c.path, c.predicate);
     if (c.atLeast < 0)
@@ -102,11 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderColours,
         ColourCase {"Canvas/Ok", "accent button", kAccent, 30000},
         // A hidden element is not drawn.
         ColourCase {"Canvas/Hidden", "magenta", kMagenta, -1}),
-    [](const ::testing::TestParamInfo<ColourCase>& param) { return "Case" + std::to_string(param.index); });
+    [](const ::testing::TestParamInfo<ColourCase>& param) {
+        return CaseName(std::string(param.param.path).substr(7) + " " + param.param.colour);
+    });
 
 TEST(SdlRender, LaterSiblingsLieOnTopAndCornersAreRound)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     EXPECT_TRUE(Near(At(h, -350, -620), 0xe5, 0x48, 0x4d, 2));
     EXPECT_TRUE(Near(At(h, -250, -620), 0x2f, 0x9e, 0x44, 2)); // where they overlap
     // The card: white inside, background at its very corner (radius 24), a shadow under it.
@@ -119,7 +141,7 @@ TEST(SdlRender, LaterSiblingsLieOnTopAndCornersAreRound)
 
 TEST(SdlRender, SliderShowsItsValue)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     // Amount: 760 wide from x -290, value 0.25: the handle at x -100.
     EXPECT_TRUE(Near(At(h, -100, -60), 0xff, 0xff, 0xff, 3));
     EXPECT_TRUE(Near(At(h, -220, -60), 0x45, 0xb4, 0xbf, 3)); // filled part
@@ -131,15 +153,15 @@ TEST(SdlRender, SliderShowsItsValue)
 
 TEST(SdlRender, HeldButtonIsDarkerAndDisabledIsFaded)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     Rgb before = At(h, -420, -260);
     EXPECT_TRUE(Near(before, 0x45, 0xb4, 0xbf, 1));
     Vec2 p = PixelsFromCanvas({-250, -260});
-    h.backend->PushMouseButton(p.x, p.y, true);
+    SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
     h.Frames(1);
     Rgb held = At(h, -420, -260);
     EXPECT_TRUE(Near(held, 0x45 * 8 / 10, 0xb4 * 8 / 10, 0xbf * 8 / 10, 2)) << held.r << "," << held.g << "," << held.b;
-    h.backend->PushMouseButton(p.x, p.y, false);
+    SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
     h.Frames(1);
     EXPECT_TRUE(Near(At(h, -420, -260), 0x45, 0xb4, 0xbf, 1));
     Rgb faded = At(h, -420, -420);
@@ -149,12 +171,12 @@ TEST(SdlRender, HeldButtonIsDarkerAndDisabledIsFaded)
 
 TEST(SdlRender, OverlayLabelsAreDrawnAboveTheTree)
 {
-    SdlHarness h;
-    Picture before = h.backend->Frame();
+    Harness h(Harness::OffScreen());
+    Picture before = h.Sdl().Frame();
     auto* probe = h.runtime->GetScene().FindRoot("Canvas")->GetComponent<RenderProbe>();
     probe->gui = "联网失败，请检查网络或授权联网！";
     h.Frames(1);
-    Picture after = h.backend->Frame();
+    Picture after = h.Sdl().Frame();
     int changedInside = 0, changedOutside = 0, white = 0;
     for (int y = 0; y < after.height; ++y)
         for (int x = 0; x < after.width; ++x) {
@@ -174,26 +196,26 @@ TEST(SdlRender, OverlayLabelsAreDrawnAboveTheTree)
 
 TEST(SdlRender, NothingChangedMeansNothingDrawn)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     h.Frames(2);
-    int redraws = h.backend->Redraws();
+    int redraws = h.Sdl().Redraws();
     h.Frames(10);
-    EXPECT_EQ(h.backend->Redraws(), redraws);
-    EXPECT_EQ(h.backend->Presents(), 13);
+    EXPECT_EQ(h.Sdl().Redraws(), redraws);
+    EXPECT_EQ(h.Sdl().Presents(), 13);
     h.runtime->GetScene().FindPath("Canvas/Card/Cash")->GetComponent<Text>()->SetText("现金：<color=red>0</color>");
     h.Frames(3);
-    EXPECT_EQ(h.backend->Redraws(), redraws + 1);
+    EXPECT_EQ(h.Sdl().Redraws(), redraws + 1);
     // A window that needs it (exposed, resized) is drawn again without any change of the scene.
-    h.backend->PushWindowChange(SdlBackend::WindowChange::Exposed);
+    SdlEvents::Window(h.Sdl(), SdlEvents::WindowChange::Exposed);
     h.Frames(1);
-    EXPECT_EQ(h.backend->Redraws(), redraws + 2);
+    EXPECT_EQ(h.Sdl().Redraws(), redraws + 2);
 }
 
 // Frames after a change are drawn only where they changed; what the picture then shows is what
 // drawing the whole frame shows, pixel for pixel.
 struct ChangeCase {
     const char* what;
-    std::function<void(SdlHarness&)> change;
+    std::function<void(Harness&)> change;
     bool coversCanvas = false; // the change itself spans the whole canvas
     friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
 };
@@ -202,10 +224,10 @@ class SdlRenderChanges : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     GetParam().change(h);
     h.Frames(1);
-    const auto& drawn = h.backend->Renderer().LastDrawn();
+    const auto& drawn = h.Sdl().Renderer().LastDrawn();
     long area = 0;
     for (const PixelRect& r : drawn)
         area += static_cast<long>(r.w) * r.h;
@@ -213,11 +235,11 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
         EXPECT_EQ(area, 1080L * 1920) << GetParam().what;
     else
         EXPECT_LT(area, 1080L * 1920 / 4) << GetParam().what;
-    Picture parts = h.backend->Frame();
-    h.backend->PushWindowChange(SdlBackend::WindowChange::Exposed);
+    Picture parts = h.Sdl().Frame();
+    SdlEvents::Window(h.Sdl(), SdlEvents::WindowChange::Exposed);
     h.Frames(1);
-    ASSERT_EQ(h.backend->Renderer().LastDrawn().size(), 1u);
-    Picture whole = h.backend->Frame();
+    ASSERT_EQ(h.Sdl().Renderer().LastDrawn().size(), 1u);
+    Picture whole = h.Sdl().Frame();
     ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
     long different = 0;
     for (size_t i = 0; i < parts.pixels.size(); ++i)
@@ -225,39 +247,39 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
     EXPECT_EQ(different, 0) << GetParam().what;
 }
 
-Text* LabelAt(SdlHarness& h, const char* path) { return h.runtime->GetScene().FindPath(path)->GetComponent<Text>(); }
+Text* LabelAt(Harness& h, const char* path) { return h.runtime->GetScene().FindPath(path)->GetComponent<Text>(); }
 
 INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderChanges,
     ::testing::Values(
-        ChangeCase {"a label's figures", [](SdlHarness& h) { LabelAt(h, "Canvas/Card/Cash")->SetText("现金：<color=red>987,654</color>"); }},
+        ChangeCase {"a label's figures", [](Harness& h) { LabelAt(h, "Canvas/Card/Cash")->SetText("现金：<color=red>987,654</color>"); }},
         ChangeCase {"a wrapped label grows a line",
-            [](SdlHarness& h) { LabelAt(h, "Canvas/Card/Wrap")->SetText("这是一段很长的文字，它会在卡片里换行，然后再换一行，最后还要再多一行才结束。"); }},
-        ChangeCase {"a slider moves", [](SdlHarness& h) { h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>()->SetValue(0.8f); }},
-        ChangeCase {"an element is hidden", [](SdlHarness& h) { h.runtime->GetScene().FindPath("Canvas/Under")->SetActive(false); }},
+            [](Harness& h) { LabelAt(h, "Canvas/Card/Wrap")->SetText("这是一段很长的文字，它会在卡片里换行，然后再换一行，最后还要再多一行才结束。"); }},
+        ChangeCase {"a slider moves", [](Harness& h) { h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>()->SetValue(0.8f); }},
+        ChangeCase {"an element is hidden", [](Harness& h) { h.runtime->GetScene().FindPath("Canvas/Under")->SetActive(false); }},
         ChangeCase {"an element moves over others",
-            [](SdlHarness& h) {
+            [](Harness& h) {
                 Element* icon = h.runtime->GetScene().FindPath("Canvas/Icon");
                 Vec2 p = icon->LocalPosition();
                 icon->SetLocalPosition({p.x + 60, p.y - 40});
             }},
-        ChangeCase {"the dialog opens over a veil", [](SdlHarness& h) { h.runtime->GetScene().FindPath("Canvas/Dialog")->SetActive(true); },
+        ChangeCase {"the dialog opens over a veil", [](Harness& h) { h.runtime->GetScene().FindPath("Canvas/Dialog")->SetActive(true); },
             true},
         ChangeCase {"an overlay label appears",
-            [](SdlHarness& h) { h.runtime->GetScene().FindRoot("Canvas")->GetComponent<RenderProbe>()->gui = "联网失败，请检查网络"; }},
+            [](Harness& h) { h.runtime->GetScene().FindRoot("Canvas")->GetComponent<RenderProbe>()->gui = "联网失败，请检查网络"; }},
         ChangeCase {"several labels at once",
-            [](SdlHarness& h) {
+            [](Harness& h) {
                 LabelAt(h, "Canvas/Title")->SetText("标题 42");
                 LabelAt(h, "Canvas/Card/Latin")->SetText("Latin 0123");
                 LabelAt(h, "Canvas/Card/Nested")->SetText("<color=green>绿</color>");
             }}),
-    [](const ::testing::TestParamInfo<ChangeCase>& param) { return "Case" + std::to_string(param.index); });
+    [](const ::testing::TestParamInfo<ChangeCase>& param) { return CaseName(param.param.what); });
 
 TEST(SdlRender, VectorSpritesCanBeRasterisedSmallAndScaledUp)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     auto file = Content::SpriteFile("Sprites/比特币");
     ASSERT_FALSE(file.empty());
-    TextureCache& textures = h.backend->Renderer().Textures();
+    TextureCache& textures = h.Sdl().Renderer().Textures();
     SizedTexture sharp = textures.Sprite(file, 300, 200);
     SizedTexture soft = textures.Sprite(file, 300, 200, {}, 0.5f);
     ASSERT_NE(sharp.texture, nullptr);
@@ -270,9 +292,9 @@ TEST(SdlRender, VectorSpritesCanBeRasterisedSmallAndScaledUp)
 
 TEST(SdlRender, PicturesKeptSmallGiveTheSamePixelsInPartsAsWhole)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     auto file = Content::SpriteFile("Sprites/比特币");
-    const ScaledPicture* picture = h.backend->Renderer().Textures().Scaled(file, 301, 203, {}, 0.5f);
+    const ScaledPicture* picture = h.Sdl().Renderer().Textures().Scaled(file, 301, 203, {}, 0.5f);
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->Width(), 301);
     ASSERT_EQ(picture->Height(), 203);
@@ -285,33 +307,34 @@ TEST(SdlRender, PicturesKeptSmallGiveTheSamePixelsInPartsAsWhole)
             different += part[static_cast<size_t>(y) * 57 + x] != whole[static_cast<size_t>(77 + y) * 301 + 120 + x];
     EXPECT_EQ(different, 0);
     // PNG sprites are never kept small.
-    EXPECT_EQ(h.backend->Renderer().Textures().Scaled(Content::SpriteFile("Sprites/Checker"), 100, 100, {}, 0.5f), nullptr);
+    EXPECT_EQ(h.Sdl().Renderer().Textures().Scaled(Content::SpriteFile("Sprites/Checker"), 100, 100, {}, 0.5f), nullptr);
 }
 
 TEST(SdlRender, ScreenshotFileHoldsTheFrame)
 {
-    SdlHarness h;
-    Picture frame = h.backend->Frame();
-    auto file = std::filesystem::temp_directory_path() / "velto-screenshot-roundtrip.png";
+    Harness h(Harness::OffScreen());
+    Picture frame = h.Sdl().Frame();
+    TempDir dir("velto-screenshot");
+    auto file = dir / "roundtrip.png";
     std::string error;
-    ASSERT_TRUE(h.backend->SavePng(file, error)) << error;
+    ASSERT_TRUE(h.Sdl().SavePng(file, error)) << error;
     auto read = Picture::ReadPng(file);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->pixels, frame.pixels);
     // The picture itself is as it was.
-    EXPECT_EQ(h.backend->Frame().pixels, frame.pixels);
+    EXPECT_EQ(h.Sdl().Frame().pixels, frame.pixels);
     std::filesystem::remove(file);
 }
 
 TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)
 {
     // 1000 × 1000: the canvas is 562.5 wide, centred, with bars left and right.
-    SdlHarness h("RenderFixture", 1000, 1000);
+    Harness h(Harness::OffScreen("RenderFixture", 1000, 1000));
     Rgb bar = RgbOf(h.Pixel(100, 500));
     EXPECT_TRUE(Near(bar, SdlRenderer::BARS.r, SdlRenderer::BARS.g, SdlRenderer::BARS.b, 0));
     EXPECT_TRUE(Near(RgbOf(h.Pixel(900, 500)), SdlRenderer::BARS.r, SdlRenderer::BARS.g, SdlRenderer::BARS.b, 0));
     // The tinted coin, scaled: its centre in the scaled canvas is pure red.
-    Vec2 c = h.backend->OutputFit().OutputFromCanvas({-210, 100});
+    Vec2 c = h.Sdl().OutputFit().OutputFromCanvas({-210, 100});
     Rgb tinted = RgbOf(h.Pixel(static_cast<int>(c.x), static_cast<int>(c.y)));
     EXPECT_GT(tinted.r, 200);
     EXPECT_EQ(tinted.g, 0);
@@ -323,9 +346,9 @@ TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)
 // differently); a missing, moved or recoloured element is not.
 TEST(SdlRender, FixtureScreenMatchesItsGoldenImage)
 {
-    SdlHarness h;
+    Harness h(Harness::OffScreen());
     auto golden = std::filesystem::path(VELTO_TEST_FIXTURES) / "golden" / "RenderFixture.png";
-    Picture frame = h.backend->Frame();
+    Picture frame = h.Sdl().Frame();
     if (std::getenv("VELTO_UPDATE_GOLDEN")) {
         std::string error;
         ASSERT_TRUE(frame.WritePng(golden, error)) << error;

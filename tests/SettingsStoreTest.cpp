@@ -1,4 +1,5 @@
 #include "platform/services/FileLock.h"
+#include "support/TempDir.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
@@ -56,22 +57,14 @@ protected:
     void SetUp() override
     {
         velto::Log::SetStderr(false);
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        mDir = fs::temp_directory_path() / ("velto-settings-" + std::to_string(getpid())) / name;
-        fs::remove_all(mDir);
         mFile = mDir / "profile" / "settings.db";
     }
     void TearDown() override
     {
         velto::Log::SetStderr(true);
         std::error_code ec;
+        // A test may have taken the write permission away; the folder goes with the TempDir.
         fs::permissions(mDir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(mDir, ec);
-        fs::remove(mDir.parent_path(), ec); // only once the last test's folder is gone
     }
     // Files in the store's folder whose names start with prefix.
     std::vector<fs::path> Beside(const std::string& prefix) const
@@ -82,7 +75,8 @@ protected:
                 out.push_back(entry.path());
         return out;
     }
-    fs::path mDir;
+    velto::test::TempDir mTemp {"velto-settings"};
+    fs::path mDir = mTemp / "case";
     fs::path mFile;
 };
 

@@ -2,6 +2,7 @@
 #include "model/SettingsKeys.h"
 #include "model/StoreManager.h"
 #include "platform/services/Settings.h"
+#include "support/InstalledStore.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,7 @@ class StoreFixture {
 protected:
     void Open()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velto-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
-        mStore = std::make_unique<SettingsStore>(mDir / "settings.db");
-        Settings::Install(mStore.get());
+        mStore = std::make_unique<test::InstalledStore>();
         StoreManager::Instance().OnStoreValueChangedListener = nullptr;
         StoreManager::Instance().Reset();
     }
@@ -51,10 +48,7 @@ protected:
     void Close()
     {
         StoreManager::Instance().OnStoreValueChangedListener = nullptr;
-        Settings::Install(nullptr);
         mStore.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(mDir, ignored);
     }
 
     void CountNotifications()
@@ -63,8 +57,7 @@ protected:
         StoreManager::Instance().OnStoreValueChangedListener = [this] { ++mNotified; };
     }
 
-    std::filesystem::path mDir;
-    std::unique_ptr<SettingsStore> mStore;
+    std::unique_ptr<test::InstalledStore> mStore;
     int mNotified = 0;
 };
 

@@ -1,8 +1,9 @@
-// The story player on the real game screen: the eleven scenes of the introduction with their
-// templates and pictures, the end that loads "Main", and the input rule (a new press or a touch
-// that has just begun reads on once a frame; a held touch does not; Space and Enter do).
-#include "GameHarness.h"
+// The story player on the real screens: the eleven scenes of the introduction from a first start,
+// with their templates and pictures, the end that loads "Main", and the input rule (a new press or
+// a touch that has just begun reads on once a frame; a held touch does not; Space and Enter do).
+#include "support/Harness.h"
 
+#include "lifestyle/Dating.h"
 #include "lifestyle/Talk.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Image.h"
@@ -21,7 +22,7 @@ using namespace velto::test;
 namespace {
 
 // The story element on the screen (the last child of Canvas whose name starts with "Story").
-Element* StoryElement(GameHarness& h)
+Element* StoryElement(Harness& h)
 {
     Element* canvas = h.runtime->GetScene().FindRoot("Canvas");
     Element* found = nullptr;
@@ -31,7 +32,7 @@ Element* StoryElement(GameHarness& h)
     return found;
 }
 
-int StoryCount(GameHarness& h)
+int StoryCount(Harness& h)
 {
     Element* canvas = h.runtime->GetScene().FindRoot("Canvas");
     int n = 0;
@@ -49,17 +50,17 @@ std::string Picture(Element* story, const char* child)
 
 std::string Line(Element* story) { return story->Find("Box/mText")->GetComponent<Text>()->GetText(); }
 
-// Opens the game screen and puts an introduction, as a first start shows it, over it.
-Element* StartIntroduction(GameHarness& h)
+// A first start: the start screen's start button shows its own hidden "Story0", which plays the
+// introduction.
+void StartIntroduction(Harness& h)
 {
-    h.Open();
-    Element* story = Content::Instantiate("Prefabs/Story0", h.runtime->GetScene().FindRoot("Canvas"));
-    h.Frames(1);
-    return story;
+    h.Open("Launcher");
+    ASSERT_EQ(h.Press("OnStart"), "");
+    ASSERT_EQ(h.Get("version"), 1);
 }
 
 // Puts a story of the given lines (one scene) over the game screen, with an end action.
-Talk* StartStory(GameHarness& h, std::vector<std::string> lines, int* ended)
+Talk* StartStory(Harness& h, std::vector<std::string> lines, int* ended)
 {
     h.Open();
     Element* story = Content::Instantiate("Prefabs/Story0", h.runtime->GetScene().FindRoot("Canvas"));
@@ -75,7 +76,7 @@ Talk* StartStory(GameHarness& h, std::vector<std::string> lines, int* ended)
 }
 
 // Runs one frame with input fed in its input phase.
-void FrameWith(GameHarness& h, std::function<void()> input)
+void FrameWith(Harness& h, std::function<void()> input)
 {
     h.runtime->QueueInput(std::move(input));
     h.Frames(1);
@@ -87,7 +88,7 @@ struct IntroScene {
     const char* peaple;
 };
 
-TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
+TEST(Introduction, AFirstStartPlaysElevenScenesInTheirTemplatesThenMain)
 {
     const IntroScene kScenes[] = {
         {"Story0", "", "Sprites/xiaoke2"},       {"Story0", "Sprites/bg", "Sprites/xiaoke1"},
@@ -97,7 +98,7 @@ TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
         {"Story0", "Sprites/年龄", ""},          {"Story0", "Sprites/现金", ""},
         {"Story0", "", "Sprites/xiaoke2"},
     };
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     std::vector<std::string> screens;
     StartIntroduction(h);
     h.runtime->onScreen = [&screens](const std::string& name) { screens.push_back(name); };
@@ -108,6 +109,7 @@ TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
         ASSERT_NE(story, nullptr) << "scene " << k + 1;
         EXPECT_EQ(StoryCount(h), 1) << "one scene element at a time";
         EXPECT_EQ(story->Name(), kScenes[k].templateName) << "scene " << k + 1;
+        EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher") << "scene " << k + 1;
         EXPECT_EQ(Picture(story, "mBackground"), kScenes[k].background) << "scene " << k + 1;
         EXPECT_EQ(Picture(story, "mPeaple"), kScenes[k].peaple) << "scene " << k + 1;
         ASSERT_EQ(intro[k].textList.size(), 1u);
@@ -123,7 +125,23 @@ TEST(Introduction, ElevenScenesInTheirTemplatesThenMain)
     EXPECT_EQ(screens, std::vector<std::string>{"Main"}) << "the eleventh tap loads the game screen";
     EXPECT_EQ(StoryCount(h), 0);
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "20") << "a new life";
-    EXPECT_TRUE(h.LogWith("error").empty());
+    EXPECT_TRUE(h.errors.empty());
+}
+
+// Every picture a story names is in the content: the introduction's and those of every date.
+TEST(Introduction, EveryPictureOfTheStoriesIsDrawn)
+{
+    std::vector<StoryItem> scenes = Talk::Introduction();
+    for (int nv = 0; nv < Dating::NV_COUNT; ++nv)
+        for (int activity = 0; activity < Dating::ACTIVITY_COUNT; ++activity)
+            for (bool success : {true, false})
+                for (StoryItem& scene : Dating::DateStory(nv, activity, success))
+                    scenes.push_back(scene);
+    for (const StoryItem& scene : scenes)
+        for (const std::string& name : {scene.background, scene.peaple})
+            if (!name.empty()) {
+                EXPECT_FALSE(Content::SpriteFile("Sprites/" + name).empty()) << "Sprites/" << name;
+            }
 }
 
 TEST(Introduction, TheFirstScenesLines)
@@ -136,7 +154,7 @@ TEST(Introduction, TheFirstScenesLines)
 
 TEST(Story, LinesOfASceneTakeATapEachAndTheEndActionRunsOnce)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     int ended = 0;
     StartStory(h, {"first", "second", "third"}, &ended);
     std::vector<std::string> screens;
@@ -160,7 +178,7 @@ TEST(Story, LinesOfASceneTakeATapEachAndTheEndActionRunsOnce)
 // The input rule, frame by frame: what counts as a new press and what does not.
 TEST(StoryInput, ANewPressReadsOnOnceAFrameAndAHeldTouchNever)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     int ended = 0;
     Talk* talk = StartStory(h, {"0", "1", "2", "3", "4", "5", "6", "7"}, &ended);
     Ref<Talk> ref(talk);
@@ -216,9 +234,29 @@ TEST(StoryInput, ANewPressReadsOnOnceAFrameAndAHeldTouchNever)
     EXPECT_EQ(ended, 0);
 }
 
+// A quick click delivers its press and release in one frame: on the start button it opens the
+// introduction, and the same click does not also read the first line on.
+TEST(StoryInput, TheClickThatOpensTheIntroductionDoesNotReadItOn)
+{
+    Harness h {Harness::Game(7)};
+    h.Open("Launcher");
+    const Vec2 startButton {0, -250};
+    FrameWith(h, [&h, startButton] {
+        h.runtime->PointerDown(startButton);
+        h.runtime->PointerUp(startButton);
+    });
+    ASSERT_TRUE(h.Visible("Canvas/Story0"));
+    EXPECT_EQ(h.Label("Canvas/Story0/Box/mText"), "总裁你好，我是您的实习秘书小可，我将帮助您完成您的投资计划，请让我给您介绍一下：");
+    h.Frames(2);
+    EXPECT_EQ(h.ComponentAt<Talk>("Canvas/Story0").curTextIndex, 0);
+    ASSERT_EQ(h.Run("tap 540 960"), "");
+    EXPECT_EQ(h.Label("Canvas/Story0/Box/mText"), "这里是您操作的主界面，是您进行创业投资的主战场，下面我详细给您介绍下各个功能：")
+        << "the next tap reads on to the second scene";
+}
+
 TEST(StoryInput, AnElementWithoutATextLabelNeverReadsOn)
 {
-    GameHarness h(7);
+    Harness h {Harness::Game(7)};
     int ended = 0;
     Talk* talk = StartStory(h, {"only"}, &ended);
     talk->mText = nullptr;

@@ -1,5 +1,8 @@
 // The tips dialog and the interface sounds, on small fixture screens.
-#include "TestSupport.h"
+#include "support/Harness.h"
+
+#include "platform/scene/Text.h"
+#include "support/LogCapture.h"
 
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Scene.h"
@@ -65,16 +68,16 @@ TEST(InterfaceSounds, AReplayRestartsTheSoundInsteadOfOverlapping)
     Utils::PlayClickAudio();
     h.Frames(2);
     Utils::PlayClickAudio();
-    auto voices = h.backend.ActiveVoices();
+    auto voices = h.Headless().ActiveVoices();
     ASSERT_EQ(voices.size(), 1u) << "one voice per source";
     EXPECT_EQ(voices[0].source->GetElement()->Name(), "ClickAudio");
     EXPECT_NEAR(voices[0].startedAt, 3.0 / 60, 1e-9) << "the second play started it again";
-    EXPECT_EQ(h.backend.Plays(), 2);
+    EXPECT_EQ(h.Headless().Plays(), 2);
 
     Utils::PlayCloseAudio();
-    EXPECT_EQ(h.backend.ActiveVoices().size(), 2u) << "the two sounds are separate sources";
+    EXPECT_EQ(h.Headless().ActiveVoices().size(), 2u) << "the two sounds are separate sources";
     h.Frames(60);
-    EXPECT_TRUE(h.backend.ActiveVoices().empty()) << "a short clip ends by itself";
+    EXPECT_TRUE(h.Headless().ActiveVoices().empty()) << "a short clip ends by itself";
 }
 
 TEST(InterfaceSounds, AScreenWithoutSourcesStaysSilent)
@@ -83,5 +86,5 @@ TEST(InterfaceSounds, AScreenWithoutSourcesStaysSilent)
     h.runtime->StartScreen("Plain");
     Utils::PlayClickAudio();
     Utils::PlayCloseAudio();
-    EXPECT_EQ(h.backend.Plays(), 0);
+    EXPECT_EQ(h.Headless().Plays(), 0);
 }

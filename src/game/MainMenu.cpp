@@ -1,11 +1,15 @@
 #include "MainMenu.h"
 
+#include "game/LifeExtension.h"
+#include "launch/AdShower.h"
+#include "launch/LogUtils.h"
 #include "model/Boss.h"
 #include "model/Constant.h"
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
 #include "platform/scene/Content.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Money.h"
 #include "platform/services/Random.h"
@@ -79,6 +83,12 @@ void MainMenu::Bind(Binder<MainMenu>& b)
     b.Handler("yuehuiOpen", &MainMenu::yuehuiOpen);
     b.Handler("yuehuiClose", &MainMenu::yuehuiClose);
     b.Handler("SwitchToTab", &MainMenu::SwitchToTab);
+    b.Handler("guanggaoOK1", &MainMenu::guanggaoOK1);
+    b.Handler("guanggaoOK2", &MainMenu::guanggaoOK2);
+    b.Handler("guanggaoClose", &MainMenu::guanggaoClose);
+    b.Handler("haopingInfoJump", &MainMenu::haopingInfoJump);
+    b.Handler("haopingInfoOK", &MainMenu::haopingInfoOK);
+    b.Handler("haopingInfoClose", &MainMenu::haopingInfoClose);
     b.Handler("BuyStoreCapacity", &MainMenu::BuyStoreCapacity);
 
     b.Field("AgeInfo", &MainMenu::AgeInfo);
@@ -102,6 +112,7 @@ void MainMenu::Awake()
     StoreManager::Instance().Reset();
     StockManager::Instance().Reset();
     dialogInfo.Reset(DialogUtils::FindDialogInfo());
+    backgroudTime = Clock::WallNow();
 }
 
 void MainMenu::Start()
@@ -242,6 +253,84 @@ void MainMenu::ShowSummary()
     Settings::SetInt(SettingsKeys::SCORE, std::max(best, total));
 }
 
+// ---- The end-of-life offers
+
+void MainMenu::guanggaoOK1()
+{
+    if (auto* shower = GetElement()->GetComponent<AdShower>())
+        shower->ShowAds();
+    Show(GuanggaoInfo, false);
+    ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS);
+    SetTotalAge();
+    nextYear();
+}
+
+void MainMenu::guanggaoOK2()
+{
+    Show(GuanggaoInfo, false);
+    if (!LifeExtension::CanPayOffer(zhuanshiNum)) {
+        Utils::PlayClickAudio();
+        SetPanelContent(dialogInfo, "钻石不足，请充值后尝试！");
+        Show(dialogInfo, true);
+        nextYear();
+        return;
+    }
+    zhuanshiNum = Money::Sub(zhuanshiNum, LifeExtension::OFFER_DIAMONDS);
+    Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
+    ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS);
+    SetTotalAge();
+    nextYear();
+}
+
+void MainMenu::guanggaoClose()
+{
+    Show(GuanggaoInfo, false);
+    nextYear();
+}
+
+void MainMenu::haopingInfoJump()
+{
+    isInHaoping = true;
+    backgroudTime = Clock::WallNow();
+}
+
+void MainMenu::OnApplicationPause(bool paused)
+{
+    const double now = Clock::WallNow();
+    LogUtils::D(std::string("OnApplicationPause paused ") + (paused ? "True" : "False"));
+    LogUtils::D("OnApplicationPause second " + TextFormat::G(LifeExtension::SecondOfMinute(now)));
+    if (!isInHaoping)
+        return;
+    if (paused) {
+        backgroudTime = now;
+        return;
+    }
+    if (LifeExtension::RateUsEarned(backgroudTime, now))
+        haopingInfoOK();
+    else
+        haopingInfoClose();
+}
+
+void MainMenu::haopingInfoOK()
+{
+    Show(HaopingInfo, false);
+    ageMax = Money::Add(ageMax, LifeExtension::RATE_US_YEARS);
+    SetTotalAge();
+    haopingFlag = 1;
+    Settings::SetInt(SettingsKeys::HAOPING_FLAG, 1);
+    SetPanelContent(dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
+    Show(dialogInfo, true);
+    nextYear();
+    isInHaoping = false;
+}
+
+void MainMenu::haopingInfoClose()
+{
+    Show(HaopingInfo, false);
+    nextYear();
+    isInHaoping = false;
+}
+
 // ---- The market
 
 std::array<int32_t, 8> MainMenu::ShichangUpdate()
@@ -341,9 +430,12 @@ void MainMenu::RefreshTouZi()
     const auto& market = StoreManager::Instance().MarketItemList;
     for (size_t k = 0; k < market.size(); ++k) {
         Element* row = Content::Instantiate("Prefabs/TouZiListItem", root);
-        // The row draws itself from the entry it is given, before its first frame.
-        if (auto* item = row->GetComponent<TouZiListItem>())
+        // The row draws itself from the entry it is given; filled now, it is never drawn blank even
+        // when this runs after the frame's starts (from the screen's own start).
+        if (auto* item = row->GetComponent<TouZiListItem>()) {
             item->mStoreItem = market[k];
+            item->Fill();
+        }
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -359,9 +451,11 @@ void MainMenu::RefreshStore()
         Element::Destroy(root->GetChild(root->ChildCount() - 1));
     for (size_t k = 0; k < count; ++k) {
         Element* row = Content::Instantiate("Prefabs/StoreListItem", root);
-        // The row shows the live warehouse entry itself, not a copy.
-        if (auto* item = row->GetComponent<StoreListItem>())
+        // The row shows the live warehouse entry itself, not a copy, filled at once as above.
+        if (auto* item = row->GetComponent<StoreListItem>()) {
             item->mStoreItem = held[k];
+            item->Fill();
+        }
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }

@@ -33,6 +33,11 @@ public:
     int32_t chushiCoin = 0;
     // Position in the end-of-life sequence: 0 offer not yet shown, 1 offer shown, 2 rate-us shown.
     int32_t gameState = 0;
+    // The rate button has been pressed and the return from the background is awaited.
+    bool isInHaoping = false;
+    // Wall-clock time when the rate button was pressed, then when the game last went to the
+    // background.
+    double backgroudTime = 0;
     // This year's headline text.
     std::string info = "今年物价平稳！";
 
@@ -71,6 +76,8 @@ public:
     void Update() override;
     // Detaches the warehouse listener if it is still this screen's.
     void OnDestroy() override;
+    // Measures the time away for the rate-us reward (and logs every change).
+    void OnApplicationPause(bool paused) override;
 
     // The yearly step: the age-70 talent, then one stage of the end-of-life sequence at the last
     // age or else a normal year. Also run by the end-of-life handlers to continue the sequence.
@@ -80,6 +87,18 @@ public:
     // Draws this year's market, fills the warehouse's market list and Hangqing; returns the price
     // of each goods, 0 for the three not offered.
     std::array<int32_t, 8> ShichangUpdate();
+
+    // The last offer: five more years for an ad (granted whether or not one is shown), for 5
+    // diamonds, or declined. Each ends by running the yearly step again.
+    void guanggaoOK1();
+    void guanggaoOK2();
+    void guanggaoClose();
+    // The rate button: the player is expected to leave the game, rate it and come back.
+    void haopingInfoJump();
+    // The rate-us reward: two more years, for this life and every later one.
+    void haopingInfoOK();
+    // Closes the rate-us prompt without the reward.
+    void haopingInfoClose();
 
     // Closes the start text or ten-year report and shows the year's headlines behind it.
     void startInfoClose();

@@ -1,5 +1,8 @@
-#include "AdShower.h"
+#include "launch/AdShower.h"
 
+#include "launch/AdManager.h"
+#include "launch/AdManager1.h"
+#include "launch/AdManager2.h"
 #include "platform/services/Log.h"
 
 namespace velto {
@@ -13,10 +16,38 @@ void AdShower::Bind(Binder<AdShower>& b)
     b.Handler("ShowAds2", &AdShower::ShowAds2);
 }
 
-void AdShower::ShowAds() { Log::Write("AdShower stand-in: ShowAds"); }
+template <class M>
+void AdShower::Request(Routine (AdShower::*routine)())
+{
+    M& manager = M::Instance();
+    if (manager.disableAds)
+        return;
+    manager.isNeedShow = true;
+    StartRoutine((this->*routine)());
+}
 
-void AdShower::ShowAds1() { Log::Write("AdShower stand-in: ShowAds1"); }
+template <class M>
+Routine AdShower::ShowWith()
+{
+    // The manager is looked up afresh after every wait, never held across one.
+    if (!M::Instance().isNeedShow)
+        co_return;
+    M::Instance().ShowAds();
+    for (int i = 0; i < ATTEMPTS; ++i) {
+        if (!M::Instance().isNeedShow)
+            continue;
+        Log::Write("Ad Show");
+        co_await WaitForSeconds {1};
+        M::Instance().ShowAds();
+    }
+}
 
-void AdShower::ShowAds2() { Log::Write("AdShower stand-in: ShowAds2"); }
+void AdShower::ShowAds() { Request<AdManager>(&AdShower::Show); }
+void AdShower::ShowAds1() { Request<AdManager1>(&AdShower::Show1); }
+void AdShower::ShowAds2() { Request<AdManager2>(&AdShower::Show2); }
+
+Routine AdShower::Show() { return ShowWith<AdManager>(); }
+Routine AdShower::Show1() { return ShowWith<AdManager1>(); }
+Routine AdShower::Show2() { return ShowWith<AdManager2>(); }
 
 } // namespace velto

@@ -3,6 +3,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/TextFormat.h"
 #include "trading/Utils.h"
@@ -62,6 +63,7 @@ void Talk::Awake()
 
 void Talk::Start()
 {
+    mShownInFrame = Clock::FrameCount();
     if (!mStoryItemList || mStoryItemList->empty())
         return;
     const StoryItem& scene = mStoryItemList->front();
@@ -93,7 +95,9 @@ bool Talk::ReadsOn()
 
 void Talk::Update()
 {
-    if (ReadsOn())
+    // A press that went down in the frame the scene came up is the one that opened it (a quick
+    // click on the start button delivers down and up together): it does not also read on.
+    if (Clock::FrameCount() != mShownInFrame && ReadsOn())
         Next();
 }
 

@@ -47,6 +47,8 @@ public:
     // touch that has just begun, or Space or Enter. A held touch does not; the answer is one per
     // frame however many of these came together.
     static bool ReadsOn();
+    // The frame in which this scene was first shown.
+    uint64_t mShownInFrame = 0;
     // The eleven scenes of the introduction a first-time player sees.
     static std::vector<StoryItem> Introduction();
 

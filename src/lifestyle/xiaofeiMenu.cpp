@@ -26,18 +26,23 @@ const Color kTabTextSelected {255, 255, 255, 255};
 const Color kTabTextNormal {0x1f, 0x2d, 0x3a, 255};
 
 // Shows the picture on the icon element of a tab or row, where the art has it; hides the element
-// otherwise, so a missing picture leaves a clean row rather than an empty box.
-void ShowIcon(Element* holder, const std::string& sprite)
+// otherwise, so a missing picture leaves a clean row rather than an empty box. Returns whether the
+// picture is shown.
+bool ShowIcon(Element* holder, const std::string& sprite)
 {
     Element* icon = holder ? holder->FindChild("Icon") : nullptr;
     auto* picture = icon ? icon->GetComponent<Image>() : nullptr;
     if (!picture)
-        return;
+        return false;
     bool drawn = !Content::SpriteFile(sprite).empty();
     if (drawn)
         picture->SetSprite(sprite);
     icon->SetActive(drawn);
+    return drawn;
 }
+
+// A tab's caption sits under its icon, or in the middle of a tab without one.
+constexpr float kCaptionUnderIconY = -50.0f;
 
 } // namespace
 
@@ -87,12 +92,14 @@ void xiaofeiMenu::ShowPage(int32_t page)
             continue;
         bool selected = static_cast<int32_t>(p) == page;
         tab->SetLocalPosition({selected ? kTabSelectedX : kTabX, kTabY[p]});
-        ShowIcon(tab, "Sprites/Xiaofei/" + LifestyleShop::TAB[p]);
+        bool icon = ShowIcon(tab, "Sprites/Xiaofei/" + LifestyleShop::TAB[p]);
         if (auto* face = tab->GetComponent<Image>())
             face->SetColor(selected ? kTabSelected : kTabNormal);
-        if (Element* caption = tab->FindChild("Text"))
+        if (Element* caption = tab->FindChild("Text")) {
+            caption->SetLocalPosition({0.0f, icon ? kCaptionUnderIconY : 0.0f});
             if (auto* label = caption->GetComponent<Text>())
                 label->SetColor(selected ? kTabTextSelected : kTabTextNormal);
+        }
     }
     if (Element* list = itemList.Get()) {
         for (int32_t i = 0; i < LifestyleShop::ITEM_COUNT; ++i) {

@@ -8,16 +8,9 @@ namespace velto {
 
 namespace {
 
-bool Empty(PixelRect r) { return r.w <= 0 || r.h <= 0; }
+bool Empty(PixelRect r) { return r.Empty(); }
 
-PixelRect Intersection(PixelRect a, PixelRect b)
-{
-    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0)
-        return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+PixelRect Intersection(PixelRect a, PixelRect b) { return a.Clipped(b); }
 
 PixelRect Union(PixelRect a, PixelRect b)
 {
@@ -56,11 +49,11 @@ void DrawList::Clear(PixelRect clip)
     mCommands.clear();
     mGroups.clear();
     mClip = clip;
-    mKey = 0;
+    mKey = {};
     mOpen = false;
 }
 
-void DrawList::BeginGroup(uintptr_t key)
+void DrawList::Begin(Key key)
 {
     mKey = key;
     mOpen = false;
@@ -75,7 +68,7 @@ DrawList::Group& DrawList::Current()
     return mGroups.back();
 }
 
-void DrawList::Copy(SDL_Texture* texture, PixelRect src, PixelRect dst)
+void DrawList::Copy(TextureId texture, PixelRect src, PixelRect dst)
 {
     if (!texture)
         return;
@@ -127,7 +120,10 @@ void DrawList::Scaled(const ScaledPicture* picture, PixelRect placed)
 
 std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList& now, size_t maxRects)
 {
-    std::unordered_map<uintptr_t, size_t> old;
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return std::hash<uintptr_t>()(k.id) ^ static_cast<size_t>(k.overlay); }
+    };
+    std::unordered_map<Key, size_t, KeyHash> old;
     old.reserve(before.mGroups.size());
     for (size_t i = 0; i < before.mGroups.size(); ++i)
         old.emplace(before.mGroups[i].key, i);

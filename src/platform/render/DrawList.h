@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-struct SDL_Texture;
-
 namespace velto {
 
 class ScaledPicture;
+
+// A picture the backend holds (an SDL texture in the SDL backend). The scene walk only passes it
+// on to the backend that made it, as Dear ImGui's ImTextureID does.
+using TextureId = void*;
 
 // What one frame draws, in order, as plain commands grouped by the element (or overlay label) that
 // drew them, so that two frames can be compared and only the parts where they differ drawn again.
@@ -28,15 +30,21 @@ public:
     };
     struct Command {
         Kind kind = Kind::Fill;
-        SDL_Texture* texture = nullptr;
+        TextureId texture = nullptr;
         const ScaledPicture* picture = nullptr;
         PixelRect src;
         PixelRect dst;
         Color color;
         friend bool operator==(const Command&, const Command&) = default;
     };
+    // Who drew a group: an element (by its address), or an overlay label (by its place in the list).
+    struct Key {
+        uintptr_t id = 0;
+        bool overlay = false;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
     struct Group {
-        uintptr_t key = 0; // who drew it: an element's address, or an overlay label's number
+        Key key;
         size_t first = 0;
         size_t count = 0;
         PixelRect bounds; // of all its commands
@@ -44,10 +52,11 @@ public:
 
     // Empties the list and sets the rectangle that commands added from now on are clipped to.
     void Clear(PixelRect clip);
-    // Commands added from now on belong to the group of key (which has none until one is added).
-    // A key is expected once per frame.
-    void BeginGroup(uintptr_t key);
-    void Copy(SDL_Texture* texture, PixelRect src, PixelRect dst);
+    // Commands added from now on belong to the group of an element, or of the index-th overlay
+    // label (which has none until one is added). A key is expected once per frame.
+    void BeginGroup(const void* element) { Begin({reinterpret_cast<uintptr_t>(element), false}); }
+    void BeginOverlayGroup(size_t index) { Begin({index, true}); }
+    void Copy(TextureId texture, PixelRect src, PixelRect dst);
     void Fill(PixelRect dst, Color color);
     void Blend(PixelRect dst, Color color);
     // An opaque scaled picture at its drawn size, placed at placed.
@@ -62,12 +71,13 @@ public:
     static std::vector<PixelRect> Changes(const DrawList& before, const DrawList& now, size_t maxRects);
 
 private:
+    void Begin(Key key);
     Group& Current();
 
     std::vector<Command> mCommands;
     std::vector<Group> mGroups;
     PixelRect mClip;
-    uintptr_t mKey = 0;
+    Key mKey;
     bool mOpen = false; // whether mKey's group exists yet
 };
 

@@ -5,6 +5,18 @@
 
 namespace velto {
 
+PixelRect PixelRect::Clipped(PixelRect area) const
+{
+    int x0 = std::max(x, area.x), y0 = std::max(y, area.y);
+    int x1 = std::min(x + w, area.x + area.w), y1 = std::min(y + h, area.y + area.h);
+    return x1 > x0 && y1 > y0 ? PixelRect {x0, y0, x1 - x0, y1 - y0} : PixelRect {};
+}
+
+bool PixelRect::Overlaps(PixelRect area) const
+{
+    return !Empty() && x < area.x + area.w && x + w > area.x && y < area.y + area.h && y + h > area.y;
+}
+
 Letterbox Letterbox::Fit(int width, int height)
 {
     Letterbox box;

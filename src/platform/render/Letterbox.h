@@ -8,6 +8,11 @@ namespace velto {
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
+
+    bool Empty() const { return w <= 0 || h <= 0; }
+    // The part inside area (empty when they do not overlap).
+    PixelRect Clipped(PixelRect area) const;
+    bool Overlaps(PixelRect area) const;
 };
 
 // How the 1080 × 1920 canvas sits in an output of another size: scaled uniformly to fit and

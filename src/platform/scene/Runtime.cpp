@@ -7,6 +7,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/ControlQuery.h"
 #include "platform/scene/Gui.h"
+#include "platform/services/AdService.h"
 #include "platform/services/Http.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Input.h"
@@ -52,6 +53,7 @@ Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOption
     mSeed = mOptions.seed ? *mOptions.seed : Random::FreshSeed();
     Random::Seed(mSeed);
     Clock::Reset(mOptions.virtualTime, mOptions.wallStart);
+    AdService::Reset();
     Input::Reset();
     Gui::BeginFrame();
     if (!mOptions.dataDir.empty()) {
@@ -114,9 +116,12 @@ std::string Runtime::Frame(double dt)
         if (b && b->mEnabled && b->mStarted)
             Guarded(*b, "Update", [b] { b->Update(); });
     }
-    // Completed requests, then the routines whose waits are over.
-    Http::Poll();
+    // Completed requests, then the routines whose waits are over. On virtual time a frame with
+    // requests in flight waits up to its own length of real time for the network, so the virtual
+    // clock never runs ahead of a real server's answer (a 7-second answer arrives after 7 seconds).
+    Http::Poll(mOptions.virtualTime ? dt : 0.0);
     double now = Clock::GameTime();
+    AdService::Poll(now);
     uint64_t frame = Clock::FrameCount();
     for (auto& ref : mScene->Behaviours())
         if (Behaviour* b = ref.Get(); b && b->mEnabled)

@@ -56,6 +56,8 @@ public:
     Scene& GetScene() { return *mScene; }
     SettingsStore* GetSettings() { return mSettings.get(); }
     uint64_t Seed() const { return mSeed; }
+    // The folder of the settings file (empty when settings are not opened).
+    const std::filesystem::path& DataDir() const { return mOptions.dataDir; }
 
     // Loads the first screen at once (its behaviours wake now; Start runs in the first frame).
     void StartScreen(const std::string& name);

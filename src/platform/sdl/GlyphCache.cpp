@@ -98,13 +98,14 @@ const Glyph& GlyphCache::Get(char32_t code, int pixelSize, bool bold)
             glyph.height = surface->h;
             // The glyph's surface starts at the pen, or at its left overhang when it has one.
             glyph.offsetX = minX < 0 ? minX : 0;
+            glyph.blank = !glyph.coverage;
             SDL_FreeSurface(surface);
         }
     }
     return mGlyphs.emplace(key, glyph).first->second;
 }
 
-SDL_Texture* GlyphCache::Texture(char32_t code, int pixelSize, bool bold, Color color)
+TextureId GlyphCache::Texture(char32_t code, int pixelSize, bool bold, Color color)
 {
     uint64_t key = static_cast<uint64_t>(code) | static_cast<uint64_t>(pixelSize & 0x7FFF) << 32 | static_cast<uint64_t>(bold) << 48;
     uint32_t rgba = static_cast<uint32_t>(color.r) << 24 | color.g << 16 | color.b << 8 | color.a;

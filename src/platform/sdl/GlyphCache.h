@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/render/GlyphSource.h"
 #include "platform/scene/Geometry.h"
 
 struct SDL_Renderer;
@@ -16,14 +17,9 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace velto {
 
-// One rendered character: its anti-aliased coverage, and where it goes relative to the pen (x) and
-// to the top of the line.
-struct Glyph {
+// One rendered character: where it goes, and its anti-aliased coverage.
+struct Glyph : GlyphMetrics {
     SDL_Surface* coverage = nullptr; // white with the coverage as alpha; nullptr for blanks
-    int width = 0;
-    int height = 0;
-    int offsetX = 0; // from the pen position to the texture's left edge
-    float advance = 0;
 };
 
 // The label font (WenQuanYi Micro Hei) at every pixel size in use, and a texture per character,
@@ -31,11 +27,11 @@ struct Glyph {
 // before. The colour is in the texture rather than applied while drawing, because the software
 // renderer copies plain textures many times faster than tinted ones. Belongs to one renderer;
 // textures die with the cache.
-class GlyphCache {
+class GlyphCache : public GlyphSource {
 public:
     // Opens nothing yet; throws std::runtime_error when the font file cannot be read.
     GlyphCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
-    ~GlyphCache();
+    ~GlyphCache() override;
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
@@ -46,12 +42,11 @@ public:
     // The glyph of code at a pixel size (bold or regular). Characters the font lacks use its
     // replacement glyph.
     const Glyph& Get(char32_t code, int pixelSize, bool bold);
-    // The glyph's texture in a colour (alpha included); nullptr for blanks.
-    SDL_Texture* Texture(char32_t code, int pixelSize, bool bold, Color color);
-    float Advance(char32_t code, int pixelSize, bool bold) { return Get(code, pixelSize, bold).advance; }
-    // Distance from one line's top to the next line's top, and the height of a line's glyphs.
-    int LineSkip(int pixelSize, bool bold);
-    int LineHeight(int pixelSize, bool bold);
+    const GlyphMetrics& Metrics(char32_t code, int pixelSize, bool bold) override { return Get(code, pixelSize, bold); }
+    // The glyph's texture (an SDL_Texture) in a colour (alpha included); nullptr for blanks.
+    TextureId Texture(char32_t code, int pixelSize, bool bold, Color color) override;
+    int LineSkip(int pixelSize, bool bold) override;
+    int LineHeight(int pixelSize, bool bold) override;
 
     // Forgets every texture (when the renderer lost them) and keeps the fonts.
     void Clear();

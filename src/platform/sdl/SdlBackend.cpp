@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include "platform/sdl/GlyphCache.h"
-#include "platform/sdl/LargeAllocations.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/scene/AudioSource.h"
@@ -60,88 +59,63 @@ void ReportFirstFrame()
 
 SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
 {
-    LargeAllocations::Install();
     // Touches are handled as touches; the mouse as the mouse. Neither pretends to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    try {
-        if (mConfig.offscreen) {
-            if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-                throw SdlError("cannot start SDL");
-            mSubsystems = SDL_INIT_EVENTS;
-            mSurface = SDL_CreateRGBSurfaceWithFormat(0, std::max(mConfig.width, 1), std::max(mConfig.height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!mSurface)
-                throw SdlError("cannot make the off-screen picture");
-            mSdlRenderer = SDL_CreateSoftwareRenderer(mSurface);
-            if (!mSdlRenderer)
-                throw SdlError("cannot make the software renderer");
-            mInputWidth = mSurface->w;
-            mInputHeight = mSurface->h;
-        } else {
-            SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-            if (mConfig.software) {
-                // A software window surface, not a copy through the graphics card: the same pixels
-                // as off screen.
-                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-                SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-            }
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-                throw SdlError("cannot start SDL video");
-            mSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-            int width = 0, height = 0;
-            FirstWindowSize(width, height);
-            mWindow = SDL_CreateWindow(mConfig.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-            if (!mWindow)
-                throw SdlError("cannot open the window");
-            SDL_SetWindowMinimumSize(mWindow, 270, 480);
-            if (!mConfig.software)
-                mSdlRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!mSdlRenderer)
-                mSdlRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
-            if (!mSdlRenderer)
-                throw SdlError("cannot make a renderer for the window");
+    if (mConfig.offscreen) {
+        mSubsystems.emplace(SDL_INIT_EVENTS);
+        mSurface.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(mConfig.width, 1), std::max(mConfig.height, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!mSurface)
+            throw SdlError("cannot make the off-screen picture");
+        mSdlRenderer.reset(SDL_CreateSoftwareRenderer(mSurface.get()));
+        if (!mSdlRenderer)
+            throw SdlError("cannot make the software renderer");
+        mInputWidth = mSurface->w;
+        mInputHeight = mSurface->h;
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        if (mConfig.software) {
+            // A software window surface, not a copy through the graphics card: the same pixels
+            // as off screen.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         }
-        if (TTF_Init() != 0)
-            throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-        IMG_Init(IMG_INIT_PNG);
-        auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
-        // Off screen the renderer may blend into the picture's pixels itself. (A window's surface
-        // can be replaced on a resize, so there it keeps to the renderer's own calls.)
-        mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer, font, mSurface);
-    } catch (...) {
-        mRenderer.reset();
-        if (mSdlRenderer)
-            SDL_DestroyRenderer(mSdlRenderer);
-        if (mSurface)
-            SDL_FreeSurface(mSurface);
-        if (mWindow)
-            SDL_DestroyWindow(mWindow);
-        if (mSubsystems)
-            SDL_QuitSubSystem(mSubsystems);
-        throw;
+        mSubsystems.emplace(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        int width = 0, height = 0;
+        FirstWindowSize(width, height);
+        mWindow.reset(SDL_CreateWindow(mConfig.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!mWindow)
+            throw SdlError("cannot open the window");
+        SDL_SetWindowMinimumSize(mWindow.get(), 270, 480);
+        if (!mConfig.software)
+            mSdlRenderer.reset(SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!mSdlRenderer)
+            mSdlRenderer.reset(SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!mSdlRenderer)
+            throw SdlError("cannot make a renderer for the window");
     }
+    mTtf.emplace();
+    IMG_Init(IMG_INIT_PNG);
+    auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
+    // Off screen the renderer may write into the picture's pixels itself. (A window's surface can
+    // be replaced on a resize, so there it keeps to the renderer's own calls.)
+    mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer.get(), font, mSurface.get());
 }
 
 SdlBackend::~SdlBackend()
 {
+    // What uses the renderer goes before it; the handles then go in reverse order of making.
     mAudio.reset();
     mRenderer.reset();
-    SDL_DestroyRenderer(mSdlRenderer);
-    if (mSurface)
-        SDL_FreeSurface(mSurface);
-    if (mWindow)
-        SDL_DestroyWindow(mWindow);
-    TTF_Quit();
-    SDL_QuitSubSystem(mSubsystems);
 }
 
 Letterbox SdlBackend::InputFit() const
 {
     if (mWindow) {
         int w = 0, h = 0;
-        SDL_GetWindowSize(mWindow, &w, &h);
+        SDL_GetWindowSize(mWindow.get(), &w, &h);
         return Letterbox::Fit(w, h);
     }
     return Letterbox::Fit(mInputWidth, mInputHeight);
@@ -150,7 +124,7 @@ Letterbox SdlBackend::InputFit() const
 Letterbox SdlBackend::OutputFit() const
 {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(mSdlRenderer, &w, &h);
+    SDL_GetRendererOutputSize(mSdlRenderer.get(), &w, &h);
     return Letterbox::Fit(w, h);
 }
 
@@ -279,7 +253,7 @@ void SdlBackend::Present(Scene& scene, bool changed)
     // A window that was exposed or resized is drawn whole; otherwise the renderer draws only what
     // changed, where its target keeps the last frame.
     mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty);
-    SDL_RenderPresent(mSdlRenderer);
+    SDL_RenderPresent(mSdlRenderer.get());
     ++mRedraws;
     mDrawn = true;
     mDirty = false;
@@ -309,17 +283,17 @@ void SdlBackend::SetOrientation(Orientation orientation)
 
 bool SdlBackend::SavePng(const std::filesystem::path& file, std::string& error)
 {
-    SDL_RenderFlush(mSdlRenderer);
+    SDL_RenderFlush(mSdlRenderer.get());
     // The picture is drawn; the cached textures can go before the PNG encoder needs its memory.
     mRenderer->LoseTextures();
     mDirty = true;
-    SDL_Surface* picture = mSurface;
+    SDL_Surface* picture = mSurface.get();
     SDL_Surface* read = nullptr;
     if (!picture) {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(mSdlRenderer, &w, &h);
+        SDL_GetRendererOutputSize(mSdlRenderer.get(), &w, &h);
         read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!read || SDL_RenderReadPixels(mSdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) != 0) {
+        if (!read || SDL_RenderReadPixels(mSdlRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) != 0) {
             error = std::string("cannot read the frame: ") + SDL_GetError();
             if (read)
                 SDL_FreeSurface(read);
@@ -357,23 +331,23 @@ bool SdlBackend::SavePng(const std::filesystem::path& file, std::string& error)
 
 Picture SdlBackend::Frame()
 {
-    SDL_RenderFlush(mSdlRenderer);
+    SDL_RenderFlush(mSdlRenderer.get());
     Picture p;
-    SDL_GetRendererOutputSize(mSdlRenderer, &p.width, &p.height);
+    SDL_GetRendererOutputSize(mSdlRenderer.get(), &p.width, &p.height);
     p.pixels.resize(static_cast<size_t>(p.width) * p.height);
     if (mSurface) {
         for (int y = 0; y < p.height; ++y)
             std::memcpy(&p.pixels[static_cast<size_t>(y) * p.width], static_cast<const Uint8*>(mSurface->pixels) + y * mSurface->pitch,
                 static_cast<size_t>(p.width) * 4);
     } else {
-        SDL_RenderReadPixels(mSdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, p.pixels.data(), p.width * 4);
+        SDL_RenderReadPixels(mSdlRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, p.pixels.data(), p.width * 4);
     }
     return p;
 }
 
 uint32_t SdlBackend::PixelAt(int x, int y)
 {
-    SDL_RenderFlush(mSdlRenderer);
+    SDL_RenderFlush(mSdlRenderer.get());
     if (mSurface) {
         if (x < 0 || y < 0 || x >= mSurface->w || y >= mSurface->h)
             return 0;
@@ -381,91 +355,8 @@ uint32_t SdlBackend::PixelAt(int x, int y)
     }
     Uint32 pixel = 0;
     SDL_Rect r {x, y, 1, 1};
-    SDL_RenderReadPixels(mSdlRenderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    SDL_RenderReadPixels(mSdlRenderer.get(), &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     return pixel;
-}
-
-void SdlBackend::PushMouseButton(float x, float y, bool down)
-{
-    SDL_Event e {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-    e.button.which = 0;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<Sint32>(x);
-    e.button.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&e);
-}
-
-void SdlBackend::PushMouseMotion(float x, float y)
-{
-    SDL_Event e {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-    e.motion.which = 0;
-    e.motion.state = mMouseHeld ? SDL_BUTTON_LMASK : 0;
-    e.motion.x = static_cast<Sint32>(x);
-    e.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&e);
-}
-
-void SdlBackend::PushFinger(int64_t finger, FingerPhase phase, float x, float y)
-{
-    SDL_Event e {};
-    e.type = phase == FingerPhase::Down ? SDL_FINGERDOWN : phase == FingerPhase::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = finger;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    e.tfinger.pressure = phase == FingerPhase::Up ? 0.0f : 1.0f;
-    e.tfinger.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-    SDL_PushEvent(&e);
-}
-
-void SdlBackend::PushKey(const std::string& keyName)
-{
-    SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
-    for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
-        SDL_Event e {};
-        e.type = type;
-        e.key.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-}
-
-void SdlBackend::PushWindowChange(WindowChange change)
-{
-    auto push = [&](Uint32 type, Uint8 windowEvent = 0) {
-        SDL_Event e {};
-        e.type = type;
-        if (type == SDL_WINDOWEVENT) {
-            e.window.windowID = mWindow ? SDL_GetWindowID(mWindow) : 0;
-            e.window.event = windowEvent;
-        }
-        SDL_PushEvent(&e);
-    };
-    switch (change) {
-    case WindowChange::Minimised: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED); break;
-    case WindowChange::Restored: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED); break;
-    case WindowChange::FocusLost: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST); break;
-    case WindowChange::FocusGained: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED); break;
-    case WindowChange::Resized: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED); break;
-    case WindowChange::Exposed: push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED); break;
-    case WindowChange::Background:
-        push(SDL_APP_WILLENTERBACKGROUND);
-        push(SDL_APP_DIDENTERBACKGROUND);
-        break;
-    case WindowChange::Foreground:
-        push(SDL_APP_WILLENTERFOREGROUND);
-        push(SDL_APP_DIDENTERFOREGROUND);
-        break;
-    case WindowChange::Quit: push(SDL_QUIT); break;
-    }
 }
 
 } // namespace velto

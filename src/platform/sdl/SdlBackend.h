@@ -4,6 +4,7 @@
 #include "platform/scene/PauseTracker.h"
 #include "platform/sdl/Picture.h"
 #include "platform/scene/Backend.h"
+#include "platform/sdl/SdlHandles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -71,15 +72,6 @@ public:
 
     // Handles one SDL event as PollEvents does (PollEvents takes them from SDL's queue).
     void HandleEvent(const SDL_Event& event, Runtime& runtime);
-    // Puts events on SDL's queue as the window system would, in window coordinates (touches in
-    // 0..1 of the window), for tests and tools that drive the game from outside.
-    void PushMouseButton(float x, float y, bool down);
-    void PushMouseMotion(float x, float y);
-    enum class FingerPhase { Down, Motion, Up };
-    void PushFinger(int64_t finger, FingerPhase phase, float x, float y);
-    void PushKey(const std::string& keyName);
-    enum class WindowChange { Minimised, Restored, FocusLost, FocusGained, Background, Foreground, Resized, Exposed, Quit };
-    void PushWindowChange(WindowChange change);
 
     // Frames asked to be presented, and frames actually drawn.
     int Presents() const { return mPresents; }
@@ -87,15 +79,18 @@ public:
     // The sound, started when first asked for: by a sound played, or after the first frame.
     SdlAudio& Audio();
     SdlRenderer& Renderer() { return *mRenderer; }
-    SDL_Window* Window() const { return mWindow; }
+    SDL_Window* Window() const { return mWindow.get(); }
 
 private:
     void Pause(Runtime& runtime, PauseTracker::Cause cause, bool on);
 
     Config mConfig;
-    SDL_Window* mWindow = nullptr;
-    SDL_Surface* mSurface = nullptr; // off screen: the picture drawn into
-    SDL_Renderer* mSdlRenderer = nullptr;
+    // Declared in the order they are made, so they go in reverse.
+    std::optional<SdlSubsystems> mSubsystems;
+    WindowHandle mWindow;
+    SurfaceHandle mSurface; // off screen: the picture drawn into
+    RendererHandle mSdlRenderer;
+    std::optional<TtfLibrary> mTtf;
     std::unique_ptr<SdlRenderer> mRenderer;
     std::unique_ptr<SdlAudio> mAudio;
     Orientation mOrientation = Orientation::Any;
@@ -107,7 +102,6 @@ private:
     bool mDrawn = false;
     int mPresents = 0;
     int mRedraws = 0;
-    uint32_t mSubsystems = 0;
 };
 
 } // namespace velto

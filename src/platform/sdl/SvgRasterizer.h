@@ -8,9 +8,9 @@ struct SDL_Surface;
 namespace velto {
 
 // Draws SVG files into pixels at any size, stretched to it, and in horizontal bands, so that a
-// full-screen picture can be drawn by several threads at once. Uses SDL_image's vector renderer
-// (which leaves out <text>: the art carries no words). Every band is drawn the same way whatever
-// the number of threads, so the pixels never depend on the machine.
+// full-screen picture is never held whole beside its texture. Uses SDL_image's vector renderer
+// (which leaves out <text>: the art carries no words). Bands are cut at fixed rows, so drawing in
+// bands gives the pixels of drawing whole, on every machine.
 class SvgRasterizer {
 public:
     // Rows per band; a fixed number, so band edges lie at the same rows on every machine.

@@ -1,20 +1,17 @@
 #include "platform/sdl/TextureCache.h"
 
-#include "platform/sdl/ScaledPicture.h"
+#include "platform/render/ScaledPicture.h"
 #include "platform/sdl/SvgRasterizer.h"
+#include "platform/sdl/SdlHandles.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace velto {
 
@@ -22,8 +19,6 @@ namespace {
 
 // Past this, textures not drawn in the last frame are let go.
 constexpr size_t BUDGET_BYTES = 48u << 20;
-// At most this many threads rasterise at once.
-constexpr unsigned MAX_THREADS = 8;
 
 bool IsSvg(const std::filesystem::path& file)
 {
@@ -42,6 +37,8 @@ bool Opaque(const SDL_Surface* s)
     }
     return true;
 }
+
+SDL_Texture* Sdl(TextureId texture) { return static_cast<SDL_Texture*>(texture); }
 
 uint32_t Packed(Color c) { return static_cast<uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; }
 
@@ -78,7 +75,7 @@ void TextureCache::Clear()
     mSvgs.clear();
     for (auto& [key, entry] : mEntries)
         if (entry.texture.texture)
-            SDL_DestroyTexture(entry.texture.texture);
+            SDL_DestroyTexture(Sdl(entry.texture.texture));
     mEntries.clear();
     mBytes = 0;
 }
@@ -108,7 +105,7 @@ void TextureCache::EndFrame()
         for (auto it = mEntries.begin(); it != mEntries.end();) {
             if (it->second.lastUsed < mFrame) {
                 if (it->second.texture.texture)
-                    SDL_DestroyTexture(it->second.texture.texture);
+                    SDL_DestroyTexture(Sdl(it->second.texture.texture));
                 mBytes -= it->second.bytes;
                 it = mEntries.erase(it);
             } else {
@@ -137,25 +134,16 @@ std::pair<float, float> TextureCache::NaturalSize(const std::filesystem::path& f
 
 int TextureCache::ScaleKey(float scale) { return static_cast<int>(std::lround(std::clamp(scale, 0.0f, 1.0f) * 1024)); }
 
-void TextureCache::Prepare(const std::vector<Request>& requests)
+std::vector<TextureCache::Job> TextureCache::Plan(const std::vector<Request>& requests)
 {
     // The SVGs still to draw, each once, at their raster size (the drawn size, or a fraction of it
     // that is scaled up afterwards).
-    struct Job {
-        Key key;
-        std::shared_ptr<SvgRasterizer> svg;
-        int width, height;             // of the texture
-        int rasterWidth, rasterHeight; // of the rasterised picture
-        Color tint;
-        bool keepSmall;            // kept as a scaled picture, not as a texture
-        std::vector<Uint32> small; // the whole picture at raster size, when it is scaled up
-    };
     std::vector<Job> jobs;
     for (auto& r : requests) {
         if (r.width <= 0 || r.height <= 0 || !IsSvg(r.file))
             continue;
         bool keepSmall = r.keepSmall && ScaleKey(r.scale) < 1024;
-        Key key {r.file.string(), r.width, r.height, Packed(r.tint), keepSmall ? -ScaleKey(r.scale) : ScaleKey(r.scale)};
+        Key key {r.file.string(), r.width, r.height, Packed(r.tint), ScaleKey(r.scale), keepSmall};
         if (mEntries.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
             continue;
         auto svg = Svg(r.file);
@@ -165,134 +153,74 @@ void TextureCache::Prepare(const std::vector<Request>& requests)
             Store(key, {});
             continue;
         }
-        int scale = std::abs(std::get<4>(key));
+        int scale = std::get<4>(key);
         int rw = scale >= 1024 ? r.width : std::max(1, (r.width * scale + 512) / 1024);
         int rh = scale >= 1024 ? r.height : std::max(1, (r.height * scale + 512) / 1024);
-        jobs.push_back({key, svg, r.width, r.height, rw, rh, r.tint, keepSmall, {}});
+        jobs.push_back({key, svg, r.width, r.height, rw, rh, r.tint, keepSmall});
     }
-    if (jobs.empty())
-        return;
+    return jobs;
+}
 
-    // Bands are drawn on worker threads and handed over in order; the main thread uploads each as
-    // it arrives. Workers keep at most a few bands ahead of it, so only those are held in memory.
-    struct Band {
-        size_t job;
-        int top, rows;
-    };
-    std::vector<Band> work;
-    for (size_t j = 0; j < jobs.size(); ++j)
-        for (int top = 0; top < jobs[j].rasterHeight; top += SvgRasterizer::BAND_ROWS)
-            work.push_back({j, top, std::min(SvgRasterizer::BAND_ROWS, jobs[j].rasterHeight - top)});
-    unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS,
-        static_cast<unsigned>(work.size())});
-    const size_t ahead = threads;
-    std::vector<SDL_Surface*> done(work.size(), nullptr);
-    std::vector<char> finished(work.size(), 0);
-    size_t uploaded = 0; // bands taken over by the main thread so far
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::atomic<size_t> next {0};
-    auto worker = [&] {
-        for (;;) {
-            size_t k = next++;
-            if (k >= work.size())
-                return;
-            {
-                std::unique_lock lock(mutex);
-                ready.wait(lock, [&] { return k < uploaded + ahead; });
-            }
-            const Band& b = work[k];
-            const Job& job = jobs[b.job];
-            SDL_Surface* s = job.svg->RasterizeBand(job.rasterWidth, job.rasterHeight, b.top, b.rows);
-            if (s)
-                Tint(s, job.tint);
-            std::lock_guard lock(mutex);
-            done[k] = s;
-            finished[k] = 1;
-            ready.notify_all();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    if (threads == 1)
-        worker();
+void TextureCache::Prepare(const std::vector<Request>& requests)
+{
+    for (const Job& job : Plan(requests))
+        Make(job);
+}
 
-    std::vector<SDL_Texture*> textures(jobs.size(), nullptr);
-    std::vector<bool> opaque(jobs.size(), true), failed(jobs.size(), false);
-    for (size_t k = 0; k < work.size(); ++k) {
-        SDL_Surface* s = nullptr;
-        {
-            std::unique_lock lock(mutex);
-            ready.wait(lock, [&] { return finished[k] != 0; });
-            s = done[k];
-            done[k] = nullptr;
-        }
-        const Band& b = work[k];
-        Job& job = jobs[b.job];
-        if (!s)
-            failed[b.job] = true;
-        if (!textures[b.job] && !failed[b.job] && !job.keepSmall) {
-            textures[b.job] = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, job.width, job.height);
-            if (!textures[b.job])
-                failed[b.job] = true;
-        }
-        if (s && !failed[b.job]) {
-            if (opaque[b.job] && !Opaque(s))
-                opaque[b.job] = false;
-            if (job.rasterWidth == job.width && job.rasterHeight == job.height) {
-                SDL_Rect rect {0, b.top, job.width, b.rows};
-                SDL_UpdateTexture(textures[b.job], &rect, s->pixels, s->pitch);
-            } else {
-                job.small.resize(static_cast<size_t>(job.rasterWidth) * job.rasterHeight);
-                for (int y = 0; y < b.rows; ++y)
-                    std::memcpy(&job.small[static_cast<size_t>(b.top + y) * job.rasterWidth],
-                        static_cast<const Uint8*>(s->pixels) + y * s->pitch, static_cast<size_t>(job.rasterWidth) * 4);
-                if (b.top + b.rows == job.rasterHeight && !job.keepSmall) {
-                    Upscale(ScaledPicture(std::move(job.small), job.rasterWidth, job.rasterHeight, job.width, job.height), textures[b.job]);
-                    std::vector<Uint32>().swap(job.small);
-                }
-            }
-        }
-        if (s)
-            SDL_FreeSurface(s);
-        std::lock_guard lock(mutex);
-        uploaded = k + 1;
-        ready.notify_all();
+void TextureCache::Make(const Job& job)
+{
+    // Drawn a band at a time, each band uploaded (or kept) before the next is drawn, so no more
+    // than a band is held beside the texture. (Drawing the bands on a pool of threads was measured
+    // on the game screen's first frame: a screenshot run's wall time 0.98 of this, its CPU time
+    // 1.03, its peak memory 0.7 MB more: within the noise, so it was dropped.)
+    const bool direct = job.rasterWidth == job.width && job.rasterHeight == job.height;
+    TextureHandle texture;
+    if (!job.keepSmall) {
+        texture.reset(SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, job.width, job.height));
     }
-    for (auto& t : pool)
-        t.join();
-
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        if (jobs[j].keepSmall) {
-            Job& job = jobs[j];
-            std::unique_ptr<ScaledPicture> picture;
-            if (!failed[j])
-                picture = std::make_unique<ScaledPicture>(std::move(job.small), job.rasterWidth, job.rasterHeight, job.width, job.height);
-            else if (!mReported[std::get<0>(job.key)]++)
-                Log::Error("image: cannot draw the picture " + std::get<0>(job.key));
-            Entry& e = Store(job.key, {});
-            if (picture) {
-                e.bytes = picture->Bytes();
-                mBytes += e.bytes;
-            }
-            e.scaled = std::move(picture);
+    bool failed = !job.keepSmall && !texture;
+    bool opaque = true;
+    std::vector<Uint32> small; // the whole picture at raster size, when it is scaled up
+    for (int top = 0; top < job.rasterHeight && !failed; top += SvgRasterizer::BAND_ROWS) {
+        int rows = std::min(SvgRasterizer::BAND_ROWS, job.rasterHeight - top);
+        SurfaceHandle band(job.svg->RasterizeBand(job.rasterWidth, job.rasterHeight, top, rows));
+        if (!band) {
+            failed = true;
+            break;
+        }
+        Tint(band.get(), job.tint);
+        opaque = opaque && Opaque(band.get());
+        if (direct) {
+            SDL_Rect rect {0, top, job.width, rows};
+            SDL_UpdateTexture(texture.get(), &rect, band->pixels, band->pitch);
             continue;
         }
-        SizedTexture t;
-        if (textures[j] && !failed[j]) {
-            // Opaque pictures (backgrounds) are copied, not blended: much faster in software.
-            SDL_SetTextureBlendMode(textures[j], opaque[j] ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            t = {textures[j], jobs[j].width, jobs[j].height};
-        } else {
-            if (textures[j])
-                SDL_DestroyTexture(textures[j]);
-            auto& name = std::get<0>(jobs[j].key);
-            if (!mReported[name]++)
-                Log::Error("image: cannot draw the picture " + name);
-        }
-        Store(jobs[j].key, t);
+        small.resize(static_cast<size_t>(job.rasterWidth) * job.rasterHeight);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(&small[static_cast<size_t>(top + y) * job.rasterWidth], static_cast<const Uint8*>(band->pixels) + y * band->pitch,
+                static_cast<size_t>(job.rasterWidth) * 4);
     }
+    const std::string& name = std::get<0>(job.key);
+    if (failed) {
+        if (!mReported[name]++)
+            Log::Error("image: cannot draw the picture " + name);
+        Store(job.key, {});
+        return;
+    }
+    if (job.keepSmall) {
+        auto picture = std::make_unique<ScaledPicture>(std::move(small), job.rasterWidth, job.rasterHeight, job.width, job.height);
+        Entry& e = Store(job.key, {});
+        e.bytes = picture->Bytes();
+        mBytes += e.bytes;
+        e.scaled = std::move(picture);
+        return;
+    }
+    if (!direct)
+        Upscale(ScaledPicture(std::move(small), job.rasterWidth, job.rasterHeight, job.width, job.height), texture.get());
+    // Opaque pictures (backgrounds) are copied, not blended. Measured in a software window under
+    // Xvfb on the game screen: exec to the first frame 108.9 ms against 117.6 ms blending them.
+    SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Store(job.key, {texture.release(), job.width, job.height, opaque});
 }
 
 void TextureCache::Upscale(const ScaledPicture& picture, SDL_Texture* texture)
@@ -312,7 +240,7 @@ const ScaledPicture* TextureCache::Scaled(const std::filesystem::path& file, int
 {
     if (width <= 0 || height <= 0 || !IsSvg(file) || ScaleKey(scale) >= 1024)
         return nullptr;
-    Key key {file.string(), width, height, Packed(tint), -ScaleKey(scale)};
+    Key key {file.string(), width, height, Packed(tint), ScaleKey(scale), true};
     Entry* e = Find(key);
     if (!e) {
         Prepare({{file, width, height, tint, scale, true}});
@@ -356,7 +284,7 @@ SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, 
     // Only vector sprites are drawn at a fraction of their size.
     if (!IsSvg(file))
         scale = 1;
-    Key key {file.string(), width, height, Packed(tint), ScaleKey(scale)};
+    Key key {file.string(), width, height, Packed(tint), ScaleKey(scale), false};
     if (Entry* e = Find(key))
         return e->texture;
     if (IsSvg(file)) {
@@ -376,8 +304,9 @@ SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, 
             t.texture = SDL_CreateTextureFromSurface(mRenderer, sized);
             t.width = width;
             t.height = height;
+            t.opaque = Opaque(sized);
             if (t.texture)
-                SDL_SetTextureBlendMode(t.texture, Opaque(sized) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureBlendMode(Sdl(t.texture), t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_FreeSurface(sized);
         }
     }
@@ -388,11 +317,11 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
 {
     radius = std::max(radius, 0);
     blur = std::max(blur, 0);
-    Key key {"#box", radius, blur, Packed(color), 1024};
+    Key key {"#box", radius, blur, Packed(color), 1024, false};
     if (Entry* e = Find(key))
         return e->texture;
     int k = radius + blur;
-    int size = 2 * k + BOX_MIDDLE;
+    int size = 2 * k + PictureSource::BOX_MIDDLE;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     SizedTexture t;
     if (s) {
@@ -400,8 +329,8 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
         auto axis = [&](int i) -> float {
             if (i < k)
                 return static_cast<float>(k) - (i + 0.5f);
-            if (i >= k + BOX_MIDDLE)
-                return (i + 0.5f) - static_cast<float>(k + BOX_MIDDLE);
+            if (i >= k + PictureSource::BOX_MIDDLE)
+                return (i + 0.5f) - static_cast<float>(k + PictureSource::BOX_MIDDLE);
             return 0.0f;
         };
         for (int y = 0; y < size; ++y) {
@@ -425,7 +354,7 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
         t.width = t.height = size;
         SDL_FreeSurface(s);
         if (t.texture)
-            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(Sdl(t.texture), SDL_BLENDMODE_BLEND);
     }
     return Store(key, t).texture;
 }

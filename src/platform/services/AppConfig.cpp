@@ -4,11 +4,41 @@
 
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace velto {
 
 namespace {
+
+std::vector<AppConfig::Range>& Ranges()
+{
+    static std::vector<AppConfig::Range> ranges;
+    return ranges;
+}
+
+std::string Number(double v)
+{
+    nlohmann::json j = v;
+    if (v == static_cast<double>(static_cast<long long>(v)))
+        j = static_cast<long long>(v);
+    return j.dump();
+}
+
+// Throws when a declared key holds a number outside its range.
+void CheckRange(const AppConfig::Range& range, const nlohmann::json& value, const std::string& file)
+{
+    if (!value.is_number())
+        return;
+    const double v = value.get<double>();
+    const bool low = range.minExclusive ? !(v > range.min) : !(v >= range.min);
+    if (!low && v <= range.max)
+        return;
+    throw std::runtime_error(file + ": key '" + std::string(range.key) + "' must be " +
+        (range.minExclusive ? "more than " + Number(range.min) + " and at most " : "from " + Number(range.min) + " to ") +
+        Number(range.max) + ", not " + value.dump());
+}
 
 nlohmann::json& Values()
 {
@@ -58,9 +88,11 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
     // Without a default file (a fixture content folder) the configuration starts empty.
     std::error_code ec;
     nlohmann::json values = std::filesystem::exists(defaults, ec) ? ReadObject(defaults) : nlohmann::json::object();
+    std::set<std::string> overriddenKeys;
     if (!overrides.empty()) {
         nlohmann::json over = ReadObject(overrides);
         for (auto& [key, value] : over.items()) {
+            overriddenKeys.insert(key);
             if (!values.contains(key))
                 throw std::runtime_error(overrides.string() + ": unknown key '" + key + "'");
             if (!SameKind(values[key], value))
@@ -71,8 +103,17 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
             values[key] = value;
         }
     }
+    for (const auto& range : Ranges()) {
+        auto it = values.find(range.key);
+        if (it == values.end())
+            continue;
+        const bool overridden = overriddenKeys.contains(std::string(range.key));
+        CheckRange(range, *it, (overridden ? overrides : defaults).string());
+    }
     Values() = std::move(values);
 }
+
+void AppConfig::DeclareRange(Range range) { Ranges().push_back(range); }
 
 std::string AppConfig::GetString(std::string_view key, const std::string& def)
 {

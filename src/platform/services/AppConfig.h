@@ -13,6 +13,16 @@ namespace velto {
 // same kind, so a typo in an override file is an error at start-up rather than a silent default.
 class AppConfig {
 public:
+    // The values a numeric key may take; the game declares its ranges at static initialisation
+    // (DeclareRange), and Load refuses a value outside, from the default file or the override file.
+    struct Range {
+        std::string_view key;
+        double min = 0;
+        double max = 0;
+        bool minExclusive = false; // "more than min" rather than "at least min"
+    };
+    static void DeclareRange(Range range);
+
     // Loads the defaults and the override file (empty path: none). Throws std::runtime_error naming
     // the file and the key on a bad file.
     static void Load(const std::filesystem::path& defaults, const std::filesystem::path& overrides);

@@ -2,8 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <cmath>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 namespace velto {
 
@@ -19,6 +23,8 @@ struct Transfer {
 struct State {
     CURLM* multi = nullptr;
     std::map<CURL*, Transfer> transfers;
+    // Requests refused before they started; they complete at the next poll, never inside Get.
+    std::vector<std::shared_ptr<HttpRequest>> refused;
     State()
     {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -64,13 +70,18 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
 {
     auto request = std::make_shared<HttpRequest>();
     request->mUrl = url;
-    CURL* easy = curl_easy_init();
-    if (!easy) {
-        request->mError = "cannot start a request";
-        request->mDone = true;
-        return request;
-    }
     auto& state = S();
+    auto refuse = [&](std::string why) {
+        request->mError = std::move(why);
+        state.refused.push_back(request);
+        return request;
+    };
+    // A time-out of 0 would mean "wait for ever" to curl: a silent server must fail the request.
+    if (!(options.timeoutSeconds > 0) || !std::isfinite(options.timeoutSeconds))
+        return refuse("the request time-out must be more than 0 seconds");
+    CURL* easy = curl_easy_init();
+    if (!easy)
+        return refuse("cannot start a request");
     Transfer& t = state.transfers[easy];
     t.request = request;
     t.maxBody = options.maxBodyBytes;
@@ -79,8 +90,9 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
+    const long timeoutMs = std::max(1L, static_cast<long>(std::min(options.timeoutSeconds, 86400.0) * 1000));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caBundle.empty())
@@ -93,15 +105,21 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     return request;
 }
 
-void Http::Poll()
+void Http::Poll(double waitSeconds)
 {
     if (!gStarted)
         return;
     auto& state = S();
+    for (auto& request : std::exchange(state.refused, {}))
+        request->mDone = true;
     if (state.transfers.empty())
         return;
     int running = 0;
     curl_multi_perform(state.multi, &running);
+    if (running > 0 && waitSeconds > 0) {
+        curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(std::min(waitSeconds, 1.0) * 1000), nullptr);
+        curl_multi_perform(state.multi, &running);
+    }
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(state.multi, &left)) {
         if (msg->msg != CURLMSG_DONE)
@@ -119,6 +137,8 @@ void Http::Poll()
             r.mError = curl_easy_strerror(msg->data.result);
         else if (r.mStatus >= 400)
             r.mError = "HTTP " + std::to_string(r.mStatus);
+        else if (r.mStatus >= 300)
+            r.mError = "HTTP " + std::to_string(r.mStatus) + " (a redirect, which is not followed)";
         r.mDone = true;
         r.mEasy = nullptr;
         curl_multi_remove_handle(state.multi, easy);
@@ -127,7 +147,7 @@ void Http::Poll()
     }
 }
 
-size_t Http::Pending() { return gStarted ? S().transfers.size() : 0; }
+size_t Http::Pending() { return gStarted ? S().transfers.size() + S().refused.size() : 0; }
 
 void Http::CancelAll()
 {
@@ -142,6 +162,8 @@ void Http::CancelAll()
         curl_easy_cleanup(easy);
     }
     state.transfers.clear();
+    for (auto& request : std::exchange(state.refused, {}))
+        request->mDone = true;
 }
 
 } // namespace velto

@@ -10,7 +10,9 @@ namespace velto {
 
 // HTTP GET over libcurl's multi interface, polled from the frame loop. TLS certificates and host
 // names are always verified (against the system's store, or a CA bundle when one is configured);
-// every request has a time-out. Bodies are capped, so a misbehaving server cannot fill memory.
+// every request has a time-out, and one of 0 or below fails the request rather than waiting for
+// ever. A redirect (3xx) is a failure like an error status: it is not followed. Bodies are capped,
+// so a misbehaving server cannot fill memory.
 class Http {
 public:
     struct Options {
@@ -22,8 +24,11 @@ public:
     // Starts a request; it never completes inside this call.
     static std::shared_ptr<HttpRequest> Get(const std::string& url, const Options& options);
     static std::shared_ptr<HttpRequest> Get(const std::string& url) { return Get(url, Options {}); }
-    // Moves transfers along and completes the finished ones (the frame loop calls it).
-    static void Poll();
+    // Moves transfers along and completes the finished ones (the frame loop calls it). With
+    // waitSeconds above 0 and transfers in flight, it first waits up to that long (at most 1 s) for
+    // network activity: a frame loop on virtual time uses it so that its clock never runs ahead of
+    // the network while it waits for an answer.
+    static void Poll(double waitSeconds = 0);
     // Requests still in flight.
     static size_t Pending();
     // Abandons every request in flight (they complete with an error).

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "launch/InterstitialManager.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace velto {
+
+// The first ad manager: the main screen's five-year offer and the dating menu's sixth video button. Its creation starts the ad service.
+class AdManager : public InterstitialManager {
+public:
+    // The one instance, created on first use under the lock obj (tested before and inside it).
+    static AdManager& Instance();
+
+private:
+    AdManager();
+    static std::atomic<AdManager*> instance;
+    static std::mutex obj;
+};
+
+} // namespace velto

@@ -1,0 +1,17 @@
+#include "launch/AdManager1.h"
+
+#include "launch/LaunchConfig.h"
+
+namespace velto {
+
+std::atomic<AdManager1*> AdManager1::instance {nullptr};
+std::mutex AdManager1::obj;
+
+AdManager1::AdManager1() : InterstitialManager(LaunchConfig::AD_UNIT[1], false) {}
+
+AdManager1& AdManager1::Instance()
+{
+    return InstanceOf(instance, obj, [] { return new AdManager1(); });
+}
+
+} // namespace velto

@@ -1,0 +1,17 @@
+#include "launch/AdManager2.h"
+
+#include "launch/LaunchConfig.h"
+
+namespace velto {
+
+std::atomic<AdManager2*> AdManager2::instance {nullptr};
+std::mutex AdManager2::obj;
+
+AdManager2::AdManager2() : InterstitialManager(LaunchConfig::AD_UNIT[2], false) {}
+
+AdManager2& AdManager2::Instance()
+{
+    return InstanceOf(instance, obj, [] { return new AdManager2(); });
+}
+
+} // namespace velto

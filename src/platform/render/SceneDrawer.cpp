@@ -1,0 +1,328 @@
+#include "platform/render/SceneDrawer.h"
+
+#include "platform/render/GlyphSource.h"
+#include "platform/render/ScaledPicture.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Slider.h"
+#include "platform/scene/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+
+namespace {
+
+// A held button is drawn darker; a button that cannot be pressed is drawn faded and grey.
+constexpr float HELD_BRIGHTNESS = 0.8f;
+constexpr float DISABLED_BRIGHTNESS = 0.78f;
+constexpr float DISABLED_ALPHA = 0.5f;
+// The faint shadow under cards: how soft, how far down and how dark (at full card opacity).
+constexpr float SHADOW_BLUR = 18;
+constexpr float SHADOW_DROP = 6;
+constexpr float SHADOW_ALPHA = 0.14f;
+
+uint8_t Channel(uint8_t value, float factor) { return static_cast<uint8_t>(std::clamp(std::lround(value * factor), 0L, 255L)); }
+
+Color Shade(Color c, float brightness, float alpha)
+{
+    return {Channel(c.r, brightness), Channel(c.g, brightness), Channel(c.b, brightness), Channel(c.a, alpha)};
+}
+
+int Pixels(float canvasUnits, float scale) { return static_cast<int>(std::lround(canvasUnits * scale)); }
+
+} // namespace
+
+SceneDrawer::SceneDrawer(PictureSource& pictures, GlyphSource& glyphs, bool writesPixels)
+    : mPictures(pictures), mText(glyphs), mWritesPixels(writesPixels)
+{
+}
+
+std::filesystem::path SceneDrawer::SpriteFile(const std::string& sprite)
+{
+    // A sprite with no file was reported when it was set (Image::SetSprite).
+    auto key = Content::Dir() / sprite;
+    auto it = mSpriteFiles.find(key);
+    if (it == mSpriteFiles.end())
+        it = mSpriteFiles.emplace(key, Content::SpriteFile(sprite)).first;
+    return it->second;
+}
+
+PixelRect SceneDrawer::Fitted(const Image& image, const std::filesystem::path& file, PixelRect rect)
+{
+    if (!image.PreserveAspect())
+        return rect;
+    auto [w, h] = mPictures.NaturalSize(file);
+    if (w <= 0 || h <= 0)
+        return rect;
+    float s = std::min(rect.w / w, rect.h / h);
+    PixelRect fitted {0, 0, std::max(1, static_cast<int>(std::lround(w * s))), std::max(1, static_cast<int>(std::lround(h * s)))};
+    fitted.x = rect.x + (rect.w - fitted.w) / 2;
+    fitted.y = rect.y + (rect.h - fitted.h) / 2;
+    return fitted;
+}
+
+void SceneDrawer::Collect(const Element& e, std::vector<PictureSource::Request>& out)
+{
+    if (!e.ActiveSelf())
+        return;
+    if (auto* image = e.GetComponent<Image>(); image && !image->Sprite().empty() && image->GetColor().a > 0) {
+        auto file = SpriteFile(image->Sprite());
+        PixelRect r = mBox.ToPixels(e.WorldRect());
+        if (!file.empty() && r.Overlaps(mBox.CanvasArea())) {
+            r = Fitted(*image, file, r);
+            // The tint a button's look gives it is left to Sprite(); most sprites are drawn as they are.
+            out.push_back({file, r.w, r.h, image->GetColor(), image->RenderScale(), mWritesPixels});
+        }
+    }
+    for (auto& child : e.Children())
+        Collect(*child, out);
+}
+
+bool SceneDrawer::CoveredByFirstPicture(const Scene& scene)
+{
+    // An opaque full-screen background hides the canvas colour: no need to fill it first. Measured
+    // with scripts/bench on the game screen, against filling it anyway: a frame in which every
+    // label changes 0.77 ms against 0.82 ms, one that draws the whole canvas 3.37 ms against 3.55 ms.
+    Element* first = scene.RootCount() ? scene.GetRoot(0) : nullptr;
+    auto* image = first && first->ActiveSelf() ? first->GetComponent<Image>() : nullptr;
+    if (!image || image->Sprite().empty() || image->GetColor().a != 255 || image->PreserveAspect())
+        return false;
+    PixelRect r = mBox.ToPixels(first->WorldRect()), canvas = mBox.CanvasArea();
+    if (r.x > canvas.x || r.y > canvas.y || r.x + r.w < canvas.x + canvas.w || r.y + r.h < canvas.y + canvas.h)
+        return false;
+    auto file = SpriteFile(image->Sprite());
+    if (file.empty())
+        return false;
+    if (mWritesPixels)
+        if (const ScaledPicture* p = mPictures.Scaled(file, r.w, r.h, image->GetColor(), image->RenderScale()))
+            return p->Opaque();
+    SizedTexture t = mPictures.Sprite(file, r.w, r.h, image->GetColor(), image->RenderScale());
+    return t.texture && t.opaque;
+}
+
+void SceneDrawer::Build(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, DrawList& out)
+{
+    mBox = box;
+    mList = &out;
+    // Pictures first seen in this frame are made together.
+    mRequests.clear();
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        Collect(*scene.GetRoot(i), mRequests);
+    mPictures.Prepare(mRequests);
+
+    PixelRect canvas = mBox.CanvasArea();
+    out.Clear(canvas);
+    if (!CoveredByFirstPicture(scene))
+        out.Fill(canvas, CANVAS);
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        DrawElement(*scene.GetRoot(i), {});
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const GuiLabel& label = labels[i];
+        out.BeginOverlayGroup(i);
+        TextRenderer::Style style;
+        style.pixelSize = std::max(1, Pixels(static_cast<float>(label.style.fontSize), mBox.Scale()));
+        style.color = label.style.color;
+        style.align = label.style.center ? TextAlign::Center : TextAlign::Left;
+        style.valign = label.style.center ? TextVAlign::Middle : TextVAlign::Top;
+        mText.Draw(label.text, style, mBox.ToPixels(label.rect), out);
+    }
+    mList = nullptr;
+}
+
+void SceneDrawer::DrawElement(const Element& e, Tint tint)
+{
+    if (!e.ActiveSelf())
+        return;
+    mList->BeginGroup(&e);
+    PixelRect rect = mBox.ToPixels(e.WorldRect());
+    Tint own = tint;
+    if (auto* button = e.GetComponent<Button>()) {
+        if (!button->Interactable()) {
+            own.brightness *= DISABLED_BRIGHTNESS;
+            own.alpha *= DISABLED_ALPHA;
+        } else if (button->IsHeld()) {
+            tint.brightness *= HELD_BRIGHTNESS;
+            own = tint;
+        }
+    }
+    if (rect.Overlaps(mBox.CanvasArea())) {
+        if (auto* image = e.GetComponent<Image>())
+            DrawImage(*image, rect, own);
+        if (auto* slider = e.GetComponent<Slider>())
+            DrawSlider(*slider, rect, tint);
+    }
+    if (auto* text = e.GetComponent<Text>()) {
+        TextRenderer::Style style;
+        style.pixelSize = std::max(1, Pixels(static_cast<float>(text->FontSize()), mBox.Scale()));
+        style.bold = text->Bold();
+        style.color = text->GetColor();
+        style.color.a = Channel(style.color.a, tint.alpha);
+        style.align = text->Align();
+        style.valign = text->VAlign();
+        mText.Draw(text->GetText(), style, rect, *mList, tint.brightness);
+    }
+    for (auto& child : e.Children())
+        DrawElement(*child, tint);
+}
+
+void SceneDrawer::DrawImage(const Image& image, PixelRect rect, Tint tint)
+{
+    Color color = image.GetColor();
+    if (color.a == 0)
+        return;
+    if (image.Sprite().empty()) {
+        int radius = Pixels(image.Radius(), mBox.Scale());
+        if (image.Shadow())
+            DrawShadow(rect, radius, {tint.brightness, tint.alpha * color.a / 255.0f});
+        DrawBox(rect, radius, color, tint);
+        return;
+    }
+    auto file = SpriteFile(image.Sprite());
+    if (file.empty())
+        return;
+    PixelRect dst = Fitted(image, file, rect);
+    Color shade = Shade(color, tint.brightness, tint.alpha);
+    if (mWritesPixels) {
+        // An opaque picture drawn at a fraction of its size is kept that small and scaled up only
+        // where it is drawn: no full-size copy of it is ever held. Measured with scripts/bench on
+        // the game screen, against a full-size texture: a frame that draws the whole canvas
+        // 3.37 ms against 3.70 ms, peak memory 35.3 MB against 41.2 MB.
+        const ScaledPicture* p = mPictures.Scaled(file, dst.w, dst.h, shade, image.RenderScale());
+        if (p && p->Opaque()) {
+            mList->Scaled(p, dst);
+            return;
+        }
+    }
+    SizedTexture t = mPictures.Sprite(file, dst.w, dst.h, shade, image.RenderScale());
+    if (t.texture)
+        mList->Copy(t.texture, {0, 0, t.width, t.height}, dst);
+}
+
+void SceneDrawer::Tile(TextureId texture, PixelRect src, PixelRect dst)
+{
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0)
+        return;
+    // Only the part inside the canvas: a full-screen veil is a few hundred small copies, not more.
+    PixelRect visible = dst.Clipped(mBox.CanvasArea());
+    if (visible.w <= 0)
+        return;
+    int firstCol = (visible.x - dst.x) / src.w, firstRow = (visible.y - dst.y) / src.h;
+    for (int y = dst.y + firstRow * src.h; y < visible.y + visible.h; y += src.h)
+        for (int x = dst.x + firstCol * src.w; x < visible.x + visible.w; x += src.w) {
+            int w = std::min(src.w, dst.x + dst.w - x), h = std::min(src.h, dst.y + dst.h - y);
+            mList->Copy(texture, {src.x, src.y, w, h}, {x, y, w, h});
+        }
+}
+
+void SceneDrawer::NineSlice(TextureId texture, int k, PixelRect dst, Middle middle, Color inside)
+{
+    const int m = PictureSource::BOX_MIDDLE;
+    int xs[3] = {dst.x, dst.x + k, dst.x + dst.w - k}, ws[3] = {k, dst.w - 2 * k, k};
+    int ys[3] = {dst.y, dst.y + k, dst.y + dst.h - k}, hs[3] = {k, dst.h - 2 * k, k};
+    int ss[3] = {0, k, k + m}, sl[3] = {k, m, k};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (ws[col] <= 0 || hs[row] <= 0)
+                continue;
+            PixelRect d {xs[col], ys[row], ws[col], hs[row]};
+            PixelRect s {ss[col], ss[row], sl[col], sl[row]};
+            if (row == 1 && col == 1 && middle != Middle::Tiled) {
+                if (middle == Middle::Solid)
+                    inside.a == 255 ? mList->Fill(d, inside) : mList->Blend(d, inside);
+            } else if (row != 1 && col != 1) {
+                mList->Copy(texture, s, d);
+            } else {
+                Tile(texture, s, d);
+            }
+        }
+}
+
+void SceneDrawer::DrawBox(PixelRect rect, int radius, Color color, Tint tint)
+{
+    if (rect.w <= 0 || rect.h <= 0)
+        return;
+    Color c = Shade(color, tint.brightness, tint.alpha);
+    if (c.a == 0)
+        return;
+    radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
+    if (c.a == 255) {
+        // Opaque: the inside and the straight edges are plain fills, only the corners are copied.
+        // Measured with scripts/bench on the game screen, against the nine parts of a box picture:
+        // a frame that draws the whole canvas 3.31 ms against 3.54 ms, one in which every label
+        // changes 0.77 ms against 0.79 ms.
+        if (radius == 0) {
+            mList->Fill(rect, c);
+            return;
+        }
+        PixelRect middle[3] = {
+            {rect.x + radius, rect.y, rect.w - 2 * radius, rect.h},
+            {rect.x, rect.y + radius, radius, rect.h - 2 * radius},
+            {rect.x + rect.w - radius, rect.y + radius, radius, rect.h - 2 * radius},
+        };
+        for (auto& m : middle)
+            if (m.w > 0 && m.h > 0)
+                mList->Fill(m, c);
+        SizedTexture box = mPictures.RoundedBox(radius, 0, c);
+        if (!box.texture)
+            return;
+        int k = radius, far = radius + PictureSource::BOX_MIDDLE;
+        PixelRect src[4] = {{0, 0, k, k}, {far, 0, k, k}, {0, far, k, k}, {far, far, k, k}};
+        PixelRect dst[4] = {{rect.x, rect.y, k, k}, {rect.x + rect.w - k, rect.y, k, k}, {rect.x, rect.y + rect.h - k, k, k},
+            {rect.x + rect.w - k, rect.y + rect.h - k, k, k}};
+        for (int i = 0; i < 4; ++i)
+            mList->Copy(box.texture, src[i], dst[i]);
+        return;
+    }
+    // Translucent (veils, faded cards): straight into a software target's pixels when square,
+    // else copies of a box texture in the colour, which the software renderer blends far faster
+    // than it fills a translucent rectangle.
+    if (radius == 0 && mWritesPixels) {
+        mList->Blend(rect, c);
+        return;
+    }
+    SizedTexture box = mPictures.RoundedBox(radius, 0, c);
+    if (box.texture)
+        NineSlice(box.texture, radius, rect, mWritesPixels ? Middle::Solid : Middle::Tiled, c);
+}
+
+void SceneDrawer::DrawShadow(PixelRect rect, int radius, Tint tint)
+{
+    int blur = std::max(1, Pixels(SHADOW_BLUR, mBox.Scale()));
+    int drop = Pixels(SHADOW_DROP, mBox.Scale());
+    radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
+    uint8_t a = Channel(255, SHADOW_ALPHA * tint.alpha);
+    if (a == 0)
+        return;
+    SizedTexture box = mPictures.RoundedBox(radius, blur, {0, 0, 0, a});
+    if (!box.texture)
+        return;
+    // The soft box around the card's rectangle, grown by the blur and dropped a little. Its inside
+    // lies under the card and is not drawn.
+    PixelRect d {rect.x - blur, rect.y - blur + drop, rect.w + 2 * blur, rect.h + 2 * blur};
+    NineSlice(box.texture, radius + blur, d, Middle::Skipped);
+}
+
+void SceneDrawer::DrawSlider(const Slider& slider, PixelRect rect, Tint tint)
+{
+    if (!slider.Interactable())
+        tint.alpha *= DISABLED_ALPHA;
+    float value = std::clamp(slider.Value(), 0.0f, 1.0f);
+    int track = std::max(4, rect.h * 3 / 10);
+    PixelRect bar {rect.x, rect.y + (rect.h - track) / 2, rect.w, track};
+    DrawBox(bar, track / 2, slider.TrackColor(), tint);
+    int handleX = rect.x + static_cast<int>(std::lround(value * rect.w));
+    PixelRect fill {bar.x, bar.y, handleX - bar.x, bar.h};
+    if (fill.w > 0)
+        DrawBox(fill, track / 2, slider.FillColor(), tint);
+    int d = std::max(track, rect.h);
+    PixelRect handle {handleX - d / 2, rect.y + (rect.h - d) / 2, d, d};
+    DrawShadow(handle, d / 2, tint);
+    DrawBox(handle, d / 2, slider.HandleColor(), tint);
+}
+
+} // namespace velto

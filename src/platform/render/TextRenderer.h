@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/render/Letterbox.h"
+#include "platform/render/TextLayout.h"
+#include "platform/scene/Geometry.h"
+#include "platform/scene/Text.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velto {
+
+class DrawList;
+class GlyphSource;
+
+// Draws labels: markup colours, line breaks and wrapping inside a rectangle, aligned both ways.
+// Keeps the line layout of every label drawn recently, so a redraw of unchanged labels only copies
+// glyph textures. Draws into a draw list, as copies of one texture per character.
+class TextRenderer {
+public:
+    struct Style {
+        int pixelSize = 48;
+        bool bold = false;
+        Color color;
+        TextAlign align = TextAlign::Center;
+        TextVAlign valign = TextVAlign::Middle;
+    };
+
+    explicit TextRenderer(GlyphSource& glyphs);
+
+    // Adds the copies that draw text inside rect (output pixels) to out. Lines that do not fit the height run over it (up,
+    // down or both, as the vertical alignment says), as the game's layouts expect. brightness
+    // darkens every colour (1 = as given).
+    void Draw(const std::string& text, const Style& style, PixelRect rect, DrawList& out, float brightness = 1.0f);
+    // The laid-out lines of a label, as Draw places them.
+    const std::vector<TextLine>& Layout(const std::string& text, const Style& style, int width);
+
+    // Ends a frame: drops layouts not used lately when there are many.
+    void EndFrame();
+    void Clear() { mLayouts.clear(); }
+
+private:
+    struct Entry {
+        std::vector<TextLine> lines;
+        uint64_t lastUsed = 0;
+    };
+    GlyphSource& mGlyphs;
+    std::string mKey; // reused for each lookup
+    std::unordered_map<std::string, Entry> mLayouts;
+    uint64_t mFrame = 1;
+};
+
+} // namespace velto

@@ -1,0 +1,45 @@
+#pragma once
+
+// A real velto-switch on loopback for the tests: started as its own process with an answer file
+// and test modes, on a free port, with a certificate made for the test; stopped when it goes.
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velto::test {
+
+// A self-signed certificate (its own CA) for localhost and 127.0.0.1, made once per process with
+// the openssl tool; another call with another name makes another, unrelated certificate.
+struct TestCertificate {
+    std::filesystem::path cert;
+    std::filesystem::path key;
+    static const TestCertificate& Get(const std::string& name = "switch");
+};
+
+class SwitchServer {
+public:
+    // answer: the answer file's text; flags: velto-switch's test modes ("--delay", "7" …).
+    explicit SwitchServer(const std::string& answer, const std::vector<std::string>& flags = {},
+        const TestCertificate& certificate = TestCertificate::Get());
+    ~SwitchServer();
+    SwitchServer(const SwitchServer&) = delete;
+    SwitchServer& operator=(const SwitchServer&) = delete;
+
+    int Port() const { return mPort; }
+    // https://127.0.0.1:PORT/velto.php (or with localhost as the host).
+    std::string Url(const std::string& host = "127.0.0.1") const;
+    // The request log the server has written so far.
+    std::string RequestLog() const;
+
+private:
+    TempDir mDir {"velto-switch"};
+    int mPid = -1;
+    int mPort = 0;
+};
+
+// A loopback URL on which nothing listens.
+std::string UnreachableSwitchUrl();
+
+} // namespace velto::test
