@@ -261,6 +261,10 @@ const DamageCase DAMAGE_CASES[] = {
     {"SchemaThatExhaustsMemory", [](const fs::path& file) {
          fs::copy_file(fs::path(VELTO_FUZZ_CORPUS) / "settings" / "found-schema-out-of-memory.db", file);
      }},
+    // One that SQLite reads as a value beyond its limits (found by the settings fuzzer too).
+    {"SchemaBeyondSqlitesLimits", [](const fs::path& file) {
+         fs::copy_file(fs::path(VELTO_FUZZ_CORPUS) / "settings" / "found-schema-too-big.db", file);
+     }},
 };
 
 class SettingsDamageTest : public SettingsStoreTest, public testing::WithParamInterface<DamageCase> {};

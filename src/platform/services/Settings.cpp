@@ -212,9 +212,10 @@ bool SettingsStore::Damage(int rc, std::string& why)
 {
     const int primary = rc & 0xff;
     // The checks are fixed, valid statements that only read: a plain error from one (an unsupported
-    // file format, a schema SQLite cannot use) comes from the file itself, as does running out of
-    // memory on a file of a few pages while memory is there for anything else.
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
+    // file format, a schema SQLite cannot use) or a value beyond SQLite's limits comes from the
+    // file itself, as does running out of memory on a file of a few pages while memory is there
+    // for anything else.
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR || primary == SQLITE_TOOBIG ||
         (primary == SQLITE_NOMEM && !MemoryIsShort())) {
         why = sqlite3_errmsg(mDb);
         if (primary == SQLITE_NOMEM)

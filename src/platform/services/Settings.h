@@ -55,7 +55,7 @@ private:
     void Close();
     bool IsUsable(std::string& why);
     // false with why filled for results that come from the file's content (corruption, not a
-    // database, a format or schema SQLite cannot use); throws SettingsError for any other.
+    // database, a format, schema or value SQLite cannot use); throws SettingsError for any other.
     bool Damage(int rc, std::string& why);
     void Prepare();
     void MoveAside(const std::string& why);
