@@ -6,7 +6,7 @@
 //     and works.
 #include "FuzzSupport.h"
 
-#include "platform/services/Settings.h"
+#include "platform/services/SettingsStore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -208,6 +208,10 @@ int main(int argc, char** argv)
             stopper.SleepFor(o.modes.delaySeconds);
         res.status = answer.status;
         res.set_header("Cache-Control", "no-store");
+        // The browser version of the game is a page of another origin: its fetch may read the
+        // answer only when the answer says so. The answer is the same public text for everyone
+        // and no credentials are involved, so any origin may.
+        res.set_header("Access-Control-Allow-Origin", "*");
         res.set_content(answer.body, answer.contentType.c_str());
     });
     server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {

@@ -42,6 +42,7 @@ TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
         {R"({"bundleID": "x"})", "unknown key 'bundleID'"},
         {R"({"buildNumber": "two"})", "key 'buildNumber' must be a whole number, not a string"},
         {R"({"buildNumber": 1.5})", "key 'buildNumber' must be a whole number, not a number with a fraction"},
+        {R"({"adFillRate": "half"})", "key 'adFillRate' must be a number, not a string"}, // a whole number would do
         {R"({"buildNumber": 4294967298})", "key 'buildNumber' is too large: 4294967298"},
         {R"({"bundleId": ["x"]})", "key 'bundleId' must be a string, not an array"},
         {"{\n\"bundleId\": \"x\",\n}", "mine.json:3"},

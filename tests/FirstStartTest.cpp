@@ -9,7 +9,6 @@
 #include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -36,13 +35,7 @@ TEST(FirstStart, FromTheSplashScreenThroughALifeBackToTheStartScreen)
 {
     SwitchServer server(R"({"errorCode":0,"isReal":0,"count":0,"url":"","productId":"com.qarn.velto.money30"})");
     TempDir dir {"velto-first-start"};
-    nlohmann::json over = {{"switchUrl1", server.Url()}, {"switchUrl2", server.Url("localhost")},
-        {"switchCaBundle", TestCertificate::Get().cert.string()}};
-    std::ofstream(dir / "switch.json") << over.dump();
-    const std::filesystem::path script = std::filesystem::path(VELTO_TEST_FIXTURES).parent_path() / "scripts" / "first-start.txt";
-
-    ProcessResult run = RunVelto("--headless --seed 7 " + dir.DataDirArg() + " --config '" + (dir / "switch.json").string() +
-                                 "' --script '" + script.string() + "'");
+    ProcessResult run = PlayScriptAgainst(server, dir, "first-start.txt");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
 

@@ -1,13 +1,18 @@
-// The yearly market, watched over one very long seeded life on the real game screen: every year's
-// offer, prices and headlines, and the odds over many years.
+// The yearly market: the rule itself drawn over many seeded years (every year's offer, prices and
+// headlines, and the odds), and a few hundred years played on the real game screen, which shows
+// what each year's draw made.
 #include "support/Harness.h"
 
 #include "game/MainMenu.h"
+#include "game/YearCycle.h"
+#include "model/Constant.h"
 #include "model/SettingsKeys.h"
 #include "model/StoreManager.h"
+#include "platform/services/TextFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -73,7 +78,7 @@ Kind KindOfPrice(int32_t goods, int32_t price)
 
 Kind KindOfState(int32_t state) { return state == -1 ? CRASH : state == 3 ? BOOM : STEADY; }
 
-// One year as the screen and the log show it.
+// One year as the rule drew it: the market list, the states, the log and the headline text.
 struct Year {
     std::vector<std::pair<int32_t, int32_t>> offer; // (goods, price) in list order
     std::array<int32_t, 8> state {};
@@ -89,42 +94,93 @@ std::pair<int32_t, int32_t> ParseHuowu(const std::string& line)
     return out;
 }
 
-// A seeded life of many years, played by pressing 下一年; collected once for all the tests here.
-class LongLife {
+// The year's market list and the huowu lines logged since the last ClearRecords.
+void ReadMarket(const Harness& h, Year& y)
+{
+    for (auto& item : StoreManager::Instance().MarketItemList) {
+        y.offer.emplace_back(item->type, item->price);
+        if (item->number != 0)
+            ADD_FAILURE() << "a market offer holds units";
+    }
+    for (auto& line : h.LogWith("huowu:"))
+        y.logged.push_back(ParseHuowu(line));
+}
+
+// The headline panel's text for an offer, read from the prices alone: each boom and crash in goods
+// order, a blank line between them, or the calm-year text.
+std::string ExpectedHeadlines(const std::vector<std::pair<int32_t, int32_t>>& offer)
+{
+    std::map<int32_t, Kind> kinds;
+    for (auto [goods, price] : offer)
+        kinds[goods] = KindOfPrice(goods, price);
+    std::string out;
+    for (auto [goods, kind] : kinds) {
+        if (kind == STEADY)
+            continue;
+        out += (out.empty() ? "" : "\n\n") + (kind == BOOM ? kBoomHeadline[goods] : kCrashHeadline[goods]);
+    }
+    return out.empty() ? kCalm : out;
+}
+
+// Every year offers five goods in goods order, each at a price inside its state's range; the rest
+// are steady; the log names the same five offers, once each.
+void ExpectSoundYear(const Year& y, size_t i)
+{
+    ASSERT_EQ(y.offer.size(), 5u) << "year " << i;
+    std::set<int32_t> offered;
+    for (size_t k = 0; k < y.offer.size(); ++k) {
+        auto [goods, price] = y.offer[k];
+        if (k > 0) {
+            ASSERT_LT(y.offer[k - 1].first, goods) << "ordered by goods number, year " << i;
+        }
+        offered.insert(goods);
+        Range r = Bounds(goods, KindOfState(y.state[goods]));
+        ASSERT_GE(price, r.low) << "goods " << goods << " year " << i;
+        ASSERT_LT(price, r.high) << "goods " << goods << " year " << i;
+    }
+    for (int32_t goods = 0; goods < 8; ++goods) {
+        if (!offered.count(goods)) {
+            ASSERT_EQ(y.state[goods], 0) << "a goods not offered is steady, year " << i;
+        }
+    }
+    auto logged = y.logged;
+    std::sort(logged.begin(), logged.end());
+    ASSERT_EQ(logged, y.offer) << "year " << i;
+}
+
+// Many seeded years of the market rule itself, as the yearly step runs it (the market, the
+// headlines, then the stock prices), with no screen; collected once for the statistical tests.
+class ManyYears {
 public:
-    static constexpr int YEARS = 12000;
+    static constexpr int YEARS = 30000;
     static constexpr uint64_t SEED = 20260101;
 
     static const std::vector<Year>& Years()
     {
-        static const std::vector<Year> years = Play();
+        static const std::vector<Year> years = Draw();
         return years;
     }
 
 private:
-    static std::vector<Year> Play()
+    static std::vector<Year> Draw()
     {
-        Harness h(Harness::Game(SEED));
-        h.Set(SettingsKeys::TUIXIU_AGE, YEARS + 10);
-        h.Open();
+        Harness h(Harness::Game(SEED)); // the seed, a private store and the log; no screen
+        YearCycle life;
+        YearCycle::ResetLife();
+        life.ageMax = 20 + YEARS + 10;
         std::vector<Year> years;
         years.reserve(YEARS);
         for (int i = 0; i < YEARS; ++i) {
             h.ClearRecords();
-            if (!h.Press("nextYear").empty()) {
-                ADD_FAILURE() << "the press failed in year " << i;
+            if (life.Advance() != YearCycle::Stage::Year) {
+                ADD_FAILURE() << "not a normal year: " << i;
                 break;
             }
             Year y;
-            for (auto& item : StoreManager::Instance().MarketItemList) {
-                y.offer.emplace_back(item->type, item->price);
-                if (item->number != 0)
-                    ADD_FAILURE() << "a market offer holds units";
-            }
-            y.state = h.ComponentAt<MainMenu>("Canvas").Hangqing;
-            for (auto& line : h.LogWith("huowu:"))
-                y.logged.push_back(ParseHuowu(line));
-            y.headlines = h.Label("HangqingInfo/Content");
+            ReadMarket(h, y);
+            y.state = life.Hangqing;
+            y.headlines = life.info;
+            YearCycle::EndYear();
             years.push_back(std::move(y));
         }
         return years;
@@ -144,55 +200,25 @@ void ExpectCount(int64_t count, int64_t trials, double p, const std::string& wha
 
 TEST(Market, EveryYearOffersFiveGoodsInOrderAtPricesInsideTheirStatesRange)
 {
-    for (size_t i = 0; i < LongLife::Years().size(); ++i) {
-        const Year& y = LongLife::Years()[i];
-        ASSERT_EQ(y.offer.size(), 5u) << "year " << i;
-        std::set<int32_t> offered;
-        for (size_t k = 0; k < y.offer.size(); ++k) {
-            auto [goods, price] = y.offer[k];
-            if (k > 0) {
-                ASSERT_LT(y.offer[k - 1].first, goods) << "ordered by goods number, year " << i;
-            }
-            offered.insert(goods);
-            Range r = Bounds(goods, KindOfState(y.state[goods]));
-            ASSERT_GE(price, r.low) << "goods " << goods << " year " << i;
-            ASSERT_LT(price, r.high) << "goods " << goods << " year " << i;
-        }
-        for (int32_t goods = 0; goods < 8; ++goods) {
-            if (!offered.count(goods)) {
-                ASSERT_EQ(y.state[goods], 0) << "a goods not offered is steady, year " << i;
-            }
-        }
-        // The debug log names the same five offers, once each, in the order they were drawn.
-        auto logged = y.logged;
-        std::sort(logged.begin(), logged.end());
-        ASSERT_EQ(logged, y.offer) << "year " << i;
-    }
+    for (size_t i = 0; i < ManyYears::Years().size(); ++i)
+        ExpectSoundYear(ManyYears::Years()[i], i);
 }
 
 TEST(Market, HeadlinesNameEveryBoomAndCrashInGoodsOrder)
 {
     int calm = 0, boomOfBitcoinAndCrashOfSocks = 0;
-    for (size_t i = 0; i < LongLife::Years().size(); ++i) {
-        const Year& y = LongLife::Years()[i];
+    for (size_t i = 0; i < ManyYears::Years().size(); ++i) {
+        const Year& y = ManyYears::Years()[i];
         // Read the year's kinds from the prices alone, then compose what the panel must say.
+        ASSERT_EQ(y.headlines, ExpectedHeadlines(y.offer)) << "year " << i;
         std::map<int32_t, Kind> kinds;
-        for (auto [goods, price] : y.offer)
+        int news = 0;
+        for (auto [goods, price] : y.offer) {
             kinds[goods] = KindOfPrice(goods, price);
-        std::vector<std::string> parts;
-        for (auto [goods, kind] : kinds) {
-            if (kind == BOOM)
-                parts.push_back(kBoomHeadline[goods]);
-            if (kind == CRASH)
-                parts.push_back(kCrashHeadline[goods]);
+            news += kinds[goods] != STEADY;
         }
-        std::string want = parts.empty() ? kCalm : parts[0];
-        for (size_t k = 1; k < parts.size(); ++k)
-            want += "\n\n" + parts[k];
-        ASSERT_EQ(y.headlines, want) << "year " << i;
-
-        calm += parts.empty();
-        if (parts.size() == 2 && kinds.count(0) && kinds[0] == BOOM && kinds.count(5) && kinds[5] == CRASH) {
+        calm += news == 0;
+        if (news == 2 && kinds.count(0) && kinds[0] == BOOM && kinds.count(5) && kinds[5] == CRASH) {
             ++boomOfBitcoinAndCrashOfSocks;
             EXPECT_EQ(y.headlines, kBoomHeadline[0] + "\n\n" + kCrashHeadline[5]);
         }
@@ -203,8 +229,8 @@ TEST(Market, HeadlinesNameEveryBoomAndCrashInGoodsOrder)
 
 TEST(Market, EachGoodsIsOfferedFiveTimesInEightAndItsStatesAreEquallyLikely)
 {
-    const auto& years = LongLife::Years();
-    ASSERT_EQ(years.size(), static_cast<size_t>(LongLife::YEARS));
+    const auto& years = ManyYears::Years();
+    ASSERT_EQ(years.size(), static_cast<size_t>(ManyYears::YEARS));
     std::array<int64_t, 8> offered {};
     std::map<int32_t, int64_t> states;
     int64_t offers = 0;
@@ -216,7 +242,7 @@ TEST(Market, EachGoodsIsOfferedFiveTimesInEightAndItsStatesAreEquallyLikely)
         }
     }
     for (int32_t goods = 0; goods < 8; ++goods)
-        ExpectCount(offered[goods], LongLife::YEARS, 5.0 / 8.0, "goods " + std::to_string(goods) + " offered");
+        ExpectCount(offered[goods], ManyYears::YEARS, 5.0 / 8.0, "goods " + std::to_string(goods) + " offered");
     ASSERT_EQ(states.size(), 5u) << "states -1 to 3 only";
     for (auto [state, count] : states)
         ExpectCount(count, offers, 1.0 / 5.0, "state " + std::to_string(state));
@@ -226,7 +252,7 @@ TEST(Market, PricesAreUniformOverTheirRange)
 {
     // Every price of every goods and kind, then the spread of each.
     std::map<std::pair<int32_t, Kind>, std::vector<int32_t>> prices;
-    for (const Year& y : LongLife::Years())
+    for (const Year& y : ManyYears::Years())
         for (auto [goods, price] : y.offer)
             prices[{goods, KindOfState(y.state[goods])}].push_back(price);
     ASSERT_EQ(prices.size(), 24u);
@@ -257,9 +283,10 @@ TEST(Market, PricesAreUniformOverTheirRange)
 TEST(Market, TheDrawReturnsThePricesOfTheOfferAndZeroForTheRest)
 {
     Harness h(Harness::Game(77));
-    h.Open();
+    YearCycle life;
+    YearCycle::ResetLife();
     for (int round = 0; round < 50; ++round) {
-        std::array<int32_t, 8> prices = h.ComponentAt<MainMenu>("Canvas").ShichangUpdate();
+        std::array<int32_t, 8> prices = life.ShichangUpdate();
         std::vector<std::pair<int32_t, int32_t>> offered;
         for (int32_t goods = 0; goods < 8; ++goods)
             if (prices[goods] != 0)
@@ -270,4 +297,37 @@ TEST(Market, TheDrawReturnsThePricesOfTheOfferAndZeroForTheRest)
             market.emplace_back(item->type, item->price);
         ASSERT_EQ(market, offered);
     }
+}
+
+TEST(Market, TheGameScreenShowsWhatTheRuleDrewYearAfterYear)
+{
+    // A few hundred years pressed through 下一年 on the real screen: each year's rows, headline
+    // panel, age and log are what that year's draw made them.
+    constexpr int YEARS = 300;
+    Harness h(Harness::Game(ManyYears::SEED));
+    h.Set(SettingsKeys::TUIXIU_AGE, YEARS + 10);
+    h.Open();
+    const MainMenu& menu = h.ComponentAt<MainMenu>("Canvas");
+    int headlines = 0;
+    for (int i = 0; i <= YEARS; ++i) {
+        if (i > 0) {
+            h.ClearRecords();
+            ASSERT_EQ(h.Press("nextYear"), "") << "year " << i;
+        }
+        Year y;
+        y.state = menu.Hangqing;
+        y.headlines = h.Label("HangqingInfo/Content");
+        ReadMarket(h, y);
+        ExpectSoundYear(y, static_cast<size_t>(i));
+        ASSERT_EQ(y.headlines, ExpectedHeadlines(y.offer)) << "year " << i;
+        headlines += y.headlines != kCalm;
+        EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), std::to_string(20 + i));
+        for (size_t k = 0; k < y.offer.size(); ++k) {
+            const std::string row = "TouZiListItem[" + std::to_string(k) + "]";
+            ASSERT_EQ(h.Label(row + "/mName"), Constant::GetMarketItemName(y.offer[k].first)) << "year " << i;
+            ASSERT_EQ(h.Label(row + "/Price/mPrice"), TextFormat::N0(int64_t {y.offer[k].second})) << "year " << i;
+        }
+        ASSERT_EQ(h.Find("mMarketRoot")->ChildCount(), y.offer.size()) << "one row per offer, year " << i;
+    }
+    EXPECT_GT(headlines, 0);
 }

@@ -19,6 +19,16 @@ namespace {
 
 std::vector<std::string> Hooks(const LogCapture& log, const std::string& tag) { return log.With("[" + tag + "]"); }
 
+// The Start lines of every probe, in the order they ran.
+std::vector<std::string> Starts(const LogCapture& log)
+{
+    std::vector<std::string> out;
+    for (const auto& line : log.lines)
+        if (line.find("] Start") != std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
 } // namespace
 
 TEST(Lifecycle, InstantiationWakesAtOnceAndStartsBeforeFirstUpdateWithFieldsSetBetween)
@@ -46,6 +56,32 @@ TEST(Lifecycle, InstantiationWakesAtOnceAndStartsBeforeFirstUpdateWithFieldsSetB
     EXPECT_EQ(row->LocalPosition(), (Vec2 {10, 20}));
     ASSERT_TRUE(probe->label);
     EXPECT_EQ(probe->label->GetText(), "row");
+}
+
+TEST(Lifecycle, WhatAStartCreatesOrShowsStartsInTheSameFrameBeforeItsFirstUpdate)
+{
+    LogCapture log;
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    log.Clear();
+
+    // The spawner's Start creates a row under itself and shows its hidden panel: both are visible
+    // in this frame, so they start in it and are never drawn unfilled.
+    Element* spawner = Content::Instantiate("Prefabs/Spawner", h.scene().FindRoot("Canvas"));
+    ASSERT_NE(spawner, nullptr);
+    h.Frames(1);
+    EXPECT_EQ(Starts(log),
+        (std::vector<std::string> {"[spawner] Start value=0", "[shown] Start value=0", "[row] Start value=0"}));
+    Element* row = spawner->FindChild("Row");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(spawner->GetComponent<Probe>()->updates, 1);
+    EXPECT_EQ(row->GetComponent<Probe>()->updates, 1) << "started and updated in the frame it first shows";
+    EXPECT_EQ(spawner->FindChild("Panel")->GetComponent<Probe>()->updates, 1);
+
+    h.Frames(1);
+    EXPECT_EQ(Starts(log).size(), 3u) << "Start runs once";
+    EXPECT_EQ(row->GetComponent<Probe>()->updates, 2);
 }
 
 TEST(Lifecycle, HiddenPanelSleepsUntilFirstShownAndThenTogglesEnable)

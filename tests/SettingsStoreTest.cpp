@@ -437,7 +437,7 @@ TEST_F(SettingsStoreTest, InstalledStoreServesTheStaticsAndNoneDropsWrites)
 {
     std::vector<std::string> lines;
     const int token = velto::Log::AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
-    SettingsStore* const before = Settings::Installed();
+    velto::SettingsBackend* const before = Settings::Installed();
     Settings::Install(nullptr);
     EXPECT_EQ(Settings::GetInt("score", 8), 8);
     Settings::SetInt("score", 5);
@@ -454,6 +454,19 @@ TEST_F(SettingsStoreTest, InstalledStoreServesTheStaticsAndNoneDropsWrites)
         Settings::Install(nullptr);
     }
     SettingsStore reopened(mFile);
+    EXPECT_EQ(reopened.GetInt("score"), 5);
+    {
+        // A store in memory serves the statics the same way, ranges included, and writes no file.
+        velto::MemorySettings memory;
+        Settings::Install(&memory);
+        Settings::SetInt("score", 9);
+        Settings::SetInt("tianfu0", 99);
+        EXPECT_EQ(Settings::GetInt("score", 8), 9);
+        EXPECT_EQ(Settings::GetInt("tianfu0"), 10) << "read as the nearest value play can produce";
+        EXPECT_EQ(Settings::GetInt("tuixiuAge", 3), 3);
+        EXPECT_EQ(memory.List(), (std::vector<std::pair<std::string, int32_t>>{{"score", 9}, {"tianfu0", 99}}));
+        Settings::Install(nullptr);
+    }
     EXPECT_EQ(reopened.GetInt("score"), 5);
     Settings::Install(before);
     velto::Log::RemoveSink(token);

@@ -42,14 +42,16 @@ int32_t PickerCount(Harness& h) { return std::stoi(h.Label("NumberPickDialog/Car
 
 using StockTab = TradingFixture<::testing::Test>;
 
-TEST_F(StockTab, FiveRowsStandFromY30DownWithTheirIcons)
+TEST_F(StockTab, FiveRowsStandFromY30DownWithTheirIconsAndFiguresFromTheFrameTheTabOpens)
 {
-    OpenStockTab(h);
+    OpenStockTab(h); // one frame: the rows are built, started and filled in it
     Element* list = h.Find("StockList");
     ASSERT_EQ(list->ChildCount(), 5u);
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(list->GetChild(static_cast<size_t>(k))->LocalPosition(), (Vec2 {0.0f, 30.0f - 160.0f * static_cast<float>(k)}));
         EXPECT_EQ(h.Find(Row(k) + "/mIcon")->GetComponent<Image>()->Sprite(), "Sprites/Stock/Stock" + std::to_string(k));
+        EXPECT_NE(h.Label(Row(k) + "/CurPrice/mCurPrice"), "") << "row " << k;
+        EXPECT_EQ(h.Label(Row(k) + "/StoreNumber/mStoreNumber"), "0") << "row " << k;
     }
     ASSERT_EQ(h.Press("SwitchToTab", 0), "");
     ASSERT_EQ(h.Press("SwitchToTab", 2), "");

@@ -8,6 +8,7 @@
 #include "platform/services/Http.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <fstream>
@@ -89,5 +90,21 @@ TEST(VeltoSwitch, ServesTheAnswerAsTheFileHoldsItAndNothingElse)
         }
         EXPECT_NE(server.RequestLog().find("GET " + c.path + " " + std::to_string(c.status)), std::string::npos)
             << "every request is logged: " << server.RequestLog();
+    }
+}
+
+TEST(VeltoSwitch, LetsAPageOfAnyOriginReadTheAnswer)
+{
+    // The browser version asks from its own origin (a simple GET: no preflight); the browser hands
+    // it the answer only with this header, on errors too.
+    for (const std::vector<std::string>& flags : {std::vector<std::string> {}, std::vector<std::string> {"--status", "503"}}) {
+        SwitchServer server(R"({"errorCode": 0, "isReal": 0, "count": 0, "url": ""})", flags);
+        httplib::SSLClient client("127.0.0.1", server.Port());
+        client.set_ca_cert_path(TestCertificate::Get().cert.c_str());
+        client.enable_server_certificate_verification(true);
+        auto res = client.Get("/velto.php?bundleid=com.velto.game&build=1", {{"Origin", "https://velto.example.org"}});
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
+        EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store");
     }
 }

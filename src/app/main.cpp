@@ -4,8 +4,13 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/KeyMap.h"
 #include "platform/services/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebApp.h"
+#else
+#include "bot/BotCommand.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/sdl/SdlApp.h"
+#endif
 
 #include <cctype>
 #include <charconv>
@@ -21,21 +26,33 @@ const char* kUsage =
     "  velto [--data-dir DIR] [--seed N] [--config FILE] [--log FILE] [--start-screen NAME]\n"
     "  velto --headless --script FILE [same options]\n"
     "  velto --screenshot OUT.png [--script FILE] [same options]\n"
-    "  velto settings list|get KEY|set KEY VALUE [--data-dir DIR]\n";
+    "  velto settings list|get KEY|set KEY VALUE [--data-dir DIR]\n"
+    "  velto bot --lives N [--seed S] [--strategy NAME]   (velto bot --help tells more)\n";
 
 std::filesystem::path DefaultDataDir()
 {
+#ifdef __EMSCRIPTEN__
+    // In a page the data folder only names the settings within the page's storage.
+    return "velto";
+#else
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "velto";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "velto";
     return std::filesystem::current_path() / ".velto";
+#endif
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifndef __EMSCRIPTEN__
+    // The balance bot takes its own words; it opens no window and no screen.
+    if (argc >= 2 && std::strcmp(argv[1], "bot") == 0)
+        return velto::BotCommand::Run(argc - 2, argv + 2, std::cout, std::cerr);
+#endif
+
     velto::AppOptions options;
     std::vector<char*> positional;
     bool settingsCommand = false;
@@ -103,8 +120,16 @@ int main(int argc, char** argv)
         }
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page has no command of its own: its settings are the browser's storage.
+    if (settingsCommand) {
+        std::cerr << "velto: the settings command is not part of the page\n";
+        return 2;
+    }
+#else
     if (settingsCommand)
         return velto::RunSettingsCommand(options, static_cast<int>(positional.size()), positional.data(), std::cout, std::cerr);
+#endif
     if (!positional.empty()) {
         std::cerr << "velto: unexpected argument '" << positional[0] << "'\n" << kUsage;
         return 2;
@@ -117,14 +142,19 @@ int main(int argc, char** argv)
         std::cerr << "velto: " << e.what() << '\n';
         return 2;
     }
-    if (options.headless) {
-        if (options.scriptFile.empty()) {
-            std::cerr << "velto: --headless needs --script FILE\n";
-            return 2;
-        }
-        return velto::RunHeadless(options, std::cout, std::cerr);
+    if (options.headless && options.scriptFile.empty()) {
+        std::cerr << "velto: --headless needs --script FILE\n";
+        return 2;
     }
+#ifdef __EMSCRIPTEN__
+    // The page: the game, or the script when one is given (as --headless runs it), drawn on the
+    // page's canvas.
+    return velto::RunWeb(options);
+#else
+    if (options.headless)
+        return velto::RunHeadless(options, std::cout, std::cerr);
     if (!options.screenshotOut.empty())
         return velto::RunScreenshot(options);
     return velto::RunWindowed(options);
+#endif
 }

@@ -5,16 +5,12 @@
 #include "launch/LogUtils.h"
 #include "model/Boss.h"
 #include "model/Constant.h"
-#include "model/SettingsKeys.h"
-#include "model/StockManager.h"
 #include "model/StoreManager.h"
 #include "platform/scene/Content.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Money.h"
-#include "platform/services/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/services/Settings.h"
 #include "platform/services/TextFormat.h"
 #include "trading/DialogUtils.h"
 #include "trading/StoreListItem.h"
@@ -30,40 +26,10 @@ VELTO_COMPONENT(MainMenu);
 
 namespace {
 
-const std::string kCalmYear = "今年物价平稳！";
-
-constexpr int32_t kBoom = 3;
-constexpr int32_t kCrash = -1;
-// Price multipliers of a crash, a steady year and a boom: low bound included, high bound excluded.
-constexpr double kCrashLow = 0.4, kCrashHigh = 0.6;
-constexpr double kSteadyLow = 0.7, kSteadyHigh = 1.3;
-constexpr double kBoomLow = 1.5, kBoomHigh = 2.5;
 // Rows of the investment and holdings lists are stacked this far apart.
 constexpr float kRowPitch = 160.0f;
 
 } // namespace
-
-const std::array<std::string, 8> MainMenu::Zhang = {
-    "国际巨头facebok宣布布局比特币，比特币价格暴涨！",
-    "我国就业持续激增，公共出行人数达到巅峰，公交行业供不应求！",
-    "美国贸易战导致美元疲软，黄金价格一路飙升！金矿开采火爆！",
-    "城市居民越来越注意饮食健康，市场上散养土鸡有价难求！",
-    "智能机突破技术极限，1000倍变焦堪比哈勃望远镜，价格水涨船高",
-    "今年寒潮来袭，袜子供不应求，买不到袜子出不了门，袜子卖脱销！",
-    "雨季来临，平均降水30米，为了保持发型，雨伞已成奢侈品！",
-    "随着我国居民收入高涨，珠宝成为大家消费新宠，攀比风气浓重！",
-};
-
-const std::array<std::string, 8> MainMenu::Die = {
-    "比特币被定义为非法集资，遭到市场大量抛售！",
-    "随着地铁100号线的兴建，公交车需求量骤降，厂家基本当废铁卖！",
-    "我国西部发现大型金矿，市场供应极聚增加，市面金价持续走低！",
-    "今年遭遇了全国范围的鸡瘟，广大百姓谈鸡色变，鸡场滞销！",
-    "智能机技术普及，山寨厂层出不穷，功能千奇百怪，价格极聚下降！",
-    "原江南皮革厂改造成袜子厂，老板Korvel又跑路了，袜子全国大甩卖！",
-    "电视剧《雨中漫步》席卷全国，淋雨成为新时尚，雨伞厂大量倒闭！",
-    "金融危机来袭，房贷大山压在头顶，行人脸色凝重，珠宝无人问津！",
-};
 
 Ref<Element> MainMenu::dialogInfo;
 
@@ -108,24 +74,14 @@ void MainMenu::Bind(Binder<MainMenu>& b)
 
 void MainMenu::Awake()
 {
-    Boss::Instance().Reset();
-    StoreManager::Instance().Reset();
-    StockManager::Instance().Reset();
+    ResetLife();
     dialogInfo.Reset(DialogUtils::FindDialogInfo());
     backgroudTime = Clock::WallNow();
 }
 
 void MainMenu::Start()
 {
-    zhuanshiNum = Settings::GetInt(SettingsKeys::ZHUANSHI_NUM);
-    tuixiuAge = Settings::GetInt(SettingsKeys::TUIXIU_AGE);
-    chushiCoin = Settings::GetInt(SettingsKeys::CHUSHI_COIN);
-    haopingFlag = Settings::GetInt(SettingsKeys::HAOPING_FLAG);
-
-    jinbiStart = Money::Add(jinbiStart, chushiCoin);
-    ageMax = Money::Add(ageMax, tuixiuAge);
-    if (haopingFlag == 1)
-        ageMax = Money::Add(ageMax, 2);
+    ReadProfile();
     SetTotalAge();
 
     nextYear();
@@ -153,104 +109,72 @@ void MainMenu::StoreListener::operator()() const
 
 void MainMenu::nextYear()
 {
-    Boss& boss = Boss::Instance();
-    // The talent pays at the age of 70 itself, not at the last age, and on every run of the step
-    // at that age (the end-of-life panels run it again).
-    if (ageNum == 70) {
-        int32_t tianfu5 = Settings::GetInt(SettingsKeys::Tianfu(5));
-        if (tianfu5 >= 1)
-            boss.mMoney = Money::AddPercent(boss.mMoney, tianfu5);
-    }
-
-    if (ageNum == ageMax) {
-        if (gameState == 0) {
-            Utils::PlayClickAudio();
-            Show(GuanggaoInfo, true);
-            gameState = 1;
-        } else if (gameState == 1 && haopingFlag == 0) {
-            Utils::PlayClickAudio();
-            Show(HaopingInfo, true);
-            gameState = 2;
-        } else {
-            ShowSummary();
-        }
+    switch (Advance()) {
+    case Stage::Offer:
+        Utils::PlayClickAudio();
+        Show(GuanggaoInfo, true);
         return;
+    case Stage::RateUs:
+        Utils::PlayClickAudio();
+        Show(HaopingInfo, true);
+        return;
+    case Stage::Summary:
+        ShowSummary();
+        return;
+    case Stage::Year:
+        break;
     }
 
-    ShichangUpdate();
-
-    ageNum = ageNum + 1;
     if (Element* age = AgeInfo ? AgeInfo->Find("Image/CurrentAge") : nullptr)
         if (auto* label = age->GetComponent<Text>())
             label->SetText(TextFormat::D(ageNum, 2));
-
-    info = kCalmYear;
-    bool first = true;
-    for (size_t i = 0; i < Hangqing.size(); ++i) {
-        const std::string* headline = Hangqing[i] == kBoom ? &Zhang[i] : Hangqing[i] == kCrash ? &Die[i] : nullptr;
-        if (!headline)
-            continue;
-        info = first ? *headline : info + "\n\n" + *headline;
-        first = false;
-    }
     SetPanelContent(HangqingInfo, info);
 
     if (ageNum == 20) {
         SetPanelContent(StartInfo, "20岁时，家里人给了你" + TextFormat::G(jinbiStart) + "创业资金，你开启了你的创业生涯！");
         Show(StartInfo, true);
         Utils::PlayClickAudio();
-    } else if (ageNum % 10 != 0) {
+    } else if (!IsReportYear()) {
         Show(HangqingInfo, true);
     } else {
         tenYearinfo();
     }
 
     RefreshTouZi();
-    StockManager::Instance().NextYear();
+    // After the report, so that it judges the stocks at last year's prices.
+    EndYear();
 }
 
 void MainMenu::tenYearinfo()
 {
-    int32_t total = Boss::Instance().GetTotalMoney();
-    // Single precision on purpose: the report's thresholds are judged on the float ratio.
-    float ratio = static_cast<float>(total) / static_cast<float>(jinbiStart);
-    std::string ending;
-    if (ratio > 10) {
-        ending = "，已有大幅增长，在业内已经名声显赫！";
-    } else if (ratio > 1) {
-        ending = "，已有小幅增长，在业内小有名气！";
-    } else if (ratio < 0.1f) {
-        ending = "，已亏损严重，距离破产仅一步之遥！";
+    int32_t total = 0;
+    const Verdict verdict = TenYearVerdict(total);
+    if (verdict == Verdict::Ruin)
         Log::Write("zichan:" + TextFormat::G(Money::Div(total, jinbiStart)));
-    } else {
-        ending = "，已有所亏损，依旧是默默无闻的小虾米！";
-    }
-    SetPanelContent(StartInfo, "十年过去了，你当前的资产：" + TextFormat::G(total) + ending);
+    SetPanelContent(StartInfo, "十年过去了，你当前的资产：" + TextFormat::G(total) + VerdictEnding(verdict));
     Show(StartInfo, true);
 }
 
 void MainMenu::ShowSummary()
 {
-    int32_t best = Settings::GetInt(SettingsKeys::SCORE);
-    int32_t total = Boss::Instance().GetTotalMoney();
+    // The best shown is the one from before this life; the new best is kept at once.
+    const Summary summary = Summarise();
     std::string text = "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>";
     text += TextFormat::G(jinbiStart);
     text += "</color>元踏上了创业的道路\n";
     text += TextFormat::G(ageMax);
     text += "岁退休时资产为：<color=red>";
-    text += TextFormat::G(total);
-    if (best != 0)
-        text += "</color>\n厉界人生最高资产达：<color=red>" + TextFormat::G(best) + "</color>\n\n";
+    text += TextFormat::G(summary.total);
+    if (summary.best != 0)
+        text += "</color>\n厉界人生最高资产达：<color=red>" + TextFormat::G(summary.best) + "</color>\n\n";
     else
         text += "</color>\n\n";
-    if (total > best)
+    if (summary.IsRecord())
         text += "恭喜你又创造了新的人生辉煌，成就了商业传奇！";
     else
         text += "在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！";
     SetPanelContent(JieshuInfo, text);
     Show(JieshuInfo, true);
-    // Written after the text, so the best shown is the one from before this life.
-    Settings::SetInt(SettingsKeys::SCORE, std::max(best, total));
 }
 
 // ---- The end-of-life offers
@@ -260,7 +184,7 @@ void MainMenu::guanggaoOK1()
     if (auto* shower = GetElement()->GetComponent<AdShower>())
         shower->ShowAds();
     Show(GuanggaoInfo, false);
-    ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS);
+    AddOfferYears();
     SetTotalAge();
     nextYear();
 }
@@ -268,16 +192,13 @@ void MainMenu::guanggaoOK1()
 void MainMenu::guanggaoOK2()
 {
     Show(GuanggaoInfo, false);
-    if (!LifeExtension::CanPayOffer(zhuanshiNum)) {
+    if (!PayOffer()) {
         Utils::PlayClickAudio();
         SetPanelContent(dialogInfo, "钻石不足，请充值后尝试！");
         Show(dialogInfo, true);
         nextYear();
         return;
     }
-    zhuanshiNum = Money::Sub(zhuanshiNum, LifeExtension::OFFER_DIAMONDS);
-    Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
-    ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS);
     SetTotalAge();
     nextYear();
 }
@@ -314,10 +235,8 @@ void MainMenu::OnApplicationPause(bool paused)
 void MainMenu::haopingInfoOK()
 {
     Show(HaopingInfo, false);
-    ageMax = Money::Add(ageMax, LifeExtension::RATE_US_YEARS);
+    GrantRateUs();
     SetTotalAge();
-    haopingFlag = 1;
-    Settings::SetInt(SettingsKeys::HAOPING_FLAG, 1);
     SetPanelContent(dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
     Show(dialogInfo, true);
     nextYear();
@@ -329,51 +248,6 @@ void MainMenu::haopingInfoClose()
     Show(HaopingInfo, false);
     nextYear();
     isInHaoping = false;
-}
-
-// ---- The market
-
-std::array<int32_t, 8> MainMenu::ShichangUpdate()
-{
-    std::array<int32_t, 8> prices {};
-    Hangqing.fill(0);
-    for (int offered = 0; offered < Constant::MAX_STORE_TYPE;) {
-        int32_t goods = Random::Range(0, 8);
-        if (prices[goods] != 0)
-            continue;
-        int32_t state = Random::Range(-1, 4);
-        Hangqing[goods] = state;
-        double low = kSteadyLow, high = kSteadyHigh;
-        if (state == kCrash) {
-            low = kCrashLow;
-            high = kCrashHigh;
-        } else if (state == kBoom) {
-            low = kBoomLow;
-            high = kBoomHigh;
-        }
-        int32_t lowBound = Money::FromFloat(Price[goods] * low);
-        int32_t highBound = Money::FromFloat(high * Price[goods]);
-        prices[goods] = Random::Range(lowBound, highBound);
-        Log::Write("huowu:" + TextFormat::G(goods) + " " + TextFormat::G(prices[goods]));
-        ++offered;
-    }
-
-    std::vector<std::shared_ptr<StoreItem>> offer;
-    for (int32_t goods = 0; goods < static_cast<int32_t>(prices.size()); ++goods) {
-        if (prices[goods] <= 0)
-            continue;
-        auto item = std::make_shared<StoreItem>();
-        item->type = goods;
-        item->price = prices[goods];
-        item->number = 0;
-        offer.push_back(std::move(item));
-        if (static_cast<int32_t>(offer.size()) >= Constant::MAX_STORE_TYPE)
-            break;
-    }
-    auto& market = StoreManager::Instance().MarketItemList;
-    market.clear();
-    market.insert(market.end(), offer.begin(), offer.end());
-    return prices;
 }
 
 // ---- Panels

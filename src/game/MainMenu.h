@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/YearCycle.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Text.h"
@@ -12,42 +13,19 @@
 namespace velto {
 
 // The controller of the game screen "Main": one life from age 20 to the last age, advanced a year
-// per press of the next-year button. It moves the market, shows the year's headlines, the start
-// text and the ten-year reports, runs the end-of-life sequence up to the summary (which keeps the
-// best result in "score"), and keeps the money labels, lists, tabs and info panels of the screen.
-class MainMenu : public Behaviour {
+// per press of the next-year button. The life's rules (the market, the yearly step, the ten-year
+// verdict, the end-of-life sequence and the best result) are its YearCycle; the screen shows what
+// each step did: the year's headlines, the start text and the ten-year reports, the end-of-life
+// panels and the summary, and keeps the money labels, lists, tabs and info panels of the screen.
+class MainMenu : public Behaviour, public YearCycle {
 public:
     static void Bind(Binder<MainMenu>& b);
 
-    // Current age; 19 until the first yearly step has run.
-    int32_t ageNum = 19;
-    // Last age of this life.
-    int32_t ageMax = 70;
-    // The starting money quoted in the texts and judged by the ten-year report: 10000 plus
-    // "chushiCoin" (without the starting-money talent).
-    int32_t jinbiStart = 10000;
-    // Copies of the settings of the same names, taken before the first frame and kept for the life.
-    int32_t haopingFlag = 0;
-    int32_t zhuanshiNum = 0;
-    int32_t tuixiuAge = 0;
-    int32_t chushiCoin = 0;
-    // Position in the end-of-life sequence: 0 offer not yet shown, 1 offer shown, 2 rate-us shown.
-    int32_t gameState = 0;
     // The rate button has been pressed and the return from the background is awaited.
     bool isInHaoping = false;
     // Wall-clock time when the rate button was pressed, then when the game last went to the
     // background.
     double backgroudTime = 0;
-    // This year's headline text.
-    std::string info = "今年物价平稳！";
-
-    // Base price of each goods; never changed.
-    std::array<int32_t, 8> Price = {20000, 50000, 5000, 500, 3000, 100, 1000, 10000};
-    // This year's market state of each goods: 3 boom, -1 crash, 0-2 steady (0 when not offered).
-    std::array<int32_t, 8> Hangqing {};
-    // Boom and crash headlines of each goods.
-    static const std::array<std::string, 8> Zhang;
-    static const std::array<std::string, 8> Die;
 
     // Panels and labels of the screen, set in the screen content.
     Ref<Element> AgeInfo;      // "Image" with the labels "CurrentAge" and "TotalAge"
@@ -84,9 +62,6 @@ public:
     void nextYear();
     // The ten-year report, shown in StartInfo.
     void tenYearinfo();
-    // Draws this year's market, fills the warehouse's market list and Hangqing; returns the price
-    // of each goods, 0 for the three not offered.
-    std::array<int32_t, 8> ShichangUpdate();
 
     // The last offer: five more years for an ad (granted whether or not one is shown), for 5
     // diamonds, or declined. Each ends by running the yearly step again.

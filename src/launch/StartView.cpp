@@ -112,13 +112,15 @@ void StartView::goumaiNum(int num)
         return;
     }
     zhuanshiNum = purchase.diamonds;
-    Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
+    bool saved = Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
     counter = purchase.counter;
-    Settings::SetInt(row->key, counter);
+    saved = Settings::SetInt(row->key, counter) && saved;
     Element* landi = goumaiUI ? goumaiUI->FindChild(row->row) : nullptr;
     SetLabel(landi, "info", Upgrades::Label(*row, counter));
     SetLabel(zhuanshiInfo.Get(), "Text", TextFormat::G(zhuanshiNum));
-    ShowTips(std::string(row->confirm));
+    // A write the store refused has put its notice in the message box: the confirmation would hide it.
+    if (saved)
+        ShowTips(std::string(row->confirm));
 }
 
 void StartView::chongzhiNum(int num)

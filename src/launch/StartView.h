@@ -43,9 +43,11 @@ public:
     // Shows the payment-in-progress panel for an offer number from 0 to 6; others are logged.
     void chongzhiNum(int num);
 
+    // The start screen's message box: shows text with a click (this screen has no "DialogInfo").
+    void ShowTips(const std::string& text);
+
 private:
     int32_t* Counter(int32_t num);
-    void ShowTips(const std::string& text);
 };
 
 } // namespace velto

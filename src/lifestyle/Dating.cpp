@@ -42,20 +42,28 @@ void Dating::ReadTalents()
         tianfu[static_cast<size_t>(i)] = Settings::GetInt(SettingsKeys::Tianfu(i));
 }
 
-Dating::Choice Dating::Select(int32_t num, const Boss& boss)
+Dating::Choice::Kind Dating::Check(int32_t num, const Boss& boss) const
 {
     if (num <= 0 || num >= NV_COUNT || Unlocked())
-        return {};
-    int32_t need = meiliRequire[static_cast<size_t>(num)];
-    if (boss.GetMeili() < need) {
+        return Choice::Chosen;
+    if (boss.GetMeili() < meiliRequire[static_cast<size_t>(num)])
+        return Choice::CharmTooLow;
+    if (num <= 4 && boss.GetYongyou(siteChange[static_cast<size_t>(num - 1)]) < COUNT_NEEDED)
+        return Choice::CountTooLow;
+    return Choice::Chosen;
+}
+
+Dating::Choice Dating::Select(int32_t num, const Boss& boss)
+{
+    const Choice::Kind kind = Check(num, boss);
+    if (kind == Choice::CharmTooLow) {
         goumaiFlag = haopingFlag == 0 ? 1 : 0;
         std::string offer = haopingFlag == 0 ? "\n5星好评可免费解锁" : "\n是否6元增加10000魅力";
-        return {Choice::CharmTooLow, "魅力值不足，魅力值需 >= " + TextFormat::G(need) + offer};
+        return {kind, "魅力值不足，魅力值需 >= " + TextFormat::G(meiliRequire[static_cast<size_t>(num)]) + offer};
     }
-    if (num <= 4) {
-        size_t category = static_cast<size_t>(num - 1);
-        if (boss.GetYongyou(siteChange[category]) < COUNT_NEEDED)
-            return {Choice::CountTooLow, yongyouName[category] + "需 >= " + TextFormat::G(COUNT_NEEDED)};
+    if (kind == Choice::CountTooLow) {
+        const size_t category = static_cast<size_t>(num - 1);
+        return {kind, yongyouName[category] + "需 >= " + TextFormat::G(COUNT_NEEDED)};
     }
     return {};
 }

@@ -84,6 +84,8 @@ public:
     // The checks for choosing secretary num, in order: the first is always free, then the charm
     // (which sets goumaiFlag to the offer the dialog makes), then the owned count of her category.
     Choice Select(int32_t num, const Boss& boss);
+    // Which of those checks fails, without the texts or the offer (for players without a screen).
+    Choice::Kind Check(int32_t num, const Boss& boss) const;
 
     struct DateResult {
         enum Kind { FavourTooLow, NoFee, Done } kind = Done;

@@ -18,9 +18,8 @@ void MenuStock::Start()
         if (!row)
             return;
         row->mStockItem = lines[index];
+        // The row starts and fills itself in this same frame, before it is first drawn.
         row->GetElement()->SetLocalPosition({0.0f, ROW_TOP - ROW_PITCH * static_cast<float>(index)});
-        // The rows' own start comes in the next frame; this one already shows them filled.
-        row->Refresh();
     }
 }
 

@@ -38,12 +38,6 @@ void StockListItem::Start()
         icon->SetSprite(mStockItem->spriteName);
 }
 
-void StockListItem::Refresh()
-{
-    Start();
-    Update();
-}
-
 void StockListItem::Update()
 {
     if (!mStockItem)

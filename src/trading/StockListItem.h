@@ -29,8 +29,6 @@ public:
     void Start() override;
     // Writes the three labels and their colour from the live record.
     void Update() override;
-    // Both at once, for a row created after this frame's starts (so it is never drawn blank).
-    void Refresh();
 
     // Opens the picker for as many shares as the cash covers at the current price; with too little
     // cash for one share, only a debug line is written.

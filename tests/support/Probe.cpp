@@ -1,5 +1,6 @@
 #include "Probe.h"
 
+#include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Scene.h"
 #include "trading/Utils.h"
@@ -11,6 +12,8 @@ void Probe::Bind(Binder<Probe>& b)
     b.Field("tag", &Probe::tag);
     b.Field("label", &Probe::label);
     b.Field("value", &Probe::value);
+    b.Field("spawnOnStart", &Probe::spawnOnStart);
+    b.Field("showOnStart", &Probe::showOnStart);
     b.Handler("Click", &Probe::Click);
     b.Handler("StartWait", &Probe::StartWait);
     b.Handler("ShowPanel", &Probe::ShowPanel);
@@ -20,6 +23,16 @@ void Probe::Bind(Binder<Probe>& b)
     b.Handler("Load", &Probe::Load);
 }
 VELTO_COMPONENT(Probe);
+
+void Probe::Start()
+{
+    Note("Start value=" + std::to_string(value));
+    if (!spawnOnStart.empty())
+        Content::Instantiate(spawnOnStart, GetElement());
+    if (!showOnStart.empty())
+        if (Element* child = GetElement()->FindChild(showOnStart))
+            child->SetActive(true);
+}
 
 void Probe::Click(int n)
 {

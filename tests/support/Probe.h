@@ -20,10 +20,13 @@ public:
     Ref<Text> label;
     int value = 0;
     int clicks = 0;
+    // A template its Start creates under its element, and a child panel its Start shows ("" none).
+    std::string spawnOnStart;
+    std::string showOnStart;
 
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable value=" + std::to_string(value)); }
-    void Start() override { Note("Start value=" + std::to_string(value)); }
+    void Start() override;
     void Update() override { ++updates; }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }

@@ -1,6 +1,8 @@
 #include "support/SwitchServer.h"
 #include "support/TempDir.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -108,6 +110,16 @@ std::string UnreachableSwitchUrl()
     int port = ntohs(a.sin_port);
     close(s);
     return "https://127.0.0.1:" + std::to_string(port) + "/velto.php";
+}
+
+ProcessResult PlayScriptAgainst(const SwitchServer& server, const TempDir& dir, const std::string& scriptName)
+{
+    const nlohmann::json over = {{"switchUrl1", server.Url()}, {"switchUrl2", server.Url("localhost")},
+        {"switchCaBundle", TestCertificate::Get().cert.string()}};
+    std::ofstream(dir / "switch.json") << over.dump();
+    const std::filesystem::path script = std::filesystem::path(VELTO_TESTS_DIR) / "scripts" / scriptName;
+    return RunVelto("--headless --seed 7 " + dir.DataDirArg() + " --config '" + (dir / "switch.json").string() + "' --script '" +
+                    script.string() + "'");
 }
 
 } // namespace velto::test

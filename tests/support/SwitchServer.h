@@ -2,6 +2,7 @@
 
 // A real velto-switch on loopback for the tests: started as its own process with an answer file
 // and test modes, on a free port, with a certificate made for the test; stopped when it goes.
+#include "support/RunVelto.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -38,6 +39,11 @@ private:
     int mPid = -1;
     int mPort = 0;
 };
+
+// Plays tests/scripts/scriptName with the velto executable, headless from the splash screen, seed 7,
+// its data in dir, the game's start-up switch (both endpoints) pointed at server and trusting the
+// test certificate.
+ProcessResult PlayScriptAgainst(const SwitchServer& server, const TempDir& dir, const std::string& scriptName);
 
 // A loopback URL on which nothing listens.
 std::string UnreachableSwitchUrl();

@@ -1,6 +1,7 @@
 #include "platform/automation/ScriptRunner.h"
 
 #include "platform/automation/Transcript.h"
+#include "platform/compat/FloatChars.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/ControlQuery.h"
 #include "platform/scene/Element.h"
@@ -77,7 +78,7 @@ bool ParseLong(const std::string& s, long& out)
 // A finite number from low to high.
 bool ParseNumber(const std::string& s, double low, double high, double& out)
 {
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [ptr, ec] = FloatChars::Parse(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= low && out <= high;
 }
 

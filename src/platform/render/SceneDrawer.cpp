@@ -157,17 +157,25 @@ void SceneDrawer::DrawElement(const Element& e, Tint tint)
             DrawSlider(*slider, rect, tint);
     }
     if (auto* text = e.GetComponent<Text>()) {
-        TextRenderer::Style style;
-        style.pixelSize = std::max(1, Pixels(static_cast<float>(text->FontSize()), mBox.Scale()));
-        style.bold = text->Bold();
-        style.color = text->GetColor();
+        TextRenderer::Style style = LabelStyle(*text, mBox.Scale());
         style.color.a = Channel(style.color.a, tint.alpha);
-        style.align = text->Align();
-        style.valign = text->VAlign();
         mText.Draw(text->GetText(), style, rect, *mList, tint.brightness);
     }
     for (auto& child : e.Children())
         DrawElement(*child, tint);
+}
+
+TextRenderer::Style SceneDrawer::LabelStyle(const Text& text, float scale)
+{
+    TextRenderer::Style style;
+    style.pixelSize = std::max(1, Pixels(static_cast<float>(text.FontSize()), scale));
+    style.bold = text.Bold();
+    style.color = text.GetColor();
+    style.align = text.Align();
+    style.valign = text.VAlign();
+    style.singleLine = text.SingleLine();
+    style.minPixelSize = std::max(1, Pixels(static_cast<float>(TextLayout::ShrinkFloor(text.FontSize())), scale));
+    return style;
 }
 
 void SceneDrawer::DrawImage(const Image& image, PixelRect rect, Tint tint)

@@ -18,6 +18,7 @@ class GlyphSource;
 class Image;
 class Scene;
 class Slider;
+class Text;
 
 // The scene walk every drawing backend shares: writes a frame down as a draw list. The canvas is
 // fitted into the output by the letterbox; the roots are drawn in order with children after (on
@@ -40,6 +41,9 @@ public:
     void EndFrame() { mText.EndFrame(); }
     // Forgets what it knows of the backend's pictures (the backend lost them).
     void Clear() { mText.Clear(); }
+
+    // How a label is drawn at a letterbox scale (output pixels per canvas pixel), before any tint.
+    static TextRenderer::Style LabelStyle(const Text& text, float scale);
 
 private:
     struct Tint {

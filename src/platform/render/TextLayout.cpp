@@ -1,5 +1,7 @@
 #include "platform/render/TextLayout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace velto {
@@ -148,6 +150,39 @@ std::vector<TextLine> TextLayout::Wrap(const std::vector<StyledChar>& chars, flo
         start = end + 1;
     }
     return lines;
+}
+
+float TextLayout::WidestLine(const std::vector<StyledChar>& chars, const Advance& advance)
+{
+    float widest = 0;
+    for (const TextLine& line : Wrap(chars, 0, advance))
+        widest = std::max(widest, line.width);
+    return widest;
+}
+
+int TextLayout::FitSize(const std::vector<StyledChar>& chars, int size, int floor, float maxWidth, const SizedAdvance& advance)
+{
+    auto widthAt = [&](int s) { return WidestLine(chars, [&](char32_t c) { return advance(c, s); }); };
+    auto fits = [&](int s) { return widthAt(s) <= maxWidth + 0.01f; };
+    if (maxWidth <= 0 || floor >= size)
+        return size;
+    float full = widthAt(size);
+    if (full <= maxWidth + 0.01f)
+        return size;
+    // Widths grow about in proportion to the size: start from the proportional guess, then step
+    // to the largest size that really fits (hinting rounds each glyph's advance).
+    int s = std::clamp(static_cast<int>(static_cast<float>(size) * maxWidth / full), floor, size - 1);
+    while (s > floor && !fits(s))
+        --s;
+    while (s + 1 < size && fits(s + 1))
+        ++s;
+    return s;
+}
+
+int TextLayout::ShrinkFloor(int size)
+{
+    int64_t share = (int64_t {size} * SHRINK_PERCENT + 99) / 100;
+    return static_cast<int>(std::min<int64_t>(size, std::max<int64_t>(share, MIN_SHRINK_SIZE)));
 }
 
 } // namespace velto

@@ -47,6 +47,25 @@ public:
 
     // Whether a line may break between the two characters.
     static bool CanBreakBetween(char32_t before, char32_t after);
+
+    // How wide a character is at a font size.
+    using SizedAdvance = std::function<float(char32_t, int)>;
+
+    // The width of the widest of the lines the text's "\n" make, unwrapped.
+    static float WidestLine(const std::vector<StyledChar>& chars, const Advance& advance);
+
+    // The font size of a label that never wraps (a single-line label): its set size when its widest
+    // line fits maxWidth, else the largest size from there down to floor at which it fits, else
+    // floor, and the line runs over the box as its alignment places it. No fitting when maxWidth <= 0
+    // or floor is not below size.
+    static int FitSize(const std::vector<StyledChar>& chars, int size, int floor, float maxWidth, const SizedAdvance& advance);
+
+    // The smallest size a single-line label set at size shrinks to: 60 % of it (rounded up), but
+    // never below 24 unless the set size itself is smaller. Sizes in canvas pixels; small enough to
+    // fit a figure twice its usual length, large enough to stay readable on a phone.
+    static int ShrinkFloor(int size);
+    static constexpr int MIN_SHRINK_SIZE = 24;
+    static constexpr int SHRINK_PERCENT = 60;
 };
 
 } // namespace velto

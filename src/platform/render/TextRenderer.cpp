@@ -3,6 +3,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/GlyphSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto {
@@ -13,35 +14,44 @@ constexpr size_t MAX_LAYOUTS = 1024;
 
 TextRenderer::TextRenderer(GlyphSource& glyphs) : mGlyphs(glyphs) {}
 
-const std::vector<TextLine>& TextRenderer::Layout(const std::string& text, const Style& style, int width)
+const TextRenderer::Block& TextRenderer::Layout(const std::string& text, const Style& style, int width)
 {
     // Layouts are kept, so a frame that redraws unchanged labels only copies glyphs. Measured with
     // scripts/bench on the game screen: a frame in which one label changes 0.136 ms against
-    // 0.146 ms laying every label out again. The key is the text, then its size, weight, width and
-    // colour as raw bytes: no allocation once the key's buffer has grown.
+    // 0.146 ms laying every label out again. The key is the text, then its size, weight, width,
+    // fitting and colour as raw bytes: no allocation once the key's buffer has grown.
     mKey.assign(text);
     mKey += '\0';
-    const int numbers[3] = {style.pixelSize, style.bold ? 1 : 0, width};
+    const int numbers[5] = {style.pixelSize, style.bold ? 1 : 0, width, style.singleLine ? 1 : 0, style.minPixelSize};
     mKey.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
     const uint8_t colour[4] = {style.color.r, style.color.g, style.color.b, style.color.a};
     mKey.append(reinterpret_cast<const char*>(colour), sizeof colour);
     auto it = mLayouts.find(mKey);
     if (it == mLayouts.end()) {
         auto chars = TextLayout::Parse(text, style.color);
-        auto advance = [&](char32_t c) { return mGlyphs.Metrics(c, style.pixelSize, style.bold).advance; };
-        it = mLayouts.emplace(mKey, Entry {TextLayout::Wrap(chars, static_cast<float>(width), advance), 0}).first;
+        Block block;
+        block.pixelSize = style.pixelSize;
+        if (style.singleLine) {
+            auto sized = [&](char32_t c, int size) { return mGlyphs.Metrics(c, size, style.bold).advance; };
+            block.pixelSize = TextLayout::FitSize(chars, style.pixelSize, std::max(1, style.minPixelSize), static_cast<float>(width), sized);
+        }
+        auto advance = [&](char32_t c) { return mGlyphs.Metrics(c, block.pixelSize, style.bold).advance; };
+        block.lines = TextLayout::Wrap(chars, style.singleLine ? 0.0f : static_cast<float>(width), advance);
+        it = mLayouts.emplace(mKey, Entry {std::move(block), 0}).first;
     }
     it->second.lastUsed = mFrame;
-    return it->second.lines;
+    return it->second.block;
 }
 
 void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect rect, DrawList& out, float brightness)
 {
     if (text.empty() || style.pixelSize <= 0)
         return;
-    const auto& lines = Layout(text, style, rect.w);
-    int skip = mGlyphs.LineSkip(style.pixelSize, style.bold);
-    int height = mGlyphs.LineHeight(style.pixelSize, style.bold);
+    const Block& block = Layout(text, style, rect.w);
+    const auto& lines = block.lines;
+    const int size = block.pixelSize;
+    int skip = mGlyphs.LineSkip(size, style.bold);
+    int height = mGlyphs.LineHeight(size, style.bold);
     int total = static_cast<int>(lines.size() - 1) * skip + height;
     int top = rect.y;
     if (style.valign == TextVAlign::Middle)
@@ -61,10 +71,10 @@ void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect r
         for (const PlacedChar& c : line.chars) {
             if (c.color.a == 0)
                 continue;
-            const GlyphMetrics& g = mGlyphs.Metrics(c.code, style.pixelSize, style.bold);
+            const GlyphMetrics& g = mGlyphs.Metrics(c.code, size, style.bold);
             if (g.blank)
                 continue;
-            TextureId texture = mGlyphs.Texture(c.code, style.pixelSize, style.bold,
+            TextureId texture = mGlyphs.Texture(c.code, size, style.bold,
                 brightness == 1.0f ? c.color : Color {scale(c.color.r), scale(c.color.g), scale(c.color.b), c.color.a});
             if (!texture)
                 continue;

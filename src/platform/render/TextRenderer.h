@@ -15,7 +15,8 @@ namespace velto {
 class DrawList;
 class GlyphSource;
 
-// Draws labels: markup colours, line breaks and wrapping inside a rectangle, aligned both ways.
+// Draws labels: markup colours, line breaks and wrapping (or, for a single-line label, shrinking)
+// inside a rectangle, aligned both ways.
 // Keeps the line layout of every label drawn recently, so a redraw of unchanged labels only copies
 // glyph textures. Draws into a draw list, as copies of one texture per character.
 class TextRenderer {
@@ -26,6 +27,15 @@ public:
         Color color;
         TextAlign align = TextAlign::Center;
         TextVAlign valign = TextVAlign::Middle;
+        // A single-line label never wraps: it is drawn smaller, down to minPixelSize, until its
+        // widest line fits the rectangle's width (TextLayout::FitSize).
+        bool singleLine = false;
+        int minPixelSize = 0;
+    };
+    // A label laid out: its lines and the pixel size they are drawn at.
+    struct Block {
+        std::vector<TextLine> lines;
+        int pixelSize = 0;
     };
 
     explicit TextRenderer(GlyphSource& glyphs);
@@ -34,8 +44,8 @@ public:
     // down or both, as the vertical alignment says), as the game's layouts expect. brightness
     // darkens every colour (1 = as given).
     void Draw(const std::string& text, const Style& style, PixelRect rect, DrawList& out, float brightness = 1.0f);
-    // The laid-out lines of a label, as Draw places them.
-    const std::vector<TextLine>& Layout(const std::string& text, const Style& style, int width);
+    // The laid-out lines of a label and their size, as Draw places them.
+    const Block& Layout(const std::string& text, const Style& style, int width);
 
     // Ends a frame: drops layouts not used lately when there are many.
     void EndFrame();
@@ -43,7 +53,7 @@ public:
 
 private:
     struct Entry {
-        std::vector<TextLine> lines;
+        Block block;
         uint64_t lastUsed = 0;
     };
     GlyphSource& mGlyphs;

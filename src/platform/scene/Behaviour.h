@@ -16,7 +16,8 @@ namespace velto {
 //                not awake until the panel is first shown.
 //   OnEnable     each time it becomes visible (right after Awake the first time).
 //   Start        once, at the start of the first frame in which it is visible, before its first
-//                Update. Awake/OnEnable run inside instantiation, so a creator can set public fields
+//                Update; one that another's Start creates or shows starts in that same frame.
+//                Awake/OnEnable run inside instantiation, so a creator can set public fields
 //                after instantiating and before Start.
 //   Update       every frame while visible.
 //   OnDisable    each time it stops being visible (hidden or destroyed).

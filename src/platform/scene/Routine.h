@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "platform/compat/Coroutine.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>

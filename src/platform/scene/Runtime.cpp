@@ -57,9 +57,10 @@ Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOption
     Input::Reset();
     Gui::BeginFrame();
     if (!mOptions.dataDir.empty()) {
-        mSettings = std::make_unique<SettingsStore>(mOptions.dataDir / "settings.db");
-        if (!mSettings->OpenReport().empty())
-            Log::Write(mSettings->OpenReport());
+        std::string report;
+        mSettings = SettingsBackend::OpenPlayerStore(mOptions.dataDir / "settings.db", report);
+        if (!report.empty())
+            Log::Write(report);
         Settings::Install(mSettings.get());
     }
     mScene = std::make_unique<Scene>();
@@ -102,12 +103,17 @@ std::string Runtime::Frame(double dt)
     for (bool p : pauses)
         DeliverPause(p);
 
-    // Start of behaviours that have not started yet.
-    for (auto& ref : mScene->Behaviours()) {
-        Behaviour* b = ref.Get();
-        if (b && b->mEnabled && !b->mStarted && b->GetElement()->ActiveInHierarchy()) {
-            b->mStarted = true;
-            Guarded(*b, "Start", [b] { b->Start(); });
+    // Start of behaviours that have not started yet. A Start may create or show others, which are
+    // visible in this frame too: they start in a further pass, before any Update.
+    for (bool started = true; started;) {
+        started = false;
+        for (auto& ref : mScene->Behaviours()) {
+            Behaviour* b = ref.Get();
+            if (b && b->mEnabled && !b->mStarted && b->GetElement()->ActiveInHierarchy()) {
+                b->mStarted = true;
+                started = true;
+                Guarded(*b, "Start", [b] { b->Start(); });
+            }
         }
     }
     // Update.

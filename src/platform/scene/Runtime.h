@@ -54,7 +54,7 @@ public:
 
     Backend& GetBackend() { return mBackend; }
     Scene& GetScene() { return *mScene; }
-    SettingsStore* GetSettings() { return mSettings.get(); }
+    SettingsBackend* GetSettings() { return mSettings.get(); }
     uint64_t Seed() const { return mSeed; }
     // The folder of the settings file (empty when settings are not opened).
     const std::filesystem::path& DataDir() const { return mOptions.dataDir; }
@@ -101,7 +101,7 @@ private:
     Backend& mBackend;
     Options mOptions;
     uint64_t mSeed = 0;
-    std::unique_ptr<SettingsStore> mSettings;
+    std::unique_ptr<SettingsBackend> mSettings;
     std::unique_ptr<Scene> mScene;
     std::vector<bool> mPauseQueue;
     std::vector<std::function<void()>> mInputQueue;

@@ -12,6 +12,7 @@ void Text::Bind(Binder<Text>& b)
     b.Property("align", &Text::SetAlignName);
     b.Property("valign", &Text::SetVAlignName);
     b.Property("bold", &Text::SetBold);
+    b.Property("singleLine", &Text::SetSingleLine);
 }
 
 void Text::SetText(const std::string& text)
@@ -58,6 +59,11 @@ void Text::SetVAlignName(const std::string& name)
 void Text::SetBold(bool bold)
 {
     AssignVisible(mBold, bold);
+}
+
+void Text::SetSingleLine(bool singleLine)
+{
+    AssignVisible(mSingleLine, singleLine);
 }
 
 std::string Text::PlainText() const

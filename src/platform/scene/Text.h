@@ -11,7 +11,9 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
 // A text label inside its element's rectangle: the string may hold line breaks and colour markup
-// ("<color=red>", "<color=#45b4bf>" … "</color>"); it wraps at the rectangle's width.
+// ("<color=red>", "<color=#45b4bf>" … "</color>"); it wraps at the rectangle's width, unless it is
+// a single-line label, which never wraps and is drawn smaller instead (down to
+// TextLayout::ShrinkFloor of its size) until it fits the width.
 class Text : public Component {
 public:
     static void Bind(Binder<Text>& b);
@@ -25,6 +27,8 @@ public:
     TextAlign Align() const { return mAlign; }
     TextVAlign VAlign() const { return mVAlign; }
     bool Bold() const { return mBold; }
+    bool SingleLine() const { return mSingleLine; }
+    void SetSingleLine(bool singleLine);
 
     // The text without colour markup.
     std::string PlainText() const;
@@ -39,6 +43,7 @@ private:
     TextAlign mAlign = TextAlign::Center;
     TextVAlign mVAlign = TextVAlign::Middle;
     bool mBold = false;
+    bool mSingleLine = false;
 };
 
 } // namespace velto

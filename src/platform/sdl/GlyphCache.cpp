@@ -36,9 +36,18 @@ GlyphCache::GlyphCache(SDL_Renderer* renderer, std::filesystem::path fontFile) :
     if (mFontFile.empty() || !std::filesystem::is_regular_file(mFontFile, ec))
         throw std::runtime_error(mFontFile.empty() ? "no label font found (install fonts-wqy-microhei or set VELTO_FONT)"
                                                    : "label font " + mFontFile.string() + " not found");
+    // SDL_ttf counts its starts: it stays up while any cache needs it.
+    if (TTF_Init() != 0)
+        throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
 }
 
-GlyphCache::~GlyphCache() { Clear(); }
+GlyphCache::~GlyphCache()
+{
+    Clear();
+    mFaces[0].reset();
+    mFaces[1].reset();
+    TTF_Quit();
+}
 
 void GlyphCache::Clear()
 {

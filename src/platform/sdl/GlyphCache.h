@@ -29,7 +29,8 @@ struct Glyph : GlyphMetrics {
 // textures die with the cache.
 class GlyphCache : public GlyphSource {
 public:
-    // Opens nothing yet; throws std::runtime_error when the font file cannot be read.
+    // Starts SDL_ttf, opening no font yet; throws std::runtime_error when the font file is not
+    // there or SDL_ttf cannot start.
     GlyphCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
     ~GlyphCache() override;
     GlyphCache(const GlyphCache&) = delete;

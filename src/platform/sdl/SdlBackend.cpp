@@ -96,7 +96,6 @@ SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
         if (!mSdlRenderer)
             throw SdlError("cannot make a renderer for the window");
     }
-    mTtf.emplace();
     IMG_Init(IMG_INIT_PNG);
     auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
     // Off screen the renderer may write into the picture's pixels itself. (A window's surface can

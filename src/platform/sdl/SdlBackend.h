@@ -5,6 +5,7 @@
 #include "platform/sdl/Picture.h"
 #include "platform/scene/Backend.h"
 #include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlSubsystems.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -90,7 +91,6 @@ private:
     WindowHandle mWindow;
     SurfaceHandle mSurface; // off screen: the picture drawn into
     RendererHandle mSdlRenderer;
-    std::optional<TtfLibrary> mTtf;
     std::unique_ptr<SdlRenderer> mRenderer;
     std::unique_ptr<SdlAudio> mAudio;
     Orientation mOrientation = Orientation::Any;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 struct SDL_Renderer;
@@ -22,27 +21,5 @@ using WindowHandle = std::unique_ptr<SDL_Window, SdlDeleter>;
 using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using TextureHandle = std::unique_ptr<SDL_Texture, SdlDeleter>;
-
-// SDL subsystems started for as long as the object lives (SDL counts the starts).
-class SdlSubsystems {
-public:
-    // Starts them; throws std::runtime_error with SDL's reason when it cannot.
-    explicit SdlSubsystems(uint32_t flags);
-    ~SdlSubsystems();
-    SdlSubsystems(const SdlSubsystems&) = delete;
-    SdlSubsystems& operator=(const SdlSubsystems&) = delete;
-
-private:
-    uint32_t mFlags;
-};
-
-// SDL_ttf started for as long as the object lives (it counts the starts too).
-class TtfLibrary {
-public:
-    TtfLibrary();
-    ~TtfLibrary();
-    TtfLibrary(const TtfLibrary&) = delete;
-    TtfLibrary& operator=(const TtfLibrary&) = delete;
-};
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "platform/sdl/TextureCache.h"
 
+#include "platform/render/BoxPicture.h"
 #include "platform/render/ScaledPicture.h"
 #include "platform/sdl/SvgRasterizer.h"
 #include "platform/sdl/SdlHandles.h"
@@ -320,35 +321,16 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
     Key key {"#box", radius, blur, Packed(color), 1024, false};
     if (Entry* e = Find(key))
         return e->texture;
-    int k = radius + blur;
-    int size = 2 * k + PictureSource::BOX_MIDDLE;
+    int size = BoxPicture::Size(radius, blur);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     SizedTexture t;
     if (s) {
-        // Distance of a pixel's centre from the straight core of the box, per axis.
-        auto axis = [&](int i) -> float {
-            if (i < k)
-                return static_cast<float>(k) - (i + 0.5f);
-            if (i >= k + PictureSource::BOX_MIDDLE)
-                return (i + 0.5f) - static_cast<float>(k + PictureSource::BOX_MIDDLE);
-            return 0.0f;
-        };
+        const std::vector<uint8_t> alpha = BoxPicture::Alpha(radius, blur, color.a);
+        const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
         for (int y = 0; y < size; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < size; ++x) {
-                float dx = std::max(axis(x), 0.0f), dy = std::max(axis(y), 0.0f);
-                float d = std::sqrt(dx * dx + dy * dy);
-                float coverage;
-                if (blur == 0) {
-                    coverage = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
-                } else {
-                    // A soft edge: full inside radius - blur/2, fading to nothing at radius + blur/2.
-                    float t0 = std::clamp((d - (radius - blur / 2.0f)) / blur, 0.0f, 1.0f);
-                    coverage = 1.0f - t0 * t0 * (3 - 2 * t0);
-                }
-                auto alpha = static_cast<Uint32>(std::lround(coverage * color.a));
-                row[x] = alpha << 24 | static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
-            }
+            for (int x = 0; x < size; ++x)
+                row[x] = static_cast<Uint32>(alpha[static_cast<size_t>(y) * size + x]) << 24 | rgb;
         }
         t.texture = SDL_CreateTextureFromSurface(mRenderer, s);
         t.width = t.height = size;

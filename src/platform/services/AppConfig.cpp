@@ -71,6 +71,10 @@ std::string KindName(const nlohmann::json& value)
     return std::string(value.is_array() || value.is_object() ? "an " : "a ") + value.type_name();
 }
 
+// The kind a key takes, read from its default: a key whose default has a fraction takes whole
+// numbers too.
+std::string ExpectedKindName(const nlohmann::json& def) { return def.is_number_float() ? "a number" : KindName(def); }
+
 bool FitsInt(const nlohmann::json& value)
 {
     if (value.is_number_unsigned())
@@ -96,7 +100,7 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
             if (!values.contains(key))
                 throw std::runtime_error(overrides.string() + ": unknown key '" + key + "'");
             if (!SameKind(values[key], value))
-                throw std::runtime_error(overrides.string() + ": key '" + key + "' must be " + KindName(values[key]) +
+                throw std::runtime_error(overrides.string() + ": key '" + key + "' must be " + ExpectedKindName(values[key]) +
                     ", not " + KindName(value));
             if (value.is_number_integer() && !FitsInt(value))
                 throw std::runtime_error(overrides.string() + ": key '" + key + "' is too large: " + value.dump());

@@ -18,6 +18,7 @@ public:
 
 private:
     friend class Http;
+    friend class HttpAnswers; // the browser build's (platform/web)
     std::string mUrl;
     std::string mError;
     std::string mBody;

@@ -1,76 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
+#include "platform/services/MemorySettings.h"
+#include "platform/services/SettingsStore.h"
 
-struct sqlite3;
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace velto {
-
-class FileLock;
-
-// The persistent settings store: text keys mapped to 32-bit signed integers, kept in one SQLite
-// file. Every write has reached the disk before SetInt returns, so a crash right after a purchase
-// never loses it. Not thread-safe: the game uses it from the main thread only.
-class SettingsStore {
-public:
-    // Opens (or creates) the store at file. Several processes may have one store open at once: a
-    // write in progress elsewhere is waited for. A file that SQLite reports as corrupt or not a
-    // database, that is in a format or has a schema SQLite cannot use, that only a newer SQLite may
-    // write, or that holds no settings table of ours, is never overwritten: once no other process
-    // has it open it is renamed beside itself (".damaged-<time>"), a description of what happened is
-    // left in OpenReport(), and a fresh, empty store is created in its place. Any other failure
-    // throws SettingsError and leaves the file as it is.
-    explicit SettingsStore(const std::filesystem::path& file);
-    ~SettingsStore();
-    SettingsStore(const SettingsStore&) = delete;
-    SettingsStore& operator=(const SettingsStore&) = delete;
-
-    // The stored value of key, or def when the key is absent. A value outside int32 (only a foreign
-    // writer can leave one) is read clamped to the int32 bounds.
-    int32_t GetInt(std::string_view key, int32_t def = 0) const;
-    // Replaces the value of key; durable before it returns. Throws SettingsError when the disk refuses.
-    void SetInt(std::string_view key, int32_t value);
-    bool HasKey(std::string_view key) const;
-    // Every key with its value, ordered by key.
-    std::vector<std::pair<std::string, int32_t>> List() const;
-
-    const std::filesystem::path& File() const { return mFile; }
-    // Empty when the file opened cleanly; otherwise what was wrong and where the old file went.
-    const std::string& OpenReport() const { return mOpenReport; }
-
-private:
-    enum class Check { Usable, Damaged };
-    // How long a statement waits for another process's write before it gives up.
-    static constexpr int BUSY_TIMEOUT_MS = 10000;
-
-    Check Open(std::string& why);
-    void Close();
-    bool IsUsable(std::string& why);
-    // false with why filled for results that come from the file's content (corruption, not a
-    // database, a format, schema or value SQLite cannot use); throws SettingsError for any other.
-    bool Damage(int rc, std::string& why);
-    void Prepare();
-    void MoveAside(const std::string& why);
-
-    std::filesystem::path mFile;
-    std::string mOpenReport;
-    std::unique_ptr<FileLock> mLock;
-    sqlite3* mDb = nullptr;
-};
-
-// Error from the settings store that the caller cannot recover from (disk full, permissions).
-class SettingsError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Process-wide access to the store of the running game, as the game code uses it. Reads of a key
 // that is absent give the default; with no store installed, reads give the default and writes are
@@ -85,8 +22,8 @@ public:
     // The handler told of each refused write (the game shows the player a message); empty: none.
     static void SetWriteFailureHandler(std::function<void(std::string_view key)> handler);
     // Installs the store that the static functions use; nullptr uninstalls. The caller keeps ownership.
-    static void Install(SettingsStore* store);
-    static SettingsStore* Installed();
+    static void Install(SettingsBackend* store);
+    static SettingsBackend* Installed();
 };
 
 } // namespace velto

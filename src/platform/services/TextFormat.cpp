@@ -1,5 +1,7 @@
 #include "platform/services/TextFormat.h"
 
+#include "platform/compat/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -54,7 +56,7 @@ std::string Number(double value, int decimals, bool group)
     // Every finite double has an exact decimal expansion of at most 1074 fractional digits, so
     // printing that many needs no rounding; the rounding below is then ours alone.
     char buffer[1500];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 1074);
+    const auto result = FloatChars::Fixed(buffer, buffer + sizeof buffer, std::fabs(value), 1074);
     std::string exact(buffer, result.ptr);
     const size_t point = exact.find('.');
     std::string whole = exact.substr(0, point);
@@ -104,8 +106,8 @@ std::string Shortest(double value)
     const float narrow = static_cast<float>(value);
     const bool isFloat = static_cast<double>(narrow) == value;
     auto write = [&](std::chars_format fmt) {
-        const auto result = isFloat ? std::to_chars(buffer, buffer + sizeof buffer, narrow, fmt)
-                                    : std::to_chars(buffer, buffer + sizeof buffer, value, fmt);
+        const auto result = isFloat ? FloatChars::Shortest(buffer, buffer + sizeof buffer, narrow, fmt)
+                                    : FloatChars::Shortest(buffer, buffer + sizeof buffer, value, fmt);
         return std::string(buffer, result.ptr);
     };
     std::string scientific = write(std::chars_format::scientific);

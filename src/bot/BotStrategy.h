@@ -1,0 +1,68 @@
+#pragma once
+
+#include "lifestyle/Dating.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto {
+
+class YearCycle;
+
+// How the balance bot plays its turn of each year, through the very rules the screens call
+// (TradeRules, LifestyleShop, Dating). A strategy is a set of habits; each habit is one of the
+// player's kinds of move.
+class BotStrategy {
+public:
+    std::string name;
+    // What --help says of it.
+    std::string description;
+    // Goods: sell a holding when the market pays more than its average price and at least the
+    // goods' base price; buy goods offered well below their base price, the cheapest first.
+    bool tradeGoods = false;
+    // Warehouse room: with plenty of cash, a quarter of it goes on capacity.
+    bool buyCapacity = false;
+    // Stocks: buy a stock that fell to half its price of the life's first year, with a tenth of
+    // the cash; sell it once it is worth half as much again as it cost.
+    bool tradeStocks = false;
+    // Lifestyle: a fifth of the cash above a reserve goes on the goods the next secretary asks
+    // for (her category up to the count she needs, then charm at the best price per point).
+    bool spendLifestyle = false;
+    // Dates: the free bonus money of the dating menu, the rate-us unlock when charm is short, and
+    // dates with the best secretary who can be chosen until the life's talent is won.
+    bool date = false;
+    // End of life: five more years for the ad, and two for rating the game.
+    bool takeOffers = false;
+
+    // The strategies by name: "idle", "plain", "lifestyle".
+    static const std::vector<BotStrategy>& All();
+    // The strategy of that name, or nullptr.
+    static const BotStrategy* Find(std::string_view name);
+
+    // What a strategy keeps from the first year of a life (the stock prices it judges by).
+    struct LifeMemory {
+        std::array<int32_t, 5> firstStockPrice {};
+        bool seenFirstYear = false;
+    };
+    // Called after every single move, named (the bot checks its invariants there).
+    using AfterMove = std::function<void(const char* move)>;
+
+    // Everything the player does in a year, between two presses of the next-year button.
+    void PlayYear(const YearCycle& life, Dating& dating, LifeMemory& memory, const AfterMove& afterMove) const;
+
+private:
+    void SellGoods(const YearCycle& life, const AfterMove& afterMove) const;
+    void BuyGoods(const YearCycle& life, const AfterMove& afterMove) const;
+    void BuyCapacity(const AfterMove& afterMove) const;
+    void TradeStocks(LifeMemory& memory, const AfterMove& afterMove) const;
+    // The secretary whose talent the player works for next: her index, or -1 when every talent is full.
+    static int32_t NextSecretary(const Dating& dating);
+    void SpendLifestyle(const Dating& dating, const AfterMove& afterMove) const;
+    void GoDating(Dating& dating, const AfterMove& afterMove) const;
+};
+
+} // namespace velto

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velto {
+
+// The picture rounded boxes are drawn from (PictureSource::RoundedBox), as the alpha of each pixel,
+// so that every backend draws the same corners and the same soft shadows.
+class BoxPicture {
+public:
+    // The side of the square: 2k + PictureSource::BOX_MIDDLE, k = radius + blur.
+    static int Size(int radius, int blur);
+    // Size × Size alphas, row by row: a rounded corner of the radius in each k × k corner, softened
+    // over blur pixels, and full alpha inside; alpha is the colour's own.
+    static std::vector<uint8_t> Alpha(int radius, int blur, uint8_t alpha);
+};
+
+} // namespace velto

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+// The browser's side of the web backend (velto.js, linked in as a JS library). Texts are UTF-8;
+// a returned text was allocated with malloc and is the caller's to free. Picture ids are the page's:
+// 0 is none, and each lives until velto_texture_free.
+extern "C" {
+
+// The canvas's size in device pixels (written to out[0], out[1]), resized to its CSS size times the
+// device pixel ratio first; 1 when it was resized (and so cleared).
+int velto_canvas_fit(int* out);
+// Replays count commands of 9 ints (kind: 0 a copy, 1 a fill; texture; src x, y; dst x, y; w, h;
+// colour 0xRRGGBBAA) inside each of areaCount areas of 4 ints (x, y, w, h), clipped to it; whole:
+// the whole canvas in the bars' colour first.
+void velto_draw(const int32_t* commands, int count, const int32_t* areas, int areaCount, int whole, uint32_t bars);
+void velto_texture_free(int id);
+
+// A preloaded sprite's size in its own units (0 × 0 when it is not one).
+void velto_picture_size(const char* path, float* out);
+// The sprite at w × h multiplied by the tint (0xRRGGBBAA); writes whether it is opaque. 0 when the
+// picture was not preloaded.
+int velto_picture_make(const char* path, int w, int h, uint32_t tint, int* opaque);
+// A picture of straight RGBA bytes.
+int velto_pixels_make(const uint8_t* rgba, int w, int h);
+
+// The label font at a pixel size: out[0] its ascent, out[1] a line's height.
+void velto_font_lines(int size, int bold, int* out);
+// One character: out[0] its advance, out[1] and out[2] its ink left and right of the pen (floats),
+// out[3] (an int) 1 when it draws nothing.
+void velto_glyph_measure(uint32_t code, int size, int bold, void* out);
+// The character in a colour, w × h with the pen at left and the baseline at ascent.
+int velto_glyph_make(uint32_t code, int size, int bold, uint32_t colour, int w, int h, int left, int ascent);
+
+void velto_sound_play(uintptr_t voice, const char* path, float volume);
+void velto_sound_stop(uintptr_t voice);
+
+char* velto_storage_get(const char* key);
+// nullptr on success, else why it failed.
+char* velto_storage_set(const char* key, const char* value);
+// The names that start with prefix, one a line; nullptr when the storage cannot be read.
+char* velto_storage_keys(const char* prefix);
+
+void velto_http_get(int id, const char* url, double timeoutMs, double maxBytes);
+void velto_http_cancel(int id);
+
+void velto_script_finished(int code, const char* transcript, const char* errors);
+void velto_first_frame();
+}

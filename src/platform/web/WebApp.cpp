@@ -1,0 +1,161 @@
+#include "platform/web/WebApp.h"
+
+#include "platform/automation/ScriptRunner.h"
+#include "platform/automation/Transcript.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Runtime.h"
+#include "platform/services/Log.h"
+#include "platform/web/Browser.h"
+#include "platform/web/WebBackend.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace velto {
+
+namespace {
+
+// Everything the page's game holds; it lives as long as the page.
+struct WebGame {
+    WebBackend backend;
+    std::unique_ptr<Runtime> runtime;
+    std::ostringstream transcript;
+    std::unique_ptr<Transcript> recorder;
+    std::string scripted; // a scripted run's transcript, once it is over
+    bool interactive = false;
+    double last = 0;
+    std::string reply; // the last text handed to the page
+};
+
+WebGame* gGame = nullptr;
+
+void Step(double dt)
+{
+    try {
+        gGame->runtime->Frame(dt);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("error in a frame: ") + e.what());
+    }
+}
+
+// One frame per browser frame, as long as the browser's clock says it lasted (at most 0.1 s, so a
+// page that was hidden for a while does not jump ahead).
+void BrowserFrame()
+{
+    double now = emscripten_get_now() / 1000.0;
+    double dt = std::clamp(now - gGame->last, 0.0, 0.1);
+    gGame->last = now;
+    Step(dt);
+}
+
+const char* Reply(std::string text)
+{
+    gGame->reply = std::move(text);
+    return gGame->reply.c_str();
+}
+
+} // namespace
+
+int RunWeb(const AppOptions& options)
+{
+    gGame = new WebGame();
+    try {
+        if (!options.scriptFile.empty()) {
+            // As --headless: virtual time, strict, the transcript carries every log line.
+            Log::SetStderr(false);
+            gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
+            std::ostringstream out, err;
+            int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, out, err);
+            gGame->scripted = out.str();
+            velto_script_finished(code, gGame->scripted.c_str(), err.str().c_str());
+            return code;
+        }
+        gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, false));
+        // What happens is kept as a script's transcript would be, for the page to read.
+        gGame->recorder = std::make_unique<Transcript>(*gGame->runtime, gGame->transcript);
+        gGame->runtime->StartScreen(options.startScreen);
+    } catch (const std::exception& e) {
+        std::cerr << "velto: " << e.what() << std::endl;
+        return 1;
+    }
+    gGame->interactive = true;
+    gGame->last = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(BrowserFrame, 0, false);
+    return 0;
+}
+
+} // namespace velto
+
+using velto::gGame;
+using velto::WebBackend;
+
+// The page's events and questions (page.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void velto_web_pointer(int kind, int id, int type, float x, float y)
+{
+    if (gGame)
+        gGame->backend.QueuePointer(static_cast<WebBackend::PointerKind>(kind), id, static_cast<WebBackend::PointerType>(type), x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void velto_web_key(const char* name)
+{
+    if (gGame)
+        gGame->backend.QueueKey(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)
+{
+    if (!gGame || !gGame->interactive)
+        return;
+    gGame->backend.QueueVisibility(hidden != 0);
+    // A hidden page gets no more frames: the pause is delivered now, while the page is leaving,
+    // so the game sees it at the moment it happened.
+    if (hidden)
+        velto::Step(0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velto_web_transcript()
+{
+    if (!gGame)
+        return "";
+    return velto::Reply(gGame->interactive ? gGame->transcript.str() : gGame->scripted);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velto_web_dump()
+{
+    if (!gGame || !gGame->runtime)
+        return "";
+    return velto::Reply(velto::ScriptRunner::Dump(gGame->runtime->GetScene()));
+}
+
+// Where the element at path (as a script names it) is drawn: "x y width height" in CSS pixels of
+// the canvas, or "error: …".
+EMSCRIPTEN_KEEPALIVE const char* velto_web_rect(const char* path)
+{
+    if (!gGame || !gGame->runtime)
+        return "error: the game has not started";
+    std::string error;
+    velto::Element* e = velto::ScriptRunner::FindByPath(gGame->runtime->GetScene(), path, error);
+    if (!e)
+        return velto::Reply("error: " + error);
+    velto::PixelRect r = gGame->backend.Fit().ToPixels(e->WorldRect());
+    const float k = gGame->backend.CssToDevice();
+    std::ostringstream out;
+    out << r.x / k << ' ' << r.y / k << ' ' << r.w / k << ' ' << r.h / k;
+    return velto::Reply(out.str());
+}
+
+EMSCRIPTEN_KEEPALIVE void velto_web_step(int whole)
+{
+    if (!gGame || !gGame->runtime)
+        return;
+    if (whole)
+        gGame->backend.Invalidate();
+    velto::Step(velto::Runtime::FRAME);
+}
+}

@@ -1,0 +1,322 @@
+// The page around the game (linked into velto.js before the rest): reads the command line's options
+// from the page's address (index.html?start-screen=Main&seed=7), fetches the files they name,
+// decodes every picture and sound of the content, forwards the page's events to the game, starts
+// it, and offers what a script or a test reads (window.velto).
+
+(function () {
+  // The options the page takes, as the command line's; those whose value names a file take its
+  // address (relative to the page) and the page fetches it.
+  var OPTIONS = {'start-screen': 'text', 'seed': 'text', 'data-dir': 'text', 'config': 'file', 'script': 'file'};
+
+  var status = document.getElementById('status');
+  var stderr = [];
+  var say = function (text) {
+    if (status) {
+      status.textContent = text;
+      status.hidden = !text;
+    }
+  };
+
+  var page = {
+    transcript: function () { return Module['_velto_web_transcript'] ? UTF8ToString(Module['_velto_web_transcript']()) : ''; },
+    dump: function () { return Module['_velto_web_dump'] ? UTF8ToString(Module['_velto_web_dump']()) : ''; },
+    errors: function () { return stderr.join('\n'); },
+    // Where the element at path (as a script names it) is drawn, in CSS pixels of the page.
+    rect: function (path) {
+      var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
+      stringToUTF8(path, p, n);
+      var text = UTF8ToString(Module['_velto_web_rect'](p));
+      _free(p);
+      if (text.indexOf('error') === 0)
+        throw new Error(text);
+      var v = text.split(' ').map(Number), r = Module['canvas'].getBoundingClientRect();
+      return {x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3]};
+    },
+    // performance.now() when the first frame was drawn.
+    firstFrame: null,
+    // Resolves when the first frame is drawn.
+    ready: null,
+    // Resolves with the scripted run's exit code (a page without a script never resolves it).
+    finished: null,
+    // Runs frames now (for benchmarks): each its own Runtime frame, drawn whole when whole is set;
+    // returns each frame's milliseconds, the canvas's pixels included.
+    frames: function (count, whole) {
+      var times = [], ctx = Module['canvas'].getContext('2d');
+      for (var i = 0; i < count; ++i) {
+        var t0 = performance.now();
+        Module['_velto_web_step'](whole ? 1 : 0);
+        ctx.getImageData(0, 0, 1, 1); // the canvas has drawn what it was told
+        times.push(performance.now() - t0);
+      }
+      return times;
+    },
+  };
+  var resolveReady, resolveFinished;
+  page.ready = new Promise(function (r) { resolveReady = r; });
+  page.finished = new Promise(function (r) { resolveFinished = r; });
+  window.velto = page;
+
+  var fail = function (text) {
+    say(text);
+    stderr.push(text);
+    resolveFinished(2);
+  };
+
+  Module['canvas'] = document.getElementById('canvas');
+  Module['print'] = function (text) { console.log(text); };
+  Module['printErr'] = function (text) { stderr.push(text); console.warn(text); };
+  Module['onFirstFrame'] = function () {
+    page.firstFrame = performance.now();
+    say('');
+    resolveReady(page.firstFrame);
+  };
+  Module['onScriptFinished'] = function (code, transcript, errors) {
+    page.scriptTranscript = transcript;
+    if (errors)
+      stderr.push(errors.replace(/\n$/, ''));
+    resolveFinished(code);
+  };
+  Module['onAbort'] = function (what) { fail('velto: ' + what); };
+
+  // The command line: one option a parameter, in the order given.
+  var args = [];
+  var files = [];
+  new URLSearchParams(window.location.search).forEach(function (value, name) {
+    var kind = OPTIONS[name];
+    if (!kind) {
+      args = null;
+      fail('velto: the page takes no parameter "' + name + '" (it takes ' + Object.keys(OPTIONS).join(', ') + ')');
+      return;
+    }
+    if (args === null)
+      return;
+    if (kind === 'file') {
+      // Kept under the name it has in its address, so messages name it as the address does.
+      var path = '/args/' + (value.split('?')[0].split('/').filter(Boolean).pop() || name);
+      files.push({url: value, path: path});
+      args.push('--' + name, path);
+    } else {
+      args.push('--' + name, value);
+    }
+  });
+
+  // Beside the content's own loading, which is already among them.
+  Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
+    if (!args)
+      return;
+    FS.mkdir('/args');
+    files.forEach(function (f) {
+      addRunDependency(f.path);
+      fetch(f.url, {cache: 'no-store'}).then(function (r) {
+        if (!r.ok)
+          throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (data) {
+        FS.writeFile(f.path, new Uint8Array(data));
+        removeRunDependency(f.path);
+      }).catch(function (e) {
+        args = null;
+        fail('velto: cannot fetch ' + f.url + ': ' + e.message);
+        removeRunDependency(f.path);
+      });
+    });
+  }]);
+
+  // Every file of a content folder, depth first.
+  var walk = function (dir, out) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..')
+        return;
+      var path = dir + '/' + name;
+      if (FS.isDir(FS.stat(path).mode))
+        walk(path, out);
+      else
+        out.push(path);
+    });
+    return out;
+  };
+
+  // A length attribute of an SVG root in user units ("128", "128px"); 0 for others.
+  var length = function (value) {
+    var m = /^\s*([0-9.eE+-]+)(px)?\s*$/.exec(value || '');
+    var v = m ? parseFloat(m[1]) : 0;
+    return v > 0 ? v : 0;
+  };
+  var svgSize = function (text) {
+    var tag = /<svg[\s>][^>]*>/.exec(text);
+    if (!tag)
+      return null;
+    var attr = function (name) {
+      var m = new RegExp('\\s' + name + '\\s*=\\s*("([^"]*)"|\'([^\']*)\')').exec(tag[0]);
+      return m ? (m[2] !== undefined ? m[2] : m[3]) : '';
+    };
+    var w = length(attr('width')), h = length(attr('height'));
+    var box = attr('viewBox').split(/[\s,]+/).filter(Boolean).map(parseFloat);
+    var vw = box.length === 4 && box[2] > 0 ? box[2] : 0, vh = box.length === 4 && box[3] > 0 ? box[3] : 0;
+    return {width: w || vw, height: h || vh};
+  };
+
+  // Whether a picture covers every pixel it is drawn over (a background does).
+  var opaque = function (image) {
+    var c = document.createElement('canvas');
+    c.width = c.height = 32;
+    var ctx = c.getContext('2d');
+    ctx.drawImage(image, 0, 0, 32, 32);
+    var d = ctx.getImageData(0, 0, 32, 32).data;
+    for (var i = 3; i < d.length; i += 4)
+      if (d[i] !== 255)
+        return false;
+    return true;
+  };
+
+  // A PNG's size from its header.
+  var pngSize = function (bytes) {
+    var v = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+    return bytes.length >= 24 ? {width: v.getUint32(16), height: v.getUint32(20)} : null;
+  };
+
+  // The pictures are decoded by the browser a few at a time; one a screen asks for and that is not
+  // decoded yet goes first, and the screen is drawn once its pictures are there (velto.js).
+  var queue = [], decoding = 0, DECODING_AT_ONCE = 8;
+  var decodeNext = function () {
+    while (decoding < DECODING_AT_ONCE && queue.length) {
+      var p = queue.shift();
+      if (p.state !== 'queued')
+        continue;
+      p.state = 'pending';
+      ++decoding;
+      p.image.src = p.url;
+      p.image.decode().then(function (done) { done.state = 'ready'; }.bind(null, p), function (done) {
+        // Not a picture the browser can read: the game reports it when it draws it.
+        done.state = 'failed';
+      }.bind(null, p)).then(function (done) {
+        --decoding;
+        URL.revokeObjectURL(done.url);
+        done.settled();
+        decodeNext();
+      }.bind(null, p));
+    }
+  };
+  var wantPicture = function (p) {
+    if (p.state === 'queued') {
+      queue.splice(queue.indexOf(p), 1);
+      queue.unshift(p);
+      decodeNext();
+    }
+  };
+
+  var preloadPicture = function (path) {
+    var bytes = FS.readFile(path);
+    var svg = /\.svg$/i.test(path);
+    var size = (svg ? svgSize(new TextDecoder().decode(bytes)) : pngSize(bytes)) || {width: 0, height: 0};
+    var settled;
+    var done = new Promise(function (r) { settled = r; });
+    // Whether it is opaque is asked when it is first drawn (only a background's matters).
+    var p = Velto.pictures[path] = {
+      image: new Image(), url: URL.createObjectURL(new Blob([bytes], {type: svg ? 'image/svg+xml' : 'image/png'})),
+      state: 'queued', settled: settled, width: size.width, height: size.height, isOpaque: opaque,
+    };
+    queue.push(p);
+    return done;
+  };
+
+  // Sound waits for the page's first tap or key: browsers let a page sound only after one.
+  var AudioContextType = window.AudioContext || window.webkitAudioContext;
+  var unlock = function () {
+    if (Velto.audio && Velto.audio.state !== 'running')
+      Velto.audio.resume();
+  };
+  var preloadSound = function (path) {
+    if (!Velto.audio)
+      return Promise.resolve();
+    var bytes = FS.readFile(path);
+    return Velto.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
+      .then(function (buffer) { Velto.sounds[path] = buffer; }, function () {});
+  };
+
+  var listen = function () {
+    var canvas = Module['canvas'];
+    var types = {mouse: 0, touch: 1, pen: 2};
+    var pointer = function (kind) {
+      return function (e) {
+        if (kind === 0)
+          unlock();
+        if (e.pointerType === 'mouse' && e.button !== 0 && kind !== 1)
+          return;
+        var r = canvas.getBoundingClientRect();
+        Module['_velto_web_pointer'](kind, e.pointerId, types[e.pointerType] || 0, e.clientX - r.left, e.clientY - r.top);
+        e.preventDefault();
+      };
+    };
+    canvas.addEventListener('pointerdown', function (e) {
+      // The canvas keeps a pointer that went down on it until it is let go, also outside.
+      canvas.setPointerCapture(e.pointerId);
+      pointer(0)(e);
+    });
+    canvas.addEventListener('pointermove', pointer(1));
+    canvas.addEventListener('pointerup', pointer(2));
+    canvas.addEventListener('pointercancel', pointer(3));
+    // A touch must not also scroll, zoom or bring up the page's menu.
+    canvas.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // Keys by the names the game's key map uses (SDL's).
+    var KEYS = {' ': 'Space', 'Enter': 'Return', 'Escape': 'Escape', 'Backspace': 'Backspace', 'Tab': 'Tab',
+      'ArrowLeft': 'Left', 'ArrowRight': 'Right', 'ArrowUp': 'Up', 'ArrowDown': 'Down'};
+    window.addEventListener('keydown', function (e) {
+      unlock();
+      if (e.repeat || e.ctrlKey || e.metaKey || e.altKey)
+        return;
+      var name = e.code === 'NumpadEnter' ? 'Keypad Enter' : KEYS[e.key] || (e.key.length === 1 ? e.key.toUpperCase() : null);
+      if (!name)
+        return;
+      var n = lengthBytesUTF8(name) + 1, p = _malloc(n);
+      stringToUTF8(name, p, n);
+      Module['_velto_web_key'](p);
+      _free(p);
+      e.preventDefault();
+    });
+    document.addEventListener('visibilitychange', function () {
+      Module['_velto_web_visibility'](document.hidden ? 1 : 0);
+      if (Velto.audio)
+        document.hidden ? Velto.audio.suspend() : unlock();
+    });
+  };
+
+  Module['onRuntimeInitialized'] = function () {
+    if (!args)
+      return;
+    say('加载中…');
+    Velto.wantPicture = wantPicture;
+    if (AudioContextType) {
+      try {
+        Velto.audio = new AudioContextType();
+      } catch (e) {
+        Velto.audio = null;
+      }
+    }
+    performance.mark('velto-runtime');
+    var content = walk('/content', []);
+    var pictures = [], sounds = [];
+    content.forEach(function (path) {
+      if (/^\/content\/Sprites\/.*\.(svg|png)$/i.test(path))
+        pictures.push(preloadPicture(path));
+      else if (/^\/content\/Sounds\/.*\.wav$/i.test(path))
+        sounds.push(preloadSound(path));
+    });
+    decodeNext();
+    // The game starts while the pictures decode: each screen waits for its own. A script runs in
+    // one go, so every picture is decoded before it. Sounds decode meanwhile: the page is silent
+    // until the first tap anyway.
+    var scripted = args.indexOf('--script') >= 0;
+    Promise.all(scripted ? pictures : []).then(function () {
+      performance.mark('velto-preloaded');
+      listen();
+      performance.mark('velto-main');
+      var code = callMain(args);
+      if (code) {
+        say('velto: ' + (stderr[stderr.length - 1] || 'exit ' + code));
+        resolveFinished(code);
+      }
+    });
+  };
+})();

@@ -1,0 +1,388 @@
+// The browser's side of the web backend, linked into velto.js as a JS library: the canvas and the
+// replay of the draw list on it, pictures decoded by the browser, labels drawn by the browser's
+// fonts, sound through Web Audio, the page's storage and fetch. The C++ side (src/platform/web)
+// calls these functions; everything here runs on the page's one thread.
+
+mergeInto(LibraryManager.library, {
+  $Velto: {
+    canvas: null,
+    ctx: null,
+    // Every picture the C++ side holds, by id: {canvas, x, y} (glyphs share atlas canvases).
+    textures: [null],
+    freeIds: [],
+    // Decoded pictures by content path: {image, width, height, opaque}.
+    pictures: {},
+    // Glyph atlases: canvases the glyphs of every size and colour are drawn into, shelf by shelf.
+    atlases: [],
+    colours: {},
+    audio: null,
+    sounds: {},
+    voices: {},
+    requests: {},
+    FONTS: '"WenQuanYi Micro Hei", "PingFang SC", "Hiragino Sans GB", "Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", sans-serif',
+    ATLAS_SIZE: 2048,
+
+    newId: function (entry) {
+      var id = Velto.freeIds.length ? Velto.freeIds.pop() : Velto.textures.length;
+      Velto.textures[id] = entry;
+      return id;
+    },
+    font: function (size, bold) {
+      return (bold ? 'bold ' : '') + size + 'px ' + Velto.FONTS;
+    },
+    colour: function (packed) {
+      var c = Velto.colours[packed];
+      if (c === undefined) {
+        var r = (packed >>> 24) & 255, g = (packed >>> 16) & 255, b = (packed >>> 8) & 255, a = packed & 255;
+        c = Velto.colours[packed] = 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')';
+      }
+      return c;
+    },
+    scratch: function (w, h) {
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      return c;
+    },
+    // A place of w × h in a glyph atlas.
+    atlasPlace: function (w, h) {
+      var S = Velto.ATLAS_SIZE;
+      for (var i = 0; i < Velto.atlases.length; ++i) {
+        var a = Velto.atlases[i];
+        if (a.x + w > S) {
+          a.x = 0;
+          a.y += a.row + 1;
+          a.row = 0;
+        }
+        if (a.y + h <= S) {
+          var place = {canvas: a.canvas, ctx: a.ctx, x: a.x, y: a.y};
+          a.x += w + 1;
+          a.row = Math.max(a.row, h);
+          return place;
+        }
+      }
+      var canvas = Velto.scratch(S, S);
+      Velto.atlases.push({canvas: canvas, ctx: canvas.getContext('2d'), x: 0, y: 0, row: 0});
+      return Velto.atlasPlace(w, h);
+    },
+  },
+
+  // The canvas's size in device pixels (its CSS size times the device pixel ratio), resized to it
+  // when that changed. Writes width and height; returns 1 when it was resized (the canvas was
+  // cleared).
+  velto_canvas_fit__deps: ['$Velto'],
+  velto_canvas_fit: function (out) {
+    if (!Velto.canvas) {
+      Velto.canvas = Module['canvas'];
+      Velto.ctx = Velto.canvas.getContext('2d', {alpha: false});
+    }
+    var c = Velto.canvas;
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(c.clientWidth * ratio)), h = Math.max(1, Math.round(c.clientHeight * ratio));
+    var resized = c.width !== w || c.height !== h;
+    if (resized) {
+      c.width = w;
+      c.height = h;
+    }
+    HEAP32[out >> 2] = c.width;
+    HEAP32[(out >> 2) + 1] = c.height;
+    return resized ? 1 : 0;
+  },
+
+  // Replays commands (9 ints each: kind, texture, src x, src y, dst x, dst y, w, h, colour) inside
+  // each of the areas (4 ints each), clipped to it. whole: the bars beside the canvas first.
+  velto_draw__deps: ['$Velto'],
+  velto_draw: function (commands, count, areas, areaCount, whole, bars) {
+    var ctx = Velto.ctx, H = HEAP32, T = Velto.textures;
+    if (whole) {
+      ctx.fillStyle = Velto.colour(bars);
+      ctx.fillRect(0, 0, Velto.canvas.width, Velto.canvas.height);
+    }
+    for (var a = 0; a < areaCount; ++a) {
+      var q = (areas >> 2) + a * 4;
+      var ax = H[q], ay = H[q + 1], aw = H[q + 2], ah = H[q + 3];
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(ax, ay, aw, ah);
+      ctx.clip();
+      for (var i = 0; i < count; ++i) {
+        var p = (commands >> 2) + i * 9;
+        var dx = H[p + 4], dy = H[p + 5], w = H[p + 6], h = H[p + 7];
+        if (dx >= ax + aw || dy >= ay + ah || dx + w <= ax || dy + h <= ay)
+          continue;
+        var kind = H[p];
+        if (kind === 0) {
+          var t = T[H[p + 1]];
+          if (t)
+            ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], w, h, dx, dy, w, h);
+        } else {
+          ctx.fillStyle = Velto.colour(H[p + 8] >>> 0);
+          ctx.fillRect(dx, dy, w, h);
+        }
+      }
+      ctx.restore();
+    }
+  },
+
+  velto_texture_free__deps: ['$Velto'],
+  velto_texture_free: function (id) {
+    if (id > 0 && Velto.textures[id]) {
+      Velto.textures[id] = null;
+      Velto.freeIds.push(id);
+    }
+  },
+
+  // A sprite's size in its own units (the SVG root's width and height, else its view box; a PNG's
+  // pixels). Writes two floats; 0 × 0 when the picture was not preloaded.
+  velto_picture_size__deps: ['$Velto'],
+  velto_picture_size: function (path, out) {
+    var p = Velto.pictures[UTF8ToString(path)];
+    HEAPF32[out >> 2] = p ? p.width : 0;
+    HEAPF32[(out >> 2) + 1] = p ? p.height : 0;
+  },
+
+  // The sprite drawn at w × h, its pixels multiplied by the tint (0xRRGGBBAA) as the native
+  // backend does. Returns its id and writes whether every pixel is opaque; 0 when the picture is
+  // not one the browser could read, -1 while it is still being decoded (it is then decoded next).
+  velto_picture_make__deps: ['$Velto'],
+  velto_picture_make: function (path, w, h, tint, opaqueOut) {
+    var p = Velto.pictures[UTF8ToString(path)];
+    if (!p || p.state === 'failed')
+      return 0;
+    if (p.state !== 'ready') {
+      Velto.wantPicture(p);
+      return -1;
+    }
+    var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
+    ctx.drawImage(p.image, 0, 0, w, h);
+    tint = tint >>> 0;
+    if (tint !== 0xffffffff) {
+      var r = tint >>> 24, g = (tint >>> 16) & 255, b = (tint >>> 8) & 255, a = tint & 255;
+      var data = ctx.getImageData(0, 0, w, h), d = data.data;
+      for (var i = 0; i < d.length; i += 4) {
+        d[i] = ((d[i] * r + 127) / 255) | 0;
+        d[i + 1] = ((d[i + 1] * g + 127) / 255) | 0;
+        d[i + 2] = ((d[i + 2] * b + 127) / 255) | 0;
+        d[i + 3] = ((d[i + 3] * a + 127) / 255) | 0;
+      }
+      ctx.putImageData(data, 0, 0);
+    }
+    if (p.opaque === undefined)
+      p.opaque = p.isOpaque(p.image);
+    HEAP32[opaqueOut >> 2] = p.opaque && (tint & 255) === 255 ? 1 : 0;
+    return Velto.newId({canvas: canvas, x: 0, y: 0});
+  },
+
+  // A picture of w × h from straight RGBA bytes (the rounded boxes, whose pixels the C++ side
+  // works out as the native backend does).
+  velto_pixels_make__deps: ['$Velto'],
+  velto_pixels_make: function (rgba, w, h) {
+    var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
+    var data = ctx.createImageData(w, h);
+    data.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    ctx.putImageData(data, 0, 0);
+    return Velto.newId({canvas: canvas, x: 0, y: 0});
+  },
+
+  // The label font's line height at a pixel size: writes the ascent and the height of a line.
+  velto_font_lines__deps: ['$Velto'],
+  velto_font_lines: function (size, bold, out) {
+    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.scratch(1, 1).getContext('2d'));
+    ctx.font = Velto.font(size, bold);
+    var m = ctx.measureText('中Ag');
+    var ascent = m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent : size * 0.88;
+    var descent = m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent : size * 0.24;
+    HEAP32[out >> 2] = Math.round(ascent);
+    HEAP32[(out >> 2) + 1] = Math.round(ascent) + Math.round(descent);
+  },
+
+  // One character at a pixel size: writes its advance (float), the ink's extent left of the pen
+  // and right of it (floats), and whether it draws nothing.
+  velto_glyph_measure__deps: ['$Velto'],
+  velto_glyph_measure: function (code, size, bold, out) {
+    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.scratch(1, 1).getContext('2d'));
+    ctx.font = Velto.font(size, bold);
+    var m = ctx.measureText(String.fromCodePoint(code));
+    HEAPF32[out >> 2] = m.width;
+    HEAPF32[(out >> 2) + 1] = m.actualBoundingBoxLeft || 0;
+    HEAPF32[(out >> 2) + 2] = m.actualBoundingBoxRight || 0;
+    HEAP32[(out >> 2) + 3] = m.actualBoundingBoxRight + m.actualBoundingBoxLeft > 0 ? 0 : 1;
+  },
+
+  // The character's picture (w × h, the pen at left, the baseline at ascent) in a colour, placed in
+  // a glyph atlas. Returns its id.
+  velto_glyph_make__deps: ['$Velto'],
+  velto_glyph_make: function (code, size, bold, colour, w, h, left, ascent) {
+    var place = Velto.atlasPlace(w, h), ctx = place.ctx;
+    ctx.font = Velto.font(size, bold);
+    ctx.fillStyle = Velto.colour(colour >>> 0);
+    ctx.textBaseline = 'alphabetic';
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(place.x, place.y, w, h);
+    ctx.clip();
+    ctx.fillText(String.fromCodePoint(code), place.x + left, place.y + ascent);
+    ctx.restore();
+    return Velto.newId({canvas: place.canvas, x: place.x, y: place.y});
+  },
+
+  // Plays a sound file of the content on a voice (one per audio source): a sound still playing on
+  // that voice stops first. Silent until the page's first tap or key lets it sound.
+  velto_sound_play__deps: ['$Velto'],
+  velto_sound_play: function (voice, path, volume) {
+    var audio = Velto.audio;
+    var buffer = Velto.sounds[UTF8ToString(path)];
+    var old = Velto.voices[voice];
+    if (old) {
+      try { old.stop(); } catch (e) {}
+      delete Velto.voices[voice];
+    }
+    if (!audio || audio.state !== 'running' || !buffer)
+      return;
+    var source = audio.createBufferSource(), gain = audio.createGain();
+    source.buffer = buffer;
+    gain.gain.value = volume;
+    source.connect(gain).connect(audio.destination);
+    source.onended = function () { if (Velto.voices[voice] === source) delete Velto.voices[voice]; };
+    Velto.voices[voice] = source;
+    source.start();
+  },
+
+  velto_sound_stop__deps: ['$Velto'],
+  velto_sound_stop: function (voice) {
+    var old = Velto.voices[voice];
+    if (old) {
+      try { old.stop(); } catch (e) {}
+      delete Velto.voices[voice];
+    }
+  },
+
+  // The page's storage (localStorage): an item's text, or 0 when there is none. The C++ side frees
+  // the text.
+  velto_storage_get: function (key) {
+    var value = null;
+    try {
+      value = window.localStorage.getItem(UTF8ToString(key));
+    } catch (e) {}
+    if (value === null)
+      return 0;
+    var n = lengthBytesUTF8(value) + 1, p = _malloc(n);
+    stringToUTF8(value, p, n);
+    return p;
+  },
+
+  // Writes an item; returns 0 on success, else the reason (a text the C++ side frees).
+  velto_storage_set: function (key, value) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+      return 0;
+    } catch (e) {
+      var why = String(e && e.message || e), n = lengthBytesUTF8(why) + 1, p = _malloc(n);
+      stringToUTF8(why, p, n);
+      return p;
+    }
+  },
+
+  // The names of the items that start with prefix, one a line (a text the C++ side frees), or 0
+  // when the storage cannot be read at all.
+  velto_storage_keys: function (prefix) {
+    var names = [];
+    try {
+      var s = window.localStorage, start = UTF8ToString(prefix);
+      for (var i = 0; i < s.length; ++i) {
+        var k = s.key(i);
+        if (k !== null && k.indexOf(start) === 0)
+          names.push(k);
+      }
+    } catch (e) {
+      return 0;
+    }
+    var text = names.join('\n'), n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+  },
+
+  // An HTTP GET through fetch. It completes later, from the browser's event loop, by calling
+  // velto_http_finished(id, status, body, length, error); the C++ side holds the answer until the
+  // frame loop polls. Redirects are not followed; the body is capped at maxBytes; a request that
+  // takes longer than timeoutMs is abandoned.
+  velto_http_get__deps: ['$Velto'],
+  velto_http_get: function (id, url, timeoutMs, maxBytes) {
+    var address = UTF8ToString(url);
+    var control = new AbortController();
+    var timedOut = false;
+    var timer = setTimeout(function () { timedOut = true; control.abort(); }, timeoutMs);
+    Velto.requests[id] = control;
+    var finish = function (status, bytes, error) {
+      clearTimeout(timer);
+      if (!Velto.requests[id])
+        return; // cancelled: the C++ side completed it already
+      delete Velto.requests[id];
+      var body = 0, length = bytes ? bytes.length : 0;
+      if (length) {
+        body = _malloc(length);
+        HEAPU8.set(bytes, body);
+      }
+      var e = 0;
+      if (error) {
+        var n = lengthBytesUTF8(error) + 1;
+        e = _malloc(n);
+        stringToUTF8(error, e, n);
+      }
+      Module['_velto_http_finished'](id, status, body, length, e);
+    };
+    fetch(address, {redirect: 'manual', credentials: 'omit', cache: 'no-store', signal: control.signal})
+      .then(function (response) {
+        if (response.type === 'opaqueredirect')
+          return finish(0, null, 'a redirect, which is not followed');
+        var reader = response.body ? response.body.getReader() : null;
+        var parts = [], total = 0;
+        var pump = function () {
+          if (!reader)
+            return Promise.resolve();
+          return reader.read().then(function (r) {
+            if (r.done)
+              return;
+            total += r.value.length;
+            if (total > maxBytes) {
+              control.abort();
+              throw new Error('the answer is larger than ' + maxBytes + ' bytes');
+            }
+            parts.push(r.value);
+            return pump();
+          });
+        };
+        return pump().then(function () {
+          var bytes = new Uint8Array(total), at = 0;
+          parts.forEach(function (p) { bytes.set(p, at); at += p.length; });
+          var error = response.status >= 400 ? 'HTTP ' + response.status : null;
+          finish(response.status, bytes, error);
+        });
+      })
+      .catch(function (e) {
+        var why = timedOut ? 'the request timed out after ' + (timeoutMs / 1000) + ' seconds'
+                           : String(e && e.message || e);
+        finish(0, null, why || 'the request failed');
+      });
+  },
+
+  velto_http_cancel__deps: ['$Velto'],
+  velto_http_cancel: function (id) {
+    var control = Velto.requests[id];
+    delete Velto.requests[id];
+    if (control)
+      control.abort();
+  },
+
+  // The scripted run's results, for the page (window.velto).
+  velto_script_finished: function (code, transcript, errors) {
+    if (Module['onScriptFinished'])
+      Module['onScriptFinished'](code, UTF8ToString(transcript), UTF8ToString(errors));
+  },
+
+  // The first frame was drawn (the load benchmark reads the moment).
+  velto_first_frame: function () {
+    if (Module['onFirstFrame'])
+      Module['onFirstFrame']();
+  },
+});

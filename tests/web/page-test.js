@@ -1,0 +1,230 @@
+// The browser version in headless Chromium at a phone's viewport (390 × 844, three device pixels a
+// CSS pixel, touch): scripted lives in the page give the native game's transcripts byte for byte;
+// the start of a life played with touches gives the native transcript and tree of the same presses;
+// the screen is laid out where the game puts it; diamonds survive a reload, a damaged value is
+// reported; and the start-up switch is asked over HTTPS across origins.
+//
+//   node tests/web/page-test.js --web build-web --velto build/velto --switch build/velto-switch
+//
+// Exits 77 (skipped) where there is no Chromium, saying why. Screenshots go to --shots DIR.
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {spawn, execFileSync} = require('child_process');
+const {test, before, after} = require('node:test');
+const web = require('./browser');
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2)
+  options[process.argv[i].replace(/^--/, '')] = path.resolve(process.argv[i + 1]);
+const tests = path.resolve(__dirname, '..');
+const shots = options.shots || fs.mkdtempSync(path.join(os.tmpdir(), 'velto-shots-'));
+
+const chromium = web.findChromium();
+if (!chromium) {
+  console.log('skipped: no Chromium on PATH (scripts/setup-deps installs Debian\'s chromium; VELTO_CHROMIUM names another)');
+  process.exit(77);
+}
+if (!web.puppeteer()) {
+  console.log('skipped: puppeteer-core is not installed in tests/web (scripts/setup-deps installs it with npm ci)');
+  process.exit(77);
+}
+for (const [name, file] of [['web', path.join(options.web || '', 'index.html')], ['velto', options.velto], ['switch', options.switch]])
+  if (!options[name] || !fs.existsSync(file))
+    throw new Error(`--${name}: ${file} is not there (build it first: ./test builds both)`);
+
+let server, browser, temp, switchProcess, switchPort, spki;
+
+// A free data folder of the native game, and a fresh name for the page's storage.
+let folders = 0;
+const dataDir = () => fs.mkdtempSync(path.join(temp, 'data-'));
+const storeName = (what) => `${what}-${++folders}`;
+
+// The page opened at the phone's viewport with these parameters; resolves once its first frame
+// is drawn (or its scripted run is over).
+async function open(params, {waitFor = 'ready'} = {}) {
+  const page = await web.phonePage(browser);
+  const query = new URLSearchParams(params).toString();
+  await page.goto(`${server.url}/index.html?${query}`);
+  await page.waitForFunction(`window.velto && window.velto.${waitFor === 'ready' ? 'firstFrame !== null' : 'scriptTranscript !== undefined'}`,
+    {timeout: 60000});
+  return page;
+}
+
+// The path of the one visible button bound to handler, from the page's tree (as `press` finds it).
+async function pathOf(page, handler) {
+  const lines = (await page.evaluate(() => window.velto.dump())).split('\n');
+  const found = lines.filter((l) => l.split('\t').some((f) => f === `press=${handler}` || f.startsWith(`press=${handler} `) ||
+    f.endsWith(`.${handler}`) || f.includes(`.${handler} `)));
+  assert.strictEqual(found.length, 1, `one visible button for ${handler}, found ${found.length}`);
+  return found[0].split('\t')[0];
+}
+
+async function rect(page, elementPath) {
+  return page.evaluate((p) => window.velto.rect(p), elementPath);
+}
+
+// A tap of a finger at the middle of what the element draws, then frames for the game to see it.
+async function tap(page, elementPath) {
+  const r = await rect(page, elementPath);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+  await web.frames(page, 3);
+}
+
+async function tapHandler(page, handler) {
+  await tap(page, await pathOf(page, handler));
+}
+
+const transcript = (page) => page.evaluate(() => window.velto.transcript());
+const dump = (page) => page.evaluate(() => window.velto.dump());
+
+before(async () => {
+  temp = fs.mkdtempSync(path.join(os.tmpdir(), 'velto-web-'));
+  // The switch's own certificate: Chromium trusts exactly its key, and verifies everything else.
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '2',
+    '-subj', '/CN=localhost', '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1',
+    '-keyout', path.join(temp, 'key.pem'), '-out', path.join(temp, 'cert.pem')], {stdio: 'ignore'});
+  const der = execFileSync('openssl', ['x509', '-in', path.join(temp, 'cert.pem'), '-pubkey', '-noout']);
+  const key = execFileSync('openssl', ['pkey', '-pubin', '-outform', 'der'], {input: der});
+  spki = require('crypto').createHash('sha256').update(key).digest('base64');
+  switchProcess = spawn(options.switch, ['--answer', path.join(tests, '..', 'server', 'answer.json'), '--cert', path.join(temp, 'cert.pem'),
+    '--key', path.join(temp, 'key.pem'), '--host', '127.0.0.1', '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  switchPort = await new Promise((resolve, reject) => {
+    let out = '';
+    switchProcess.stdout.on('data', (d) => {
+      out += d;
+      const m = /listening on [^\s]*:(\d+)/.exec(out) || /port (\d+)/.exec(out);
+      if (m)
+        resolve(Number(m[1]));
+    });
+    switchProcess.on('exit', (code) => reject(new Error(`velto-switch ended (${code}): ${out}`)));
+  });
+  fs.writeFileSync(path.join(temp, 'switch.json'), JSON.stringify({
+    switchUrl1: `https://127.0.0.1:${switchPort}/velto.php`, switchUrl2: `https://localhost:${switchPort}/velto.php`}));
+  server = await web.serve({'/': options.web, '/tests/': tests, '/run/': temp});
+  browser = await web.launch(chromium, [`--ignore-certificate-errors-spki-list=${spki}`]);
+});
+
+after(async () => {
+  if (browser)
+    await browser.close();
+  if (server)
+    await server.close();
+  if (switchProcess)
+    switchProcess.kill();
+  if (temp)
+    fs.rmSync(temp, {recursive: true, force: true});
+});
+
+test('scripted lives in the page print the native transcripts byte for byte, a second life after a reload too', async () => {
+  for (const script of ['scripts/whole-life.txt', 'scripts/trading-life.txt']) {
+    const name = storeName('scripted'), data = dataDir();
+    for (const round of ['first', 'second']) {
+      const native = web.runNative(options.velto, ['--headless', '--start-screen', 'Main', '--seed', '7', '--data-dir', data,
+        '--script', path.join(tests, script)]);
+      assert.strictEqual(native.code, 0, `native ${script}: ${native.err}`);
+      const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': name, 'script': `/tests/${script}`}, {waitFor: 'script'});
+      const code = await page.evaluate(() => window.velto.finished);
+      assert.strictEqual(code, 0, `${script} in the page: ${await page.evaluate(() => window.velto.errors())}`);
+      const scripted = await page.evaluate(() => window.velto.scriptTranscript);
+      assert.ok(native.out.includes('\tsprite=') || !script.includes('whole'), 'the transcript holds the dumped tree');
+      assert.strictEqual(scripted, native.out, `${script}, ${round} life: the page's transcript differs from the native one`);
+      await page.close();
+    }
+  }
+});
+
+test('a life started with touches: start text closed, goods bought with the slider, a year advanced; the layout', async () => {
+  const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('touch')});
+  await tapHandler(page, 'startInfoClose');
+  await tapHandler(page, 'hangqingClose');
+  await tap(page, 'TouZiListItem[2]');
+  await page.screenshot({path: path.join(shots, 'buy-dialog.png')});
+  // The slider's handle dragged past the track's right end: the most that can be bought.
+  const slider = await rect(page, 'BuyDialog/Card/mSlider');
+  const y = slider.y + slider.height / 2;
+  await page.touchscreen.touchStart(slider.x + slider.width * 0.4, y);
+  await web.frames(page, 2);
+  for (const f of [0.6, 0.8, 1.0, 1.1]) {
+    await page.touchscreen.touchMove(slider.x + slider.width * f, y);
+    await web.frames(page, 1);
+  }
+  await page.touchscreen.touchEnd();
+  await web.frames(page, 3);
+  await tapHandler(page, 'OnOk');
+  await tapHandler(page, 'nextYear');
+  await tapHandler(page, 'hangqingClose');
+
+  const native = web.runNative(options.velto, ['--headless', '--start-screen', 'Main', '--seed', '7', '--data-dir', dataDir(),
+    '--script', path.join(__dirname, 'touch-start.txt')]);
+  assert.strictEqual(native.code, 0, native.err);
+  assert.strictEqual((await transcript(page)) + (await dump(page)), native.out, 'the touched life differs from the pressed one');
+  assert.match(native.out, /mCashText\ttext=/);
+
+  // The screenshot: the canvas letterboxed in the phone's screen at its pixel ratio, the top bar and
+  // the 下一年 button drawn where the screen puts them.
+  const file = path.join(shots, 'game-screen.png');
+  await page.screenshot({path: file});
+  const shot = web.readPng(fs.readFileSync(file));
+  assert.deepStrictEqual([shot.width, shot.height], [390 * 3, 844 * 3]);
+  const near = (rgb, want, what) => assert.ok(rgb.every((v, i) => Math.abs(v - want[i]) <= 24), `${what}: ${rgb} is not near ${want}`);
+  const px = (x, y) => shot.pixel(x * 3, y * 3);
+  near(px(2, 2), [0x10, 0x18, 0x1e], 'the bar above the canvas');
+  near(px(195, 842), [0x10, 0x18, 0x1e], 'the bar below the canvas');
+  const button = await rect(page, 'BottomBar/NextYearButton');
+  const bar = await rect(page, 'Canvas/TopBar');
+  assert.ok(button.y > 844 * 0.75 && button.x > 390 * 0.5, `下一年 at the bottom right (${JSON.stringify(button)})`);
+  assert.ok(bar.y < 844 * 0.3 && bar.width > 390 * 0.8, `the top bar across the top (${JSON.stringify(bar)})`);
+  // The button is the accent colour where its label is not; just outside it, it is not.
+  near(px(button.x + button.width * 0.9, button.y + button.height * 0.5), [0x45, 0xb4, 0xbf], '下一年 button');
+  assert.ok(px(button.x + button.width * 0.9, button.y + button.height + 6)[0] > 0x80, 'below the 下一年 button is not the button');
+  // The top bar is a white card over the canvas's background.
+  near(px(bar.x + bar.width * 0.6, bar.y + 6), [0xff, 0xff, 0xff], 'the top bar card');
+  assert.notDeepStrictEqual(px(bar.x + bar.width * 0.6, bar.y - 4), px(bar.x + bar.width * 0.6, bar.y + 6), 'the top bar has an edge');
+  assert.deepStrictEqual(page.velto.errors, []);
+  await page.close();
+});
+
+test('diamonds set before a reload are there after it; the start screen and the introduction', async () => {
+  const name = storeName('reload');
+  const page = await open({'start-screen': 'Launcher', 'data-dir': name});
+  await page.evaluate((n) => {
+    localStorage.setItem(`${n}/zhuanshiNum`, '100');
+    localStorage.setItem(`${n}/tuixiuAge`, 'lots');
+  }, name);
+  await page.reload();
+  await page.waitForFunction('window.velto && window.velto.firstFrame !== null');
+  assert.match(await dump(page), /zhuanshiInfo\/Text\ttext=100\n/);
+  assert.match(await transcript(page), /Setting tuixiuAge in the browser's storage holds "lots", which is not a whole number; it is read as absent \(the default\)\./);
+  await page.screenshot({path: path.join(shots, 'start-screen.png')});
+  await tapHandler(page, 'goumai');
+  await tapHandler(page, 'goumaiNum 3');
+  assert.match(await dump(page), /zhuanshiInfo\/Text\ttext=90\n/);
+  await page.reload();
+  await page.waitForFunction('window.velto && window.velto.firstFrame !== null');
+  assert.match(await dump(page), /zhuanshiInfo\/Text\ttext=90\n/, 'the diamonds after the reload');
+  assert.strictEqual(await page.evaluate((n) => localStorage.getItem(`${n}/cangkuNum`), name), '1');
+  // A first start: the start button plays the introduction, which reads on with a tap.
+  await tapHandler(page, 'OnStart');
+  const first = (await dump(page)).match(/Story0\/Box\/mText\ttext=([^\n]*)/);
+  assert.ok(first, 'the introduction is shown');
+  await page.screenshot({path: path.join(shots, 'story.png')});
+  const r = await rect(page, 'Canvas');
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+  await web.frames(page, 3);
+  const second = (await dump(page)).match(/Story0\/Box\/mText\ttext=([^\n]*)/);
+  assert.ok(second && second[1] !== first[1], 'a tap reads the next line of the introduction');
+  await page.close();
+});
+
+test('the splash screen asks the start-up switch over HTTPS from the page and goes on to the start screen', async () => {
+  const page = await open({'config': '/run/switch.json', 'data-dir': storeName('switch')});
+  await page.waitForFunction(() => window.velto.transcript().includes('screen Launcher'), {timeout: 20000})
+    .catch(async () => assert.fail(`no start screen; the transcript:\n${await transcript(page)}`));
+  assert.match(await transcript(page), /^screen Splash\n/);
+  assert.ok(!/GetSplash Error/.test(await transcript(page)), await transcript(page));
+  await page.close();
+});
