@@ -73,6 +73,19 @@ TEST(SettingsCommand, ADamagedFileIsMovedAsideNeverOverwritten)
     EXPECT_EQ(RunVelto("settings get score " + dir.DataDirArg()).out, "9\n");
 }
 
+TEST(Headless, AGameOverADamagedStoreSaysSoOnceAndStartsFromDefaults)
+{
+    TempDir dir("velto-proc");
+    std::ofstream(dir.Path() / "settings.db", std::ios::binary) << std::string(3000, 'x');
+    const auto script = dir.Path() / "start.txt";
+    std::ofstream(script) << "expect StartInfo/Content 20岁时，家里人给了你10000创业资金，你开启了你的创业生涯！\n";
+    auto r = RunVelto("--headless --start-screen Main --seed 1 " + dir.DataDirArg() + " --script '" + script.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const auto at = r.out.find("could not be used");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(at, r.out.rfind("could not be used")) << r.out;
+}
+
 TEST(Headless, AFixtureScriptPressesAButtonWaitsOnARoutineAndPrintsItsTranscript)
 {
     TempDir dir("velto-proc");

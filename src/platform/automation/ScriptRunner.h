@@ -25,7 +25,8 @@ public:
     // The most virtual time one command may ask for, in seconds.
     static constexpr double MAX_SECONDS = 24 * 60 * 60;
 
-    ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err);
+    // maxSeconds lowers the bound on virtual time per command (a fuzzer keeps every run short).
+    ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err, double maxSeconds = MAX_SECONDS);
 
     // Returns 0 when every command succeeded, 1 at the first failure (reported on err with the
     // script's name and line).
@@ -81,6 +82,7 @@ private:
     Runtime& mRuntime;
     std::ostream& mOut;
     std::ostream& mErr;
+    double mMaxSeconds;
     bool mErrorsFail = true;
 };
 

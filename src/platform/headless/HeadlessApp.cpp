@@ -10,6 +10,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace velto {
 
@@ -18,8 +21,21 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     HeadlessBackend backend;
     Log::SetStderr(false); // the transcript carries every log line
     try {
-        Runtime runtime(backend, Runtime::Options::From(options, true));
-        return ScriptRunner::RunSession(runtime, options.startScreen, options.scriptFile, out, err);
+        // What the runtime says while it opens (a damaged settings file moved aside) comes before the
+        // transcript exists; it is the transcript's first lines.
+        std::vector<std::string> opening;
+        const int token = Log::AddSink([&opening](std::string_view line) { opening.emplace_back(line); });
+        std::unique_ptr<Runtime> runtime;
+        try {
+            runtime = std::make_unique<Runtime>(backend, Runtime::Options::From(options, true));
+        } catch (...) {
+            Log::RemoveSink(token);
+            throw;
+        }
+        Log::RemoveSink(token);
+        for (const auto& line : opening)
+            out << line << '\n';
+        return ScriptRunner::RunSession(*runtime, options.startScreen, options.scriptFile, out, err);
     } catch (const std::exception& e) {
         out.flush();
         err << "velto: " << e.what() << '\n';
