@@ -46,7 +46,7 @@ TEST(FirstStart, FromTheSplashScreenThroughALifeBackToTheStartScreen)
             screens.push_back(line);
     EXPECT_EQ(screens, (std::vector<std::string> {"screen Splash", "screen Launcher", "screen Main", "screen Launcher"}));
     EXPECT_NE(run.out.find("\nhouse ad shown: velto-house-interstitial-0 #0\n"), std::string::npos) << run.out;
-    EXPECT_NE(server.RequestLog().find("GET /velto.php?bundleid=com.velto.game&build=1 200"), std::string::npos);
+    EXPECT_TRUE(server.Logged("GET /velto.php?bundleid=com.velto.game&build=1 200")) << server.RequestLog();
 
     SettingsStore store(dir / "settings.db");
     EXPECT_EQ(store.GetInt("version"), 1) << "the introduction has been seen";

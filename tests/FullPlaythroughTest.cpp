@@ -42,7 +42,7 @@ TEST(FullPlaythrough, FromTheSplashScreenToTheSecondLife)
                            "screen Launcher"}));
     EXPECT_EQ(ads, 1) << "the ad of the last offer";
     EXPECT_EQ(closes, 5) << "two goods bought, one sold, a stock bought and sold: each dialog closes with its sound";
-    EXPECT_NE(server.RequestLog().find("GET /velto.php?bundleid=com.velto.game&build=1 200"), std::string::npos);
+    EXPECT_TRUE(server.Logged("GET /velto.php?bundleid=com.velto.game&build=1 200")) << server.RequestLog();
 
     // What outlives the two lives.
     SettingsStore store(dir / "settings.db");

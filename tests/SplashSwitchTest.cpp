@@ -111,7 +111,7 @@ TEST_F(SplashSwitch, AnAcceptedAnswerLeadsToTheStartScreenUnlessIsRealIsOneOrTwo
         EXPECT_EQ(Config::IS_REAL, c.isReal);
         EXPECT_EQ(Config::PRODUCT_ID, c.productId);
         EXPECT_EQ(Count(h, "GetSplash"), 2u) << "one attempt per endpoint, none retried";
-        EXPECT_NE(server.RequestLog().find("GET /velto.php?bundleid=com.velto.game&build=1 200"), std::string::npos)
+        EXPECT_TRUE(server.Logged("GET /velto.php?bundleid=com.velto.game&build=1 200"))
             << server.RequestLog();
         if (c.screen == "Splash") {
             ASSERT_TRUE(Switch(h));
@@ -258,7 +258,7 @@ TEST_F(SplashSwitch, OnIosTheSwitchWritesNoLogLines)
     Harness h {Harness::Game()};
     Run(h, 2.5);
     EXPECT_EQ(h.LogWith("GetSplash").size(), 0u);
-    EXPECT_GE(server.RequestLog().size(), 1u) << "the attempts are made all the same";
+    EXPECT_TRUE(server.Logged("GET /velto.php")) << "the attempts are made all the same";
 }
 
 TEST_F(SplashSwitch, ARelativeCaBundleIsTheCertificateKeptInTheDataFolder)

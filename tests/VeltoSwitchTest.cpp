@@ -88,7 +88,7 @@ TEST(VeltoSwitch, ServesTheAnswerAsTheFileHoldsItAndNothingElse)
         if (c.status == 200) {
             EXPECT_EQ(request->Body(), c.body);
         }
-        EXPECT_NE(server.RequestLog().find("GET " + c.path + " " + std::to_string(c.status)), std::string::npos)
+        EXPECT_TRUE(server.Logged("GET " + c.path + " " + std::to_string(c.status)))
             << "every request is logged: " << server.RequestLog();
     }
 }

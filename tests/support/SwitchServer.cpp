@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,10 +21,6 @@
 #include <unistd.h>
 
 namespace velto::test {
-
-namespace {
-
-} // namespace
 
 const TestCertificate& TestCertificate::Get(const std::string& name)
 {
@@ -96,6 +94,17 @@ std::string SwitchServer::Url(const std::string& host) const
 }
 
 std::string SwitchServer::RequestLog() const { return ReadFile(mDir / "requests.log"); }
+
+bool SwitchServer::Logged(const std::string& text) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (RequestLog().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 std::string UnreachableSwitchUrl()
 {

@@ -33,6 +33,10 @@ public:
     std::string Url(const std::string& host = "127.0.0.1") const;
     // The request log the server has written so far.
     std::string RequestLog() const;
+    // The server logs a request once its answer has gone out, so a client may hold the answer
+    // before the line is written: waits (up to a few seconds) until the log holds text, and
+    // says whether it did.
+    bool Logged(const std::string& text) const;
 
 private:
     TempDir mDir {"velto-switch"};
