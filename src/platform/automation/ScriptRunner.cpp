@@ -16,11 +16,12 @@
 #include "platform/services/Settings.h"
 #include "platform/services/TextFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cctype>
 #include <cstdint>
-#include <sstream>
 
 namespace velto {
 
@@ -77,22 +78,22 @@ bool ParseNumber(const std::string& s, double low, double high, double& out)
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= low && out <= high;
 }
 
-void DumpWalk(const Element& e, std::ostringstream& out)
+void DumpWalk(const Element& e, std::string& out)
 {
     if (!e.ActiveSelf())
         return;
-    out << e.Path();
+    out += e.Path();
     if (auto* text = e.GetComponent<Text>())
-        out << "\ttext=" << Escape(text->GetText());
+        out += "\ttext=" + Escape(text->GetText());
     if (auto* image = e.GetComponent<Image>(); image && !image->Sprite().empty())
-        out << "\tsprite=" << image->Sprite();
+        out += "\tsprite=" + image->Sprite();
     if (auto* button = e.GetComponent<Button>(); button && button->Interactable())
         for (auto& call : button->OnClick())
             if (call.handler) {
                 std::string arg = call.ArgText();
-                out << "\tpress=" << call.QualifiedName() << (arg.empty() ? "" : " " + arg);
+                out += "\tpress=" + call.QualifiedName() + (arg.empty() ? "" : " " + arg);
             }
-    out << '\n';
+    out += '\n';
     for (auto& child : e.Children())
         DumpWalk(*child, out);
 }
@@ -120,7 +121,7 @@ std::string Paths(const std::vector<Button*>& buttons)
 
 } // namespace
 
-ScriptRunner::ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err)
+ScriptRunner::ScriptRunner(Runtime& runtime, TextSink out, TextSink err)
     : mRuntime(runtime), mOut(out), mErr(err)
 {
 }
@@ -148,10 +149,10 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
 
 std::string ScriptRunner::Dump(const Scene& scene)
 {
-    std::ostringstream out;
+    std::string out;
     for (size_t i = 0; i < scene.RootCount(); ++i)
         DumpWalk(*scene.GetRoot(i), out);
-    return out.str();
+    return out;
 }
 
 Element* ScriptRunner::FindByPath(const Scene& scene, std::string_view path, std::string& error)
@@ -180,7 +181,7 @@ void ScriptRunner::PressNextFrame(Button* button)
 }
 
 int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
-    std::ostream& out, std::ostream& err)
+    TextSink out, TextSink err)
 {
     Transcript transcript(runtime, out);
     ScriptRunner runner(runtime, out, err);
@@ -201,8 +202,8 @@ int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, c
     }
     Log::RemoveSink(token);
     if (!errors.empty()) {
-        out.flush();
-        err << (script.empty() ? std::string("velto") : script.string()) << ": the game logged " << errors.size()
+        out.Flush();
+        err << (script.empty() ? std::string("velto") : script.string()) << ": the game logged " << std::to_string(errors.size())
             << (errors.size() == 1 ? " error" : " errors") << " (a script that expects them says allow-errors first):\n";
         for (auto& e : errors)
             err << "  " << e << '\n';
@@ -226,9 +227,10 @@ int ScriptRunner::RunFile(const std::filesystem::path& file)
 int ScriptRunner::RunText(std::string_view text, const std::string& name)
 {
     size_t lineNumber = 0;
-    std::istringstream lines {std::string(text)};
-    std::string raw;
-    while (std::getline(lines, raw)) {
+    for (size_t next = 0; next < text.size();) {
+        size_t end = std::min(text.find('\n', next), text.size());
+        std::string raw(text.substr(next, end - next));
+        next = end + 1;
         ++lineNumber;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
@@ -237,9 +239,12 @@ int ScriptRunner::RunText(std::string_view text, const std::string& name)
             continue;
         raw = raw.substr(first);
         Line line;
-        std::istringstream ws(raw);
-        for (std::string w; ws >> w;)
-            line.words.push_back(w);
+        auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        for (auto w = raw.begin(); (w = std::find_if_not(w, raw.end(), blank)) != raw.end();) {
+            auto stop = std::find_if(w, raw.end(), blank);
+            line.words.emplace_back(w, stop);
+            w = stop;
+        }
         // The rest of the line after the first two words (expect PATH TEXT).
         size_t pos = 0;
         for (int k = 0; k < 2 && pos != std::string::npos; ++k) {
@@ -256,12 +261,12 @@ int ScriptRunner::RunText(std::string_view text, const std::string& name)
             error = e.what();
         }
         if (!ok) {
-            mOut.flush();
-            mErr << name << ":" << lineNumber << ": " << error << '\n';
+            mOut.Flush();
+            mErr << name << ":" << std::to_string(lineNumber) << ": " << error << '\n';
             return 1;
         }
     }
-    mOut.flush();
+    mOut.Flush();
     return 0;
 }
 

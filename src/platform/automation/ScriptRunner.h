@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/services/TextSink.h"
+
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     // The most virtual time one command may ask for, in seconds.
     static constexpr double MAX_SECONDS = 24 * 60 * 60;
 
-    ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err);
+    ScriptRunner(Runtime& runtime, TextSink out, TextSink err);
 
     // Returns 0 when every command succeeded, 1 at the first failure (reported on err with the
     // script's name and line).
@@ -36,7 +37,7 @@ public:
     // start on makes it return 1, with the errors repeated on err at the end, unless the script
     // said allow-errors before the error came. Returns 0 or 1.
     static int RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
-        std::ostream& out, std::ostream& err);
+        TextSink out, TextSink err);
 
     // The visible tree, one line per visible element: its full path, then "\ttext=…" and
     // "\tsprite=…" where it has a label or an image (line breaks written as \n), and
@@ -79,8 +80,8 @@ private:
     bool AllowErrors(const Line& line, std::string& error);
 
     Runtime& mRuntime;
-    std::ostream& mOut;
-    std::ostream& mErr;
+    TextSink mOut;
+    TextSink mErr;
     bool mErrorsFail = true;
 };
 

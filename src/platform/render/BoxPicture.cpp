@@ -18,9 +18,9 @@ std::vector<uint8_t> BoxPicture::Alpha(int radius, int blur, uint8_t alpha)
     // A pixel's alpha depends only on its centre's distance from the straight core of the box, per
     // axis, which is the same for a pixel and its mirror images across the middle and for every
     // pixel of the middle band. So only the top left corner and one column and row of the middle
-    // are worked out (fold(i) is where pixel i of a row or column finds its value), the rest is
-    // copied: a box's picture is made 25 times faster (a box of radius 24 and blur 16, 1.9 ms to
-    // 0.07 ms natively), which the page's first frame, with eleven boxes, waits for.
+    // are worked out (fold(i) is where pixel i of a row or column finds its value) and the rest is
+    // copied: the same pixels, 5 to 9 times sooner (a box of radius 24 and blur 16 natively at -O2:
+    // 0.33 ms before, 0.06 ms after), which the page's first frame, with eleven boxes, waits for.
     auto fold = [&](int i) { return i < k ? i : i >= k + PictureSource::BOX_MIDDLE ? size - 1 - i : k; };
     auto axis = [&](int i) { return i < k ? static_cast<float>(k) - (i + 0.5f) : 0.0f; };
     const int side = k + 1;
