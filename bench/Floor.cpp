@@ -7,8 +7,8 @@
 //   velto-floor --font FILE [--labels N] [--boxes N] [--picture FILE]... [--offscreen] [--software]
 //               [--frames N | --stay]
 //
-// It writes "velto: first frame presented at NS ns" (steady clock) to stderr once its first frame
-// is presented, as velto does for the benchmark. Then, with --frames N, it draws N more frames in
+// It writes the name of SDL's renderer ("velto-floor: renderer NAME") and "velto: first frame
+// presented at NS ns" (steady clock) to stderr once its first frame is presented, as velto does for the benchmark. Then, with --frames N, it draws N more frames in
 // each of which one label changes and the whole canvas is drawn again, and prints the CPU time of
 // each frame ("frame MS", one a line); with --stay it waits for events at 60 Hz and draws nothing
 // until it is told to quit (its idle cost); otherwise it ends.
@@ -124,6 +124,10 @@ int main(int argc, char** argv)
     }
     if (!renderer)
         return Fail("no renderer");
+    // Which driver SDL chose (velto asks for the same), for the benchmark to print.
+    SDL_RendererInfo info {};
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        std::fprintf(stderr, "velto-floor: renderer %s\n", info.name);
     if (TTF_Init() != 0)
         return Fail("TTF_Init");
     IMG_Init(IMG_INIT_PNG);

@@ -7,7 +7,9 @@
 // The goals, and why:
 //   exec to first frame in a window < 250 ms: a tap on the icon should feel answered at once; a
 //     quarter second is about where a wait starts to be noticed, and a phone's slower cores and
-//     storage need the margin.
+//     storage need the margin. On the default renderer < 300 ms: under Xvfb that is Mesa's
+//     software OpenGL, whose own start (the floor's figure, about 210 ms) leaves the game the same
+//     share of the time as on the software renderer.
 //   exec to first frame off screen < 100 ms: the same start without a window system, which every
 //     test and screenshot pays; a tenth of a second keeps a suite of hundreds of runs quick (the
 //     floor, which decodes its pictures at full size, takes longer).
@@ -391,6 +393,7 @@ struct Start {
     std::optional<double> peakMb;
     std::optional<double> idlePercent;
     std::string problem;
+    std::string renderer; // the floor's word for SDL's renderer, when it says it
 };
 
 // Starts the command `runs` times to its first frame; on the last run, with idleSeconds, measures
@@ -415,6 +418,8 @@ Start Measure(const std::vector<std::string>& args, const std::vector<std::strin
         }
         if (r > 0) // the first run only brings the files into the page cache
             firsts.push_back(first);
+        if (auto at = err.find("renderer "); at != std::string::npos)
+            s.renderer = err.substr(at + 9, err.find('\n', at) - at - 9);
         if (r == runs && idleSeconds > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             double cpu0 = ProcessCpuMs(child.pid);
@@ -583,7 +588,7 @@ int main(int argc, char** argv)
     for (bool software : {true, false}) {
         const std::string kind = software ? "software renderer" : "default renderer";
         if (!display) {
-            Add({"exec to first frame, window, " + kind, std::nullopt, "ms", 250, false, std::nullopt, "no display: run under xvfb-run, as scripts/bench does"});
+            Add({"exec to first frame, window, " + kind, std::nullopt, "ms", software ? 250.0 : 300.0, false, std::nullopt, "no display: run under xvfb-run, as scripts/bench does"});
             continue;
         }
         std::vector<std::string> windowEnv = env;
@@ -596,7 +601,8 @@ int main(int argc, char** argv)
             floorArgs.push_back("--software");
         floorArgs.push_back("--stay");
         Start wf = Measure(floorArgs, env, runs, idleSeconds);
-        Add({"exec to first frame, window, " + kind + " (median)", w.firstFrameMs, "ms", 250, false, wf.firstFrameMs, w.problem});
+        Add({"exec to first frame, window, " + kind + " (median)", w.firstFrameMs, "ms", software ? 250.0 : 300.0, false, wf.firstFrameMs,
+            w.problem.empty() && !wf.renderer.empty() ? "SDL's " + wf.renderer + " renderer" : w.problem});
         char over[64];
         std::snprintf(over, sizeof over, "over %.0f s, on the game screen", idleSeconds);
         Add({"idle CPU in the window, " + kind, w.idlePercent, "%", 2, false, wf.idlePercent, w.problem.empty() ? over : w.problem});

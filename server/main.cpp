@@ -17,6 +17,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -29,13 +30,14 @@ const char* kUsage =
     "  --log FILE         also append the request log to FILE\n"
     "test modes:\n"
     "  --delay S          answer after S seconds\n"
+    "  --hold FILE        answer only once FILE exists (a test lets a held answer go)\n"
     "  --status N         answer with HTTP status N\n"
     "  --malformed        a body that is not JSON\n"
     "  --array            the answer wrapped in a JSON array\n"
     "  --error-code N     the answer with \"errorCode\" set to N\n";
 
 struct Options {
-    std::string answerFile, cert, key, host = "127.0.0.1", logFile;
+    std::string answerFile, cert, key, host = "127.0.0.1", logFile, holdFile;
     int port = 7000;
     int threads = 8;
     velto::server::SwitchModes modes;
@@ -86,6 +88,8 @@ Options Parse(int argc, char** argv)
             o.logFile = value();
         } else if (arg == "--delay") {
             o.modes.delaySeconds = static_cast<double>(ParseWhole(value(), "--delay", 0, 600));
+        } else if (arg == "--hold") {
+            o.holdFile = value();
         } else if (arg == "--status") {
             o.modes.status = static_cast<int>(ParseWhole(value(), "--status", 200, 599));
         } else if (arg == "--malformed") {
@@ -139,10 +143,11 @@ struct Stopper {
     std::mutex m;
     std::condition_variable cv;
     bool stopping = false;
-    void SleepFor(double seconds)
+    // false once the server is stopping.
+    bool SleepFor(double seconds)
     {
         std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+        return !cv.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
     }
     void Stop()
     {
@@ -206,6 +211,10 @@ int main(int argc, char** argv)
     server.Get("/velto.php", [&](const httplib::Request&, httplib::Response& res) {
         if (o.modes.delaySeconds > 0)
             stopper.SleepFor(o.modes.delaySeconds);
+        // A test that runs on virtual time cannot race a real clock: it lets the answer go itself.
+        std::error_code ec;
+        while (!o.holdFile.empty() && !std::filesystem::exists(o.holdFile, ec) && stopper.SleepFor(0.01)) {
+        }
         res.status = answer.status;
         res.set_header("Cache-Control", "no-store");
         // The browser version of the game is a page of another origin: its fetch may read the

@@ -46,6 +46,7 @@ TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
         {R"({"buildNumber": 4294967298})", "key 'buildNumber' is too large: 4294967298"},
         {R"({"bundleId": ["x"]})", "key 'bundleId' must be a string, not an array"},
         {"{\n\"bundleId\": \"x\",\n}", "mine.json:3"},
+        {"{\n\"adFillRate\": 1e999}", "mine.json:2: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
         {R"(["bundleId"])", "must be a JSON object"},
         // The game's declared ranges: a switch time-out of 0 or below would never time out.
         {R"({"switchTimeoutSeconds": -1})", "key 'switchTimeoutSeconds' must be more than 0 and at most 600, not -1"},

@@ -57,6 +57,12 @@ const BadCase kBadCases[] = {
     {"element without a name",
         R"({"roots":[{"name":"Canvas","children":[{"pos":[0,0]}]}]})",
         {"scenes/Bad.json", "Canvas", "name"}},
+    // Every element can be named by a path, so a name that a path cannot hold is refused.
+    {"a name with a slash", R"({"roots":[{"name":"Canvas","children":[{"name":"a/b"}]}]})", {"scenes/Bad.json", "Canvas", "a/b"}},
+    {"a name that reads as an index", R"({"roots":[{"name":"Canvas","children":[{"name":"Row[1]"}]}]})",
+        {"scenes/Bad.json", "Canvas", "Row[1]"}},
+    {"a name that reads as here", R"({"roots":[{"name":"."}]})", {"scenes/Bad.json", "top", "\".\""}},
+    {"an empty name", R"({"roots":[{"name":"Canvas","children":[{"name":""}]}]})", {"scenes/Bad.json", "Canvas", "path"}},
     {"malformed JSON names the line",
         "{\"roots\": [\n  {\"name\": \"Canvas\",\n   \"children\": [ }\n]}",
         {"scenes/Bad.json:3"}},
@@ -79,6 +85,9 @@ const BadCase kBadCases[] = {
             return deep;
         }(),
         {"scenes/Bad.json:129", "nested deeper than 256 levels"}},
+    {"number beyond a double names the line",
+        "{\"roots\": [\n  {\"name\": \"Canvas\",\n   \"pos\": [0, -161e390]}\n]}",
+        {"scenes/Bad.json:3", "-161e390"}},
 };
 
 class BadContent : public ::testing::TestWithParam<BadCase> {};

@@ -92,6 +92,20 @@ TEST(Script, FailuresNameTheLineAndStopTheScript)
     }
 }
 
+TEST(Script, EveryBlankCharacterSeparatesWords)
+{
+    // A line of blanks other than spaces and tabs is a blank line, and a vertical tab, form feed or
+    // carriage return between words separates them for the command and for expect's text alike.
+    ScriptRun r = RunScript("Lifecycle",
+        "\v\n"
+        "\f \r\r\n"
+        "frames\f1\n"
+        "expect\vCanvas/Label\vready\r\n"
+        "press\rClick\r1\n"
+        "expect Canvas/Label\fclicked 1\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
 // A day is the bound: exactly a day is accepted, a moment more is refused. (The clock command shows
 // the acceptance without running the five million frames a day-long wait would.)
 TEST(Script, ADayIsTheMostACommandMayAskFor)

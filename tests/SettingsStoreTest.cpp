@@ -168,6 +168,30 @@ TEST_F(SettingsStoreTest, EmptyFileIsAFreshStoreNotDamage)
     EXPECT_TRUE(Beside("settings.db.damaged-").empty());
 }
 
+// A store file as this store writes it, with two settings in it.
+void GoodStore(const fs::path& file)
+{
+    Sql(file, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+              "INSERT INTO settings VALUES('score', 5); INSERT INTO settings VALUES('zhuanshiNum', 100);");
+}
+
+// Overwrites bytes of a file in place: at an offset, or at the first or last place text stands.
+void Patch(const fs::path& file, size_t offset, const std::string& bytes)
+{
+    std::string content = ReadBytes(file);
+    ASSERT_LE(offset + bytes.size(), content.size());
+    content.replace(offset, bytes.size(), bytes);
+    WriteBytes(file, content);
+}
+void Replace(const fs::path& file, const std::string& text, const std::string& with, bool last = false)
+{
+    ASSERT_EQ(text.size(), with.size());
+    const std::string content = ReadBytes(file);
+    const size_t at = last ? content.rfind(text) : content.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    Patch(file, at, with);
+}
+
 // Ways a settings file can be unusable. Each makes the bytes to put in place.
 struct DamageCase {
     const char* name;
@@ -212,6 +236,35 @@ const DamageCase DAMAGE_CASES[] = {
          const auto size = fs::file_size(file);
          fs::resize_file(file, size / 2);
      }},
+    // A schema format number above 4 (a plain SQLite error, not a corruption result).
+    {"UnsupportedFileFormat", [](const fs::path& file) {
+         GoodStore(file);
+         Patch(file, 44, std::string("\0\0\0\x05", 4));
+     }},
+    // A write version above 2: SQLite reads such a file but opens it read-only.
+    {"OnlyANewerSqliteMayWrite", [](const fs::path& file) {
+         GoodStore(file);
+         Patch(file, 18, "\x03");
+     }},
+    // The key index no longer matches the table: a quick check passes, a write fails later.
+    {"KeyIndexDisagreesWithTable", [](const fs::path& file) {
+         GoodStore(file);
+         Replace(file, "zhuanshiNum", "zhuanshiNuz", true);
+     }},
+    // A schema entry whose type SQLite never writes, over a table of another layout.
+    {"SchemaTypeNoSqliteWrites", [](const fs::path& file) {
+         GoodStore(file);
+         Replace(file, "tablesettingssettings", "Tablesettingssettings");
+         Replace(file, "(key TEXT", "(kex TEXT");
+     }},
+    // A schema statement SQLite runs out of memory parsing (found by the settings fuzzer).
+    {"SchemaThatExhaustsMemory", [](const fs::path& file) {
+         fs::copy_file(fs::path(VELTO_FUZZ_CORPUS) / "settings" / "found-schema-out-of-memory.db", file);
+     }},
+    // One that SQLite reads as a value beyond its limits (found by the settings fuzzer too).
+    {"SchemaBeyondSqlitesLimits", [](const fs::path& file) {
+         fs::copy_file(fs::path(VELTO_FUZZ_CORPUS) / "settings" / "found-schema-too-big.db", file);
+     }},
 };
 
 class SettingsDamageTest : public SettingsStoreTest, public testing::WithParamInterface<DamageCase> {};
@@ -245,6 +298,23 @@ TEST_P(SettingsDamageTest, DamagedFileIsMovedAsideIntactAndAFreshStoreStarts)
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsDamageTest, testing::ValuesIn(DAMAGE_CASES),
     [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsStoreTest, RunningOutOfMemoryIsNotTakenForDamage)
+{
+    // SQLite gets a little more memory than opening the file needs and less than checking it does:
+    // the check runs out of memory, which says nothing about a good file.
+    fs::create_directories(mFile.parent_path());
+    GoodStore(mFile);
+    const std::string original = ReadBytes(mFile);
+    sqlite3_hard_heap_limit64(sqlite3_memory_used() + 24 * 1024);
+    EXPECT_THROW(SettingsStore store(mFile), SettingsError);
+    sqlite3_hard_heap_limit64(0);
+    EXPECT_TRUE(Beside("settings.db.damaged-").empty());
+    EXPECT_EQ(ReadBytes(mFile), original);
+    SettingsStore store(mFile);
+    EXPECT_EQ(store.OpenReport(), "");
+    EXPECT_EQ(store.GetInt("zhuanshiNum"), 100);
+}
 
 TEST_F(SettingsStoreTest, EarlierDamagedFilesAreNeverReplaced)
 {

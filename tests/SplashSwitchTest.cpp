@@ -231,7 +231,10 @@ TEST_F(SplashSwitch, AnUntrustedCertificateIsAnAttemptErrorAndNeverAccepted)
 
 TEST_F(SplashSwitch, ALateAnswerStillLeadsOnAfterTheFailureText)
 {
-    SwitchServer server(kWellFormed, {"--delay", "7"});
+    // The switch holds its answer until the test lets it go, after the fifth second of the game's
+    // time: a slow machine cannot make it arrive early.
+    TempDir gate("velto-gate");
+    SwitchServer server(kWellFormed, {"--hold", (gate / "answer").string()});
     Endpoints(server.Url(), server.Url("localhost"));
     Harness h {Harness::Game()};
     Run(h, 4.9);
@@ -239,6 +242,9 @@ TEST_F(SplashSwitch, ALateAnswerStillLeadsOnAfterTheFailureText)
     Run(h, 0.2);
     EXPECT_TRUE(FailureTextDrawn()) << "drawn from the fifth second";
     EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash");
+    Run(h, 2);
+    EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash") << "still waiting at the seventh second";
+    std::ofstream(gate / "answer") << "go";
     Run(h, 4);
     EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher");
     EXPECT_EQ(Count(h, "GetSplash"), 2u) << "the slow answers were waited for, not retried";

@@ -24,7 +24,7 @@ public:
     // Goods: sell a holding when the market pays more than its average price and at least the
     // goods' base price; buy goods offered well below their base price, the cheapest first.
     bool tradeGoods = false;
-    // Warehouse room: with plenty of cash, a quarter of it goes on capacity.
+    // Warehouse room: from 500,000 cash on, a tenth of it goes on capacity.
     bool buyCapacity = false;
     // Stocks: buy a stock that fell to half its price of the life's first year, with a tenth of
     // the cash; sell it once it is worth half as much again as it cost.

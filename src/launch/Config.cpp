@@ -120,44 +120,55 @@ Routine Config::GetSplash(std::string url)
         StartRoutine(GetSplash(url));
         co_return;
     }
-    nlohmann::json answer = nlohmann::json::parse(request->Body(), nullptr, false);
-    if (request->Body().empty() || !answer.is_object()) {
-        Log("GetSplash Error Resp is null");
+    switch (TakeAnswer(request->Body())) {
+    case Answer::Retry:
         co_await WaitForSeconds {RETRY_SECONDS};
         StartRoutine(GetSplash(url));
         co_return;
+    case Answer::Ended:
+        co_return;
+    case Answer::Accepted:
+        _isSpashed = true;
+        co_return;
+    }
+}
+
+Config::Answer Config::TakeAnswer(const std::string& body)
+{
+    nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    if (body.empty() || !answer.is_object()) {
+        Log("GetSplash Error Resp is null");
+        return Answer::Retry;
     }
 
     // From here a missing key or a value of the wrong kind ends the attempt where it stands:
     // the values read before it are kept, the answer is not accepted, and no attempt follows.
     auto errorCode = answer.contains("errorCode") ? WholeNumber(answer["errorCode"]) : std::nullopt;
     if (!errorCode)
-        co_return;
+        return Answer::Ended;
     if (*errorCode != 0) {
         Log("GetSplash Error errorCode is " + TextFormat::G(*errorCode));
-        co_await WaitForSeconds {RETRY_SECONDS};
-        StartRoutine(GetSplash(url));
-        co_return;
+        return Answer::Retry;
     }
     auto isReal = answer.contains("isReal") ? WholeNumber(answer["isReal"]) : std::nullopt;
     if (!isReal)
-        co_return;
+        return Answer::Ended;
     IS_REAL = *isReal;
     auto count = answer.contains("count") ? WholeNumber(answer["count"]) : std::nullopt;
     if (!count)
-        co_return;
+        return Answer::Ended;
     OPEN_COUNT = *count;
     auto openUrl = answer.contains("url") ? StringOrNull(answer["url"]) : std::nullopt;
     if (!openUrl)
-        co_return;
+        return Answer::Ended;
     OPEN_URL = *openUrl;
     if (answer.contains("productId")) {
         auto productId = StringOrNull(answer["productId"]);
         if (!productId)
-            co_return;
+            return Answer::Ended;
         PRODUCT_ID = *productId;
     }
-    _isSpashed = true;
+    return Answer::Accepted;
 }
 
 Routine Config::WatchDog()

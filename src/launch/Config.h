@@ -41,6 +41,12 @@ public:
 
     // One attempt against one base URL; retries itself a second after a failure.
     Routine GetSplash(std::string url);
+    // What the body of a successful request leads to: another attempt a second later (not a JSON
+    // object, or an errorCode other than 0), the end of this endpoint's attempts (a key missing or
+    // of the wrong kind), or an accepted answer. The statics above take the answer's values in
+    // the order it is read, so those read before a faulty key are kept.
+    enum class Answer { Retry, Ended, Accepted };
+    static Answer TakeAnswer(const std::string& body);
     // Waits 5 seconds and marks the time-out if no answer has been accepted.
     Routine WatchDog();
     // Writes msg to the debug log, except on iOS.

@@ -20,7 +20,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cctype>
 #include <cstdint>
 
 namespace velto {
@@ -35,6 +34,10 @@ struct ScriptRunner::Line {
 };
 
 namespace {
+
+// What separates the words of a line: every blank character, so that a line of blanks (a stray
+// vertical tab or carriage return) is blank and the words and the rest of a line always agree.
+constexpr std::string_view BLANKS = " \t\r\v\f";
 
 // Taps further out than this from the canvas are certainly a mistake.
 constexpr double MAX_TAP_PIXELS = 10000;
@@ -121,8 +124,8 @@ std::string Paths(const std::vector<Button*>& buttons)
 
 } // namespace
 
-ScriptRunner::ScriptRunner(Runtime& runtime, TextSink out, TextSink err)
-    : mRuntime(runtime), mOut(out), mErr(err)
+ScriptRunner::ScriptRunner(Runtime& runtime, TextSink out, TextSink err, double maxSeconds)
+    : mRuntime(runtime), mOut(out), mErr(err), mMaxSeconds(std::clamp(maxSeconds, 0.0, MAX_SECONDS))
 {
 }
 
@@ -228,28 +231,27 @@ int ScriptRunner::RunText(std::string_view text, const std::string& name)
 {
     size_t lineNumber = 0;
     for (size_t next = 0; next < text.size();) {
-        size_t end = std::min(text.find('\n', next), text.size());
-        std::string raw(text.substr(next, end - next));
-        next = end + 1;
+        size_t lineEnd = std::min(text.find('\n', next), text.size());
+        std::string raw(text.substr(next, lineEnd - next));
+        next = lineEnd + 1;
         ++lineNumber;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
-        size_t first = raw.find_first_not_of(" \t");
+        size_t first = raw.find_first_not_of(BLANKS);
         if (first == std::string::npos || raw[first] == '#')
             continue;
         raw = raw.substr(first);
         Line line;
-        auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-        for (auto w = raw.begin(); (w = std::find_if_not(w, raw.end(), blank)) != raw.end();) {
-            auto stop = std::find_if(w, raw.end(), blank);
-            line.words.emplace_back(w, stop);
-            w = stop;
+        for (size_t pos = 0; (pos = raw.find_first_not_of(BLANKS, pos)) != std::string::npos;) {
+            size_t end = raw.find_first_of(BLANKS, pos);
+            line.words.push_back(raw.substr(pos, end - pos));
+            pos = end;
         }
         // The rest of the line after the first two words (expect PATH TEXT).
         size_t pos = 0;
         for (int k = 0; k < 2 && pos != std::string::npos; ++k) {
-            pos = raw.find_first_not_of(" \t", pos);
-            pos = pos == std::string::npos ? pos : raw.find_first_of(" \t", pos);
+            pos = raw.find_first_not_of(BLANKS, pos);
+            pos = pos == std::string::npos ? pos : raw.find_first_of(BLANKS, pos);
         }
         if (pos != std::string::npos && pos < raw.size())
             line.rest = raw.substr(pos + 1);
@@ -288,7 +290,7 @@ bool ScriptRunner::Execute(const Line& line, std::string& error)
 bool ScriptRunner::Frames(const Line& line, std::string& error)
 {
     long n = 0;
-    if (!ParseLong(line[0], n) || n < 0 || n > static_cast<long>(MAX_SECONDS / Runtime::FRAME)) {
+    if (!ParseLong(line[0], n) || n < 0 || n > static_cast<long>(mMaxSeconds / Runtime::FRAME)) {
         error = "usage: frames N (a whole number of frames, at most a day of them)";
         return false;
     }
@@ -299,7 +301,7 @@ bool ScriptRunner::Frames(const Line& line, std::string& error)
 bool ScriptRunner::Wait(const Line& line, std::string& error)
 {
     double s = 0;
-    if (!ParseNumber(line[0], 0, MAX_SECONDS, s)) {
+    if (!ParseNumber(line[0], 0, mMaxSeconds, s)) {
         error = "usage: wait S (seconds, from 0 to a day)";
         return false;
     }
@@ -415,7 +417,7 @@ bool ScriptRunner::Pause(const Line& line, std::string&)
 bool ScriptRunner::Clock(const Line& line, std::string& error)
 {
     double s = 0;
-    if (!ParseNumber(line[0], -MAX_SECONDS, MAX_SECONDS, s)) {
+    if (!ParseNumber(line[0], -mMaxSeconds, mMaxSeconds, s)) {
         error = "usage: clock S (seconds, at most a day either way)";
         return false;
     }

@@ -26,7 +26,8 @@ public:
     // The most virtual time one command may ask for, in seconds.
     static constexpr double MAX_SECONDS = 24 * 60 * 60;
 
-    ScriptRunner(Runtime& runtime, TextSink out, TextSink err);
+    // maxSeconds lowers the bound on virtual time per command (a fuzzer keeps every run short).
+    ScriptRunner(Runtime& runtime, TextSink out, TextSink err, double maxSeconds = MAX_SECONDS);
 
     // Returns 0 when every command succeeded, 1 at the first failure (reported on err with the
     // script's name and line).
@@ -82,6 +83,7 @@ private:
     Runtime& mRuntime;
     TextSink mOut;
     TextSink mErr;
+    double mMaxSeconds;
     bool mErrorsFail = true;
 };
 

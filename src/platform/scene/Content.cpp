@@ -129,6 +129,9 @@ public:
         if (!j.contains("name") || !j["name"].is_string())
             throw ContentError(mFile + ": " + (parentPath.empty() ? "top" : parentPath) + ": an element needs a \"name\"");
         std::string name = j["name"].get<std::string>();
+        if (!ElementPath::UsableName(name))
+            throw ContentError(mFile + ": " + (parentPath.empty() ? "top" : parentPath) + ": the name \"" + name +
+                "\" cannot be written in a path (it may not be empty or \".\", hold a \"/\" or end in \"[…]\")");
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string where = mFile + ": " + path;
         for (auto& [key, value] : j.items())

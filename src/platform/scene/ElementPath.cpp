@@ -40,6 +40,13 @@ bool TailMatches(const Element& e, const std::vector<std::string_view>& segments
 
 } // namespace
 
+bool ElementPath::UsableName(std::string_view name)
+{
+    if (name.empty() || name == "." || name.find('/') != std::string_view::npos)
+        return false;
+    return name.back() != ']' || name.find('[') == std::string_view::npos;
+}
+
 bool ElementPath::ParseSegment(std::string_view text, Segment& out)
 {
     out = {text, 0, false};

@@ -21,6 +21,10 @@ public:
         size_t index = 0;     // among the siblings of that name
         bool indexed = false; // whether the text gave "[k]"
     };
+    // Whether a path can name an element of this name: not empty, not ".", no "/", and no
+    // trailing "[…]" that would read as an index. The content loader refuses any other name.
+    static bool UsableName(std::string_view name);
+
     // Splits "Name[k]" into its name and k (0 without an index). False for a malformed index
     // ("Row[x]", "Row[]").
     static bool ParseSegment(std::string_view text, Segment& out);

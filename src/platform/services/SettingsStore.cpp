@@ -9,6 +9,7 @@
 #include <chrono>
 #include <limits>
 #include <system_error>
+#include <unistd.h>
 
 namespace velto {
 
@@ -83,6 +84,18 @@ bool Exists(const fs::path& path)
 
 // The companions SQLite keeps beside a database; they belong to the file they were written for.
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
+
+// Whether SQLite cannot get memory for anything at all now (then running out of it while reading
+// the settings file says nothing about the file).
+bool MemoryIsShort()
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(":memory:", &db) == SQLITE_OK &&
+        sqlite3_exec(db, "CREATE TABLE t(a); INSERT INTO t VALUES(randomblob(65536)); PRAGMA integrity_check;", nullptr, nullptr,
+            nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return !ok;
+}
 
 } // namespace
 
@@ -185,11 +198,18 @@ void SettingsStore::MoveAside(const std::string& why)
 bool SettingsStore::Damage(int rc, std::string& why)
 {
     const int primary = rc & 0xff;
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    // The checks are fixed, valid statements that only read: a plain error from one (an unsupported
+    // file format, a schema SQLite cannot use) or a value beyond SQLite's limits comes from the
+    // file itself, as does running out of memory on a file of a few pages while memory is there
+    // for anything else.
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR || primary == SQLITE_TOOBIG ||
+        (primary == SQLITE_NOMEM && !MemoryIsShort())) {
         why = sqlite3_errmsg(mDb);
+        if (primary == SQLITE_NOMEM)
+            why = "reading it asks SQLite for more memory than a settings file needs";
         return false;
     }
-    // Busy past the time-out, out of memory, an I/O error: nothing says the file is damaged.
+    // Busy past the time-out, really out of memory, an I/O error: nothing says the file is damaged.
     const std::string reason = sqlite3_errmsg(mDb);
     Close();
     throw SettingsError("Cannot read the settings file " + mFile.string() + " (" + reason + "); it was left as it is.");
@@ -198,7 +218,9 @@ bool SettingsStore::Damage(int rc, std::string& why)
 bool SettingsStore::IsUsable(std::string& why)
 {
     {
-        Statement check(mDb, "PRAGMA quick_check");
+        // The full check: a quick one does not compare the key index with the table, and a
+        // store whose index disagrees fails on a later write instead of now.
+        Statement check(mDb, "PRAGMA integrity_check(1)");
         const int rc = check.Step();
         if (rc != SQLITE_ROW)
             return Damage(rc, why);
@@ -208,17 +230,32 @@ bool SettingsStore::IsUsable(std::string& why)
             return false;
         }
     }
+    // A header that asks for a newer SQLite to write the file makes SQLite open it read-only; a
+    // file that is read-only by its permissions is left to the writes to report.
+    if (sqlite3_db_readonly(mDb, "main") == 1 && access(mFile.c_str(), W_OK) == 0) {
+        why = "its header says a newer SQLite must write it";
+        return false;
+    }
 
-    // No tables at all is a store that was created but never written: usable.
+    // No tables at all is a store that was created but never written: usable. SQLite builds the
+    // schema from each entry's statement and never reads its type, so a type SQLite would not have
+    // written means the entry cannot be taken at its word.
     int tables = 0;
     bool hasSettingsTable = false;
     {
-        Statement list(mDb, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')");
+        Statement list(mDb, "SELECT type, name FROM sqlite_master");
         int rc;
         while ((rc = list.Step()) == SQLITE_ROW) {
+            const std::string type = ColumnText(list.Get(), 0);
+            if (type != "table" && type != "view" && type != "index" && type != "trigger") {
+                why = "its schema holds an entry of the unknown type \"" + type + "\"";
+                return false;
+            }
+            if (type == "index" || type == "trigger")
+                continue;
             ++tables;
             if (ColumnText(list.Get(), 1) == "settings") {
-                if (ColumnText(list.Get(), 0) != "table") {
+                if (type != "table") {
                     why = "\"settings\" is not a table";
                     return false;
                 }

@@ -25,7 +25,8 @@ class SettingsStore : public SettingsBackend {
 public:
     // Opens (or creates) the store at file. Several processes may have one store open at once: a
     // write in progress elsewhere is waited for. A file that SQLite reports as corrupt or not a
-    // database, or that holds no settings table of ours, is never overwritten: once no other process
+    // database, that is in a format or has a schema SQLite cannot use, that only a newer SQLite may
+    // write, or that holds no settings table of ours, is never overwritten: once no other process
     // has it open it is renamed beside itself (".damaged-<time>"), a description of what happened is
     // left in OpenReport(), and a fresh, empty store is created in its place. Any other failure
     // throws SettingsError and leaves the file as it is.
@@ -55,7 +56,8 @@ private:
     Check Open(std::string& why);
     void Close();
     bool IsUsable(std::string& why);
-    // false with why filled for SQLite's corruption results; throws SettingsError for any other.
+    // false with why filled for results that come from the file's content (corruption, not a
+    // database, a format, schema or value SQLite cannot use); throws SettingsError for any other.
     bool Damage(int rc, std::string& why);
     void Prepare();
     void MoveAside(const std::string& why);

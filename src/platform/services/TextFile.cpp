@@ -43,6 +43,20 @@ size_t TooDeepAt(const std::string& text, int limit)
     return std::string::npos;
 }
 
+// Builds the document exactly as json::parse does, and keeps the byte at which the text stopped
+// being JSON: a number too large for a double is reported without a position of its own.
+class PositionedDom : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    using json_sax_dom_parser::json_sax_dom_parser;
+    template <class Exception>
+    bool parse_error(size_t position, const std::string&, const Exception& error)
+    {
+        errorAt = position;
+        throw error;
+    }
+    size_t errorAt = 0;
+};
+
 } // namespace
 
 std::string TextFile::Read(const std::filesystem::path& file, size_t maxBytes, const std::string& shown)
@@ -71,11 +85,15 @@ nlohmann::json TextFile::ParseJson(const std::string& text, const std::string& s
     if (size_t at = TooDeepAt(text, MAX_JSON_DEPTH); at != std::string::npos)
         throw TextFileError(shown + ":" + std::to_string(LineAt(text, at)) + ": nested deeper than " +
             std::to_string(MAX_JSON_DEPTH) + " levels");
+    nlohmann::json document;
+    PositionedDom dom(document);
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw TextFileError(shown + ":" + std::to_string(LineAt(text, e.byte)) + ": " + e.what());
+        nlohmann::json::sax_parse(text, &dom);
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers out of range alike: the file and line, never a bare library error.
+        throw TextFileError(shown + ":" + std::to_string(LineAt(text, dom.errorAt)) + ": " + e.what());
     }
+    return document;
 }
 
 nlohmann::json TextFile::ReadJson(const std::filesystem::path& file, size_t maxBytes, const std::string& shown)

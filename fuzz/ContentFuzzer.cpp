@@ -1,0 +1,147 @@
+// The content loader on arbitrary text: the text is written as a screen file and as a template
+// file of a scratch copy of fuzz/content, then loaded through the game's own entry points (a screen
+// load and Content::Instantiate). A file either loads or is refused with a ContentError; nothing
+// else may come out of the loader. What loads is then lived with: every element must be found
+// again by its own path, and a few frames run with every visible button pressed, the sliders moved
+// and the keys pressed, as a player (and the scripts) would.
+#include "FuzzSupport.h"
+
+#include "platform/automation/ScriptRunner.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/render/TextLayout.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/ContentError.h"
+#include "platform/scene/ControlQuery.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/ElementPath.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Slider.h"
+#include "platform/scene/Text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace velto;
+using namespace velto::fuzz;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path gContent;
+
+// Every element is found again by its full path (dumps, scripts and reference fields rely on it).
+void CheckPaths(const Scene& scene)
+{
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        scene.GetRoot(i)->ForEachDescendant([&](Element& e) {
+            if (!e.IsAlive())
+                return;
+            const std::string path = ElementPath::Of(e);
+            if (scene.FindPath(path) != &e)
+                FuzzSupport::Fail("the element at '" + path + "' is not found by its own path");
+        });
+}
+
+// Label markup and line breaking never lose a character that is not a space or a line break.
+void CheckLabels(const Scene& scene)
+{
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        scene.GetRoot(i)->ForEachDescendant([&](Element& e) {
+            auto* text = e.GetComponent<Text>();
+            if (!text)
+                return;
+            auto chars = TextLayout::Parse(text->GetText(), text->GetColor());
+            const float size = static_cast<float>(text->FontSize());
+            auto lines = TextLayout::Wrap(chars, e.Size().x, [size](char32_t c) { return c < 0x80 ? size / 2 : size; });
+            std::u32string before, after;
+            for (auto& c : chars)
+                if (c.code != U' ' && c.code != U'\n')
+                    before += c.code;
+            for (auto& line : lines)
+                for (auto& c : line.chars)
+                    if (c.code != U' ' && c.code != U'\n')
+                        after += c.code;
+            if (before != after)
+                FuzzSupport::Fail("wrapping the label of '" + e.Path() + "' changed its characters");
+        });
+}
+
+// A few frames of play: every visible interactable button pressed, sliders moved, keys pressed.
+void Play(Runtime& runtime)
+{
+    for (int round = 0; round < 3; ++round) {
+        Scene& scene = runtime.GetScene();
+        CheckPaths(scene);
+        std::vector<Ref<Button>> buttons;
+        for (Button* b : ControlQuery::ButtonsBoundTo(scene, [](const Call&) { return true; }))
+            buttons.emplace_back(b);
+        std::vector<Ref<Slider>> sliders;
+        for (Slider* s : ControlQuery::SlidersBoundTo(scene, [](const Call&) { return true; }))
+            sliders.emplace_back(s);
+        for (auto& b : buttons)
+            if (Button* button = b.Get())
+                runtime.PressButton(*button);
+        for (auto& s : sliders)
+            if (Slider* slider = s.Get())
+                slider->SetValue(slider->Value() > 0.5f ? 0.1f : 0.9f);
+        runtime.PressKey(round == 0 ? "Escape" : round == 1 ? "Return" : "Space");
+        runtime.PointerDown({0, 0});
+        runtime.PointerUp({0, 0});
+        runtime.Frame(Runtime::FRAME * 30);
+        (void)ScriptRunner::Dump(runtime.GetScene());
+    }
+    CheckLabels(runtime.GetScene());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    gContent = FuzzSupport::ScratchDir() / "content";
+    fs::copy(FuzzSupport::ContentDir(), gContent, fs::copy_options::recursive);
+    Content::SetDir(gContent);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    FuzzSupport::WriteFile(gContent / "scenes" / "Fuzz.json", text);
+    FuzzSupport::WriteFile(gContent / "Prefabs" / "Fuzz.json", text);
+    Content::ClearCache();
+
+    HeadlessBackend backend;
+    Runtime::Options options;
+    options.seed = 1;
+    Runtime runtime(backend, options);
+
+    // As a screen.
+    bool loaded = false;
+    try {
+        runtime.StartScreen("Fuzz");
+        loaded = true;
+    } catch (const ContentError&) {
+    }
+    if (loaded)
+        Play(runtime);
+
+    // As a template, created on the host screen as game code creates one.
+    runtime.StartScreen("Host");
+    Element* parent = runtime.GetScene().FindPath("Canvas/List");
+    if (!parent)
+        FuzzSupport::Fail("the host screen has no Canvas/List");
+    loaded = false;
+    try {
+        loaded = Content::Instantiate("Prefabs/Fuzz", parent) != nullptr;
+    } catch (const ContentError&) {
+    }
+    if (loaded)
+        Play(runtime);
+    return 0;
+}
