@@ -32,8 +32,16 @@
       var v = text.split(' ').map(Number), r = Module['canvas'].getBoundingClientRect();
       return {x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3]};
     },
-    // performance.now() when the first frame was drawn.
+    // Each picture of the content by its path, and where its decoding is: 'queued' (not asked for
+    // yet), 'pending', 'ready' or 'failed'.
+    pictures: function () {
+      var states = {};
+      Object.keys(Velto.pictures).forEach(function (path) { states[path] = Velto.pictures[path].state; });
+      return states;
+    },
+    // performance.now() when the first frame was drawn, and what pictures() said then.
     firstFrame: null,
+    firstFramePictures: null,
     // Resolves when the first frame is drawn.
     ready: null,
     // Resolves with the scripted run's exit code (a page without a script never resolves it).
@@ -69,6 +77,7 @@
   var afterFirstFrame = function () {};
   Module['onFirstFrame'] = function () {
     page.firstFrame = performance.now();
+    page.firstFramePictures = page.pictures();
     say('');
     resolveReady(page.firstFrame);
     afterFirstFrame();
