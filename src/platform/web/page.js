@@ -220,8 +220,14 @@
       var image = new Image();
       image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(new TextDecoder().decode(bytes));
       decoded = image.decode().then(function () { return image; });
-    } else {
+    } else if (window.createImageBitmap) {
       decoded = createImageBitmap(new Blob([bytes], {type: TYPES[p.kind]}));
+    } else {
+      // A browser without it (Safari before 15) decodes an image from the blob's address.
+      var raster = new Image(), address = URL.createObjectURL(new Blob([bytes], {type: TYPES[p.kind]}));
+      raster.src = address;
+      decoded = raster.decode().then(function () { return raster; });
+      decoded.then(null, function () {}).then(function () { URL.revokeObjectURL(address); });
     }
     decoded.then(function (image) {
       p.image = image;
@@ -233,7 +239,8 @@
   };
   var wantPicture = decode;
   var decodeWhenIdle = function () {
-    var later = window.requestIdleCallback || function (f) { return setTimeout(f, 16); };
+    var later = window.requestIdleCallback ? window.requestIdleCallback.bind(window)
+                                           : function (f) { return setTimeout(f, 16); };
     var next = function () {
       while (idle.length && idle[0].state !== 'queued')
         idle.shift();
