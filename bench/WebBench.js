@@ -1,6 +1,7 @@
 // The browser version's figures against their goals (scripts/bench-web runs it on build-web/):
-//   transfer  every file a phone downloads, gzipped (goal: under 400 KiB; an empty project of a
-//             mainstream engine exports to about 10 MB for the web)
+//   transfer  every file a phone downloads, gzipped as a server sends it: the gzip copy the build
+//             puts beside it (FILE.gz, by zopfli), else the file through gzip -9 (goal: under 400
+//             KiB; an empty project of a mainstream engine exports to about 10 MB for the web)
 //   load      from navigation to the first drawn frame in headless Chromium on loopback, at a
 //             phone's viewport, nothing cached (goal: under 300 ms)
 //   frame     one frame on the game screen with the buy dialog open: nothing changed, and drawn
@@ -29,15 +30,19 @@ const ms = (v) => `${v.toFixed(2)} ms`;
 async function main() {
   // Transfer: what index.html makes the browser fetch, each file gzipped as a server sends it.
   const files = ['index.html', 'velto.js', 'velto.wasm', 'velto.data', 'manifest.webmanifest', 'icon.svg'];
-  let total = 0;
-  console.log('transfer (gzip -9):');
+  const kib = (n) => `${(n / 1024).toFixed(1).padStart(7)} KiB`;
+  let total = 0, totalLevel9 = 0;
+  console.log('transfer:                    file      gzip -9   as sent (its .gz copy)');
   for (const f of files) {
     const bytes = fs.readFileSync(path.join(dir, f));
-    const gz = zlib.gzipSync(bytes, {level: 9}).length;
-    total += gz;
-    console.log(`  ${f.padEnd(22)} ${(bytes.length / 1024).toFixed(1).padStart(8)} KiB  ${(gz / 1024).toFixed(1).padStart(7)} KiB gzipped`);
+    const level9 = zlib.gzipSync(bytes, {level: 9}).length;
+    const copy = path.join(dir, f + '.gz');
+    const sent = fs.existsSync(copy) ? fs.statSync(copy).size : level9;
+    total += sent;
+    totalLevel9 += level9;
+    console.log(`  ${f.padEnd(22)} ${kib(bytes.length)}  ${kib(level9)}  ${kib(sent)}`);
   }
-  console.log(`  whole game             ${(total / 1024).toFixed(1)} KiB gzipped (goal: under 400 KiB)`);
+  console.log(`  whole game                          ${kib(totalLevel9)}  ${kib(total)} (goal: under 400 KiB)`);
 
   const chromium = web.findChromium();
   if (!chromium || !web.puppeteer()) {

@@ -10,13 +10,15 @@
 #include "bot/BotCommand.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/sdl/SdlApp.h"
+
+#include <iostream>
 #endif
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -43,6 +45,10 @@ std::filesystem::path DefaultDataDir()
 #endif
 }
 
+// What the command line says back goes through the C library's streams, which the page has
+// without the C++ ones.
+void Say(std::FILE* to, const std::string& text) { std::fputs(text.c_str(), to); }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,13 +67,13 @@ int main(int argc, char** argv)
         std::string arg = argv[i];
         auto value = [&](const char* name) -> const char* {
             if (i + 1 >= argc) {
-                std::cerr << "velto: " << name << " needs a value\n" << kUsage;
+                Say(stderr, std::string("velto: ") + name + " needs a value\n" + kUsage);
                 std::exit(2);
             }
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            Say(stdout, kUsage);
             return 0;
         } else if (arg == "--data-dir") {
             options.dataDir = value("--data-dir");
@@ -76,7 +82,7 @@ int main(int argc, char** argv)
             uint64_t seed = 0;
             auto [ptr, ec] = std::from_chars(s, s + std::strlen(s), seed);
             if (ec != std::errc() || *ptr != '\0') {
-                std::cerr << "velto: --seed needs a whole number, not '" << s << "'\n";
+                Say(stderr, std::string("velto: --seed needs a whole number, not '") + s + "'\n");
                 return 2;
             }
             options.seed = seed;
@@ -96,7 +102,7 @@ int main(int argc, char** argv)
         } else if (arg == "settings" && positional.empty() && !settingsCommand) {
             settingsCommand = true;
         } else if (!arg.empty() && arg[0] == '-' && !(arg.size() > 1 && std::isdigit(static_cast<unsigned char>(arg[1])))) {
-            std::cerr << "velto: unknown option '" << arg << "'\n" << kUsage;
+            Say(stderr, "velto: unknown option '" + arg + "'\n" + kUsage);
             return 2;
         } else {
             positional.push_back(argv[i]);
@@ -123,7 +129,7 @@ int main(int argc, char** argv)
 #ifdef __EMSCRIPTEN__
     // The page has no command of its own: its settings are the browser's storage.
     if (settingsCommand) {
-        std::cerr << "velto: the settings command is not part of the page\n";
+        Say(stderr, "velto: the settings command is not part of the page\n");
         return 2;
     }
 #else
@@ -131,7 +137,7 @@ int main(int argc, char** argv)
         return velto::RunSettingsCommand(options, static_cast<int>(positional.size()), positional.data(), std::cout, std::cerr);
 #endif
     if (!positional.empty()) {
-        std::cerr << "velto: unexpected argument '" << positional[0] << "'\n" << kUsage;
+        Say(stderr, std::string("velto: unexpected argument '") + positional[0] + "'\n" + kUsage);
         return 2;
     }
     if (!options.logFile.empty() && !velto::Log::OpenFile(options.logFile.string()))
@@ -139,11 +145,11 @@ int main(int argc, char** argv)
     try {
         velto::AppConfig::Load(velto::AppConfig::DefaultFile(velto::Content::Dir()), options.configFile);
     } catch (const std::exception& e) {
-        std::cerr << "velto: " << e.what() << '\n';
+        Say(stderr, std::string("velto: ") + e.what() + "\n");
         return 2;
     }
     if (options.headless && options.scriptFile.empty()) {
-        std::cerr << "velto: --headless needs --script FILE\n";
+        Say(stderr, "velto: --headless needs --script FILE\n");
         return 2;
     }
 #ifdef __EMSCRIPTEN__

@@ -139,6 +139,16 @@ test('scripted lives in the page print the native transcripts byte for byte, a s
 
 test('a life started with touches: start text closed, goods bought with the slider, a year advanced; the layout', async () => {
   const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('touch')});
+  // The first frame is drawn whole: every picture the screen shows was decoded before it, while
+  // the pictures no screen has shown yet may still wait.
+  const atFirstFrame = await page.evaluate(() => window.velto.firstFramePictures);
+  const shown = [...(await dump(page)).matchAll(/\tsprite=([^\t\n]*)/g)].map((m) => m[1]);
+  assert.ok(shown.length >= 10, `the game screen shows its pictures (${shown.length})`);
+  for (const sprite of new Set(shown)) {
+    const files = Object.keys(atFirstFrame).filter((p) => p.startsWith(`/content/${sprite}.`));
+    assert.strictEqual(files.length, 1, `one file for ${sprite}`);
+    assert.strictEqual(atFirstFrame[files[0]], 'ready', `${sprite} at the first frame`);
+  }
   await tapHandler(page, 'startInfoClose');
   await tapHandler(page, 'hangqingClose');
   await tap(page, 'TouZiListItem[2]');

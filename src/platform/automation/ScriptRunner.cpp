@@ -21,7 +21,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 
 namespace velto {
 
@@ -82,22 +81,22 @@ bool ParseNumber(const std::string& s, double low, double high, double& out)
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= low && out <= high;
 }
 
-void DumpWalk(const Element& e, std::ostringstream& out)
+void DumpWalk(const Element& e, std::string& out)
 {
     if (!e.ActiveSelf())
         return;
-    out << e.Path();
+    out += e.Path();
     if (auto* text = e.GetComponent<Text>())
-        out << "\ttext=" << Escape(text->GetText());
+        out += "\ttext=" + Escape(text->GetText());
     if (auto* image = e.GetComponent<Image>(); image && !image->Sprite().empty())
-        out << "\tsprite=" << image->Sprite();
+        out += "\tsprite=" + image->Sprite();
     if (auto* button = e.GetComponent<Button>(); button && button->Interactable())
         for (auto& call : button->OnClick())
             if (call.handler) {
                 std::string arg = call.ArgText();
-                out << "\tpress=" << call.QualifiedName() << (arg.empty() ? "" : " " + arg);
+                out += "\tpress=" + call.QualifiedName() + (arg.empty() ? "" : " " + arg);
             }
-    out << '\n';
+    out += '\n';
     for (auto& child : e.Children())
         DumpWalk(*child, out);
 }
@@ -125,7 +124,7 @@ std::string Paths(const std::vector<Button*>& buttons)
 
 } // namespace
 
-ScriptRunner::ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err, double maxSeconds)
+ScriptRunner::ScriptRunner(Runtime& runtime, TextSink out, TextSink err, double maxSeconds)
     : mRuntime(runtime), mOut(out), mErr(err), mMaxSeconds(std::clamp(maxSeconds, 0.0, MAX_SECONDS))
 {
 }
@@ -153,10 +152,10 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
 
 std::string ScriptRunner::Dump(const Scene& scene)
 {
-    std::ostringstream out;
+    std::string out;
     for (size_t i = 0; i < scene.RootCount(); ++i)
         DumpWalk(*scene.GetRoot(i), out);
-    return out.str();
+    return out;
 }
 
 Element* ScriptRunner::FindByPath(const Scene& scene, std::string_view path, std::string& error)
@@ -185,7 +184,7 @@ void ScriptRunner::PressNextFrame(Button* button)
 }
 
 int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
-    std::ostream& out, std::ostream& err)
+    TextSink out, TextSink err)
 {
     Transcript transcript(runtime, out);
     ScriptRunner runner(runtime, out, err);
@@ -206,8 +205,8 @@ int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, c
     }
     Log::RemoveSink(token);
     if (!errors.empty()) {
-        out.flush();
-        err << (script.empty() ? std::string("velto") : script.string()) << ": the game logged " << errors.size()
+        out.Flush();
+        err << (script.empty() ? std::string("velto") : script.string()) << ": the game logged " << std::to_string(errors.size())
             << (errors.size() == 1 ? " error" : " errors") << " (a script that expects them says allow-errors first):\n";
         for (auto& e : errors)
             err << "  " << e << '\n';
@@ -231,9 +230,10 @@ int ScriptRunner::RunFile(const std::filesystem::path& file)
 int ScriptRunner::RunText(std::string_view text, const std::string& name)
 {
     size_t lineNumber = 0;
-    std::istringstream lines {std::string(text)};
-    std::string raw;
-    while (std::getline(lines, raw)) {
+    for (size_t next = 0; next < text.size();) {
+        size_t lineEnd = std::min(text.find('\n', next), text.size());
+        std::string raw(text.substr(next, lineEnd - next));
+        next = lineEnd + 1;
         ++lineNumber;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
@@ -263,12 +263,12 @@ int ScriptRunner::RunText(std::string_view text, const std::string& name)
             error = e.what();
         }
         if (!ok) {
-            mOut.flush();
-            mErr << name << ":" << lineNumber << ": " << error << '\n';
+            mOut.Flush();
+            mErr << name << ":" << std::to_string(lineNumber) << ": " << error << '\n';
             return 1;
         }
     }
-    mOut.flush();
+    mOut.Flush();
     return 0;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/services/TextSink.h"
+
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     static constexpr double MAX_SECONDS = 24 * 60 * 60;
 
     // maxSeconds lowers the bound on virtual time per command (a fuzzer keeps every run short).
-    ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err, double maxSeconds = MAX_SECONDS);
+    ScriptRunner(Runtime& runtime, TextSink out, TextSink err, double maxSeconds = MAX_SECONDS);
 
     // Returns 0 when every command succeeded, 1 at the first failure (reported on err with the
     // script's name and line).
@@ -37,7 +38,7 @@ public:
     // start on makes it return 1, with the errors repeated on err at the end, unless the script
     // said allow-errors before the error came. Returns 0 or 1.
     static int RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
-        std::ostream& out, std::ostream& err);
+        TextSink out, TextSink err);
 
     // The visible tree, one line per visible element: its full path, then "\ttext=…" and
     // "\tsprite=…" where it has a label or an image (line breaks written as \n), and
@@ -80,8 +81,8 @@ private:
     bool AllowErrors(const Line& line, std::string& error);
 
     Runtime& mRuntime;
-    std::ostream& mOut;
-    std::ostream& mErr;
+    TextSink mOut;
+    TextSink mErr;
     double mMaxSeconds;
     bool mErrorsFail = true;
 };

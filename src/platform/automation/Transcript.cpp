@@ -5,7 +5,7 @@
 
 namespace velto {
 
-Transcript::Transcript(Runtime& runtime, std::ostream& out) : mRuntime(runtime), mOut(out)
+Transcript::Transcript(Runtime& runtime, TextSink out) : mRuntime(runtime), mOut(out)
 {
     mLogToken = Log::AddSink([this](std::string_view line) { mOut << line << '\n'; });
     mRuntime.onSound = [this](const std::string& name) { mOut << "sound " << name << '\n'; };
@@ -17,7 +17,7 @@ Transcript::~Transcript()
     Log::RemoveSink(mLogToken);
     mRuntime.onSound = nullptr;
     mRuntime.onScreen = nullptr;
-    mOut.flush();
+    mOut.Flush();
 }
 
 } // namespace velto

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ostream>
+#include "platform/services/TextSink.h"
 
 namespace velto {
 
@@ -11,14 +11,14 @@ class Runtime;
 // first screen loads so that screen's own start-up is in it too.
 class Transcript {
 public:
-    Transcript(Runtime& runtime, std::ostream& out);
+    Transcript(Runtime& runtime, TextSink out);
     ~Transcript();
     Transcript(const Transcript&) = delete;
     Transcript& operator=(const Transcript&) = delete;
 
 private:
     Runtime& mRuntime;
-    std::ostream& mOut;
+    TextSink mOut;
     int mLogToken = 0;
 };
 

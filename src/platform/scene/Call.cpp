@@ -3,7 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/services/Log.h"
 
-#include <sstream>
+#include <cstdio>
 
 namespace velto {
 
@@ -40,9 +40,10 @@ std::string Call::ArgText() const
     if (std::holds_alternative<int>(arg))
         return std::to_string(std::get<int>(arg));
     if (std::holds_alternative<float>(arg)) {
-        std::ostringstream s;
-        s << std::get<float>(arg);
-        return s.str();
+        // As a stream writes it: six significant digits, no trailing zeros.
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(std::get<float>(arg)));
+        return text;
     }
     if (std::holds_alternative<std::string>(arg))
         return std::get<std::string>(arg);

@@ -256,7 +256,7 @@ std::filesystem::path Content::TemplateFile(std::string_view path)
     return Dir() / (std::string(path) + ".json");
 }
 
-std::filesystem::path Content::SpriteFile(std::string_view path) { return FirstExisting(Cache().sprites, path, {".svg", ".png"}); }
+std::filesystem::path Content::SpriteFile(std::string_view path) { return FirstExisting(Cache().sprites, path, {".svg", ".png", ".webp"}); }
 
 std::filesystem::path Content::SoundFile(std::string_view path) { return FirstExisting(Cache().sounds, path, {".wav", ".ogg"}); }
 

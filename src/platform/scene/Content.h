@@ -13,7 +13,7 @@ namespace velto {
 // The game's data, found by name under the content folder:
 //   screens     "Main"              → scenes/Main.json
 //   templates   "Prefabs/BuyDialog" → Prefabs/BuyDialog.json
-//   sprites     "Sprites/比特币"     → Sprites/比特币.svg (or .png)
+//   sprites     "Sprites/比特币"     → Sprites/比特币.svg (or .png, or .webp)
 //   sounds      "Sounds/click"      → Sounds/click.wav (or .ogg)
 // File format: see content/README.md.
 class Content {

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <system_error>
 
 namespace velto {
@@ -63,18 +64,18 @@ std::string TextFile::Read(const std::filesystem::path& file, size_t maxBytes, c
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         throw TextFileError(shown + ": is a folder, not a file");
-    std::ifstream in(file, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in)
         throw TextFileError(shown + ": cannot be read (no such file?)");
     // Read in pieces up to the cap: the size a special file reports says nothing.
     std::string text;
     char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, in.get())) {
+        text.append(buffer, got);
         if (text.size() > maxBytes)
             throw TextFileError(shown + ": larger than " + std::to_string(maxBytes) + " bytes");
     }
-    if (in.bad())
+    if (std::ferror(in.get()))
         throw TextFileError(shown + ": cannot be read");
     return text;
 }

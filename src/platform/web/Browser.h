@@ -16,10 +16,10 @@ int velto_canvas_fit(int* out);
 void velto_draw(const int32_t* commands, int count, const int32_t* areas, int areaCount, int whole, uint32_t bars);
 void velto_texture_free(int id);
 
-// A preloaded sprite's size in its own units (0 × 0 when it is not one).
+// A sprite's size in its own units (0 × 0 when the content has no such picture).
 void velto_picture_size(const char* path, float* out);
 // The sprite at w × h multiplied by the tint (0xRRGGBBAA); writes whether it is opaque. 0 when the
-// picture was not preloaded.
+// content has no such picture or the browser cannot read it, -1 while the page is still decoding it.
 int velto_picture_make(const char* path, int w, int h, uint32_t tint, int* opaque);
 // A picture of straight RGBA bytes.
 int velto_pixels_make(const uint8_t* rgba, int w, int h);

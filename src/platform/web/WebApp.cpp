@@ -11,9 +11,9 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <memory>
-#include <sstream>
+#include <string>
 
 namespace velto {
 
@@ -23,9 +23,9 @@ namespace {
 struct WebGame {
     WebBackend backend;
     std::unique_ptr<Runtime> runtime;
-    std::ostringstream transcript;
+    std::string transcript;
     std::unique_ptr<Transcript> recorder;
-    std::string scripted; // a scripted run's transcript, once it is over
+    std::string scripted; // a scripted run's transcript
     bool interactive = false;
     double last = 0;
     std::string reply; // the last text handed to the page
@@ -68,10 +68,9 @@ int RunWeb(const AppOptions& options)
             // As --headless: virtual time, strict, the transcript carries every log line.
             Log::SetStderr(false);
             gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
-            std::ostringstream out, err;
-            int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, out, err);
-            gGame->scripted = out.str();
-            velto_script_finished(code, gGame->scripted.c_str(), err.str().c_str());
+            std::string err;
+            int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
+            velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
             return code;
         }
         gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, false));
@@ -79,7 +78,7 @@ int RunWeb(const AppOptions& options)
         gGame->recorder = std::make_unique<Transcript>(*gGame->runtime, gGame->transcript);
         gGame->runtime->StartScreen(options.startScreen);
     } catch (const std::exception& e) {
-        std::cerr << "velto: " << e.what() << std::endl;
+        std::fprintf(stderr, "velto: %s\n", e.what());
         return 1;
     }
     gGame->interactive = true;
@@ -123,7 +122,7 @@ EMSCRIPTEN_KEEPALIVE const char* velto_web_transcript()
 {
     if (!gGame)
         return "";
-    return velto::Reply(gGame->interactive ? gGame->transcript.str() : gGame->scripted);
+    return velto::Reply(gGame->interactive ? gGame->transcript : gGame->scripted);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velto_web_dump()
@@ -145,9 +144,9 @@ EMSCRIPTEN_KEEPALIVE const char* velto_web_rect(const char* path)
         return velto::Reply("error: " + error);
     velto::PixelRect r = gGame->backend.Fit().ToPixels(e->WorldRect());
     const float k = gGame->backend.CssToDevice();
-    std::ostringstream out;
-    out << r.x / k << ' ' << r.y / k << ' ' << r.w / k << ' ' << r.h / k;
-    return velto::Reply(out.str());
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g %g", r.x / k, r.y / k, r.w / k, r.h / k);
+    return velto::Reply(text);
 }
 
 EMSCRIPTEN_KEEPALIVE void velto_web_step(int whole)

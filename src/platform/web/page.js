@@ -1,7 +1,7 @@
 // The page around the game (linked into velto.js before the rest): reads the command line's options
 // from the page's address (index.html?start-screen=Main&seed=7), fetches the files they name,
-// decodes every picture and sound of the content, forwards the page's events to the game, starts
-// it, and offers what a script or a test reads (window.velto).
+// decodes the pictures and sounds of the content as they are wanted, forwards the page's events to
+// the game, starts it, and offers what a script or a test reads (window.velto).
 
 (function () {
   // The options the page takes, as the command line's; those whose value names a file take its
@@ -32,8 +32,16 @@
       var v = text.split(' ').map(Number), r = Module['canvas'].getBoundingClientRect();
       return {x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3]};
     },
-    // performance.now() when the first frame was drawn.
+    // Each picture of the content by its path, and where its decoding is: 'queued' (not asked for
+    // yet), 'pending', 'ready' or 'failed'.
+    pictures: function () {
+      var states = {};
+      Object.keys(Velto.pictures).forEach(function (path) { states[path] = Velto.pictures[path].state; });
+      return states;
+    },
+    // performance.now() when the first frame was drawn, and what pictures() said then.
     firstFrame: null,
+    firstFramePictures: null,
     // Resolves when the first frame is drawn.
     ready: null,
     // Resolves with the scripted run's exit code (a page without a script never resolves it).
@@ -65,10 +73,14 @@
   Module['canvas'] = document.getElementById('canvas');
   Module['print'] = function (text) { console.log(text); };
   Module['printErr'] = function (text) { stderr.push(text); console.warn(text); };
+  // What the page does once the first frame is there (set when the game starts).
+  var afterFirstFrame = function () {};
   Module['onFirstFrame'] = function () {
     page.firstFrame = performance.now();
+    page.firstFramePictures = page.pictures();
     say('');
     resolveReady(page.firstFrame);
+    afterFirstFrame();
   };
   Module['onScriptFinished'] = function (code, transcript, errors) {
     page.scriptTranscript = transcript;
@@ -169,55 +181,95 @@
     return true;
   };
 
-  // A PNG's size from its header.
-  var pngSize = function (bytes) {
+  // A raster picture's size from its header: PNG, or WebP (lossy, lossless or extended).
+  var rasterSize = function (bytes) {
     var v = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-    return bytes.length >= 24 ? {width: v.getUint32(16), height: v.getUint32(20)} : null;
+    var tag = function (at) { return String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]); };
+    if (bytes.length >= 24 && tag(12) === 'IHDR')
+      return {width: v.getUint32(16), height: v.getUint32(20)};
+    if (bytes.length < 30 || tag(0) !== 'RIFF' || tag(8) !== 'WEBP')
+      return null;
+    var u24 = function (at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16; };
+    if (tag(12) === 'VP8X')
+      return {width: u24(24) + 1, height: u24(27) + 1};
+    if (tag(12) === 'VP8L') {
+      var bits = v.getUint32(21, true);
+      return {width: (bits & 0x3fff) + 1, height: (bits >>> 14 & 0x3fff) + 1};
+    }
+    if (tag(12) === 'VP8 ')
+      return {width: v.getUint16(26, true) & 0x3fff, height: v.getUint16(28, true) & 0x3fff};
+    return null;
   };
 
-  // The pictures are decoded by the browser a few at a time; one a screen asks for and that is not
-  // decoded yet goes first, and the screen is drawn once its pictures are there (velto.js).
-  var queue = [], decoding = 0, DECODING_AT_ONCE = 8;
-  var decodeNext = function () {
-    while (decoding < DECODING_AT_ONCE && queue.length) {
-      var p = queue.shift();
-      if (p.state !== 'queued')
-        continue;
-      p.state = 'pending';
-      ++decoding;
-      p.image.src = p.url;
-      p.image.decode().then(function (done) { done.state = 'ready'; }.bind(null, p), function (done) {
-        // Not a picture the browser can read: the game reports it when it draws it.
-        done.state = 'failed';
-      }.bind(null, p)).then(function (done) {
-        --decoding;
-        URL.revokeObjectURL(done.url);
-        done.settled();
-        decodeNext();
-      }.bind(null, p));
+  // The pictures of the content, decoded by the browser when they are first wanted: a screen's
+  // frame asks for its own and is drawn once they are there (velto.js), so the first screen waits
+  // only for what it draws. Once it is drawn, the rest are decoded one at a time while the page is
+  // idle, so that a later screen finds its pictures ready. A vector picture becomes an image (the
+  // browser builds a document for each SVG on the page's thread, some milliseconds apiece, which is
+  // why none is built before it is wanted); a raster one is decoded off the page's thread.
+  var TYPES = {png: 'image/png', webp: 'image/webp'};
+  var idle = [], settledAll = [];
+  var decode = function (p) {
+    if (p.state !== 'queued')
+      return;
+    p.state = 'pending';
+    var bytes = FS.readFile(p.path), decoded;
+    if (p.kind === 'svg') {
+      // From a data: address: a blob's address costs the page a round trip to the browser's
+      // process, 1 to 5 ms, more than building the picture's document.
+      var image = new Image();
+      image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(new TextDecoder().decode(bytes));
+      decoded = image.decode().then(function () { return image; });
+    } else if (window.createImageBitmap) {
+      decoded = createImageBitmap(new Blob([bytes], {type: TYPES[p.kind]}));
+    } else {
+      // A browser without it (Safari before 15) decodes an image from the blob's address.
+      var raster = new Image(), address = URL.createObjectURL(new Blob([bytes], {type: TYPES[p.kind]}));
+      raster.src = address;
+      decoded = raster.decode().then(function () { return raster; });
+      decoded.then(null, function () {}).then(function () { URL.revokeObjectURL(address); });
     }
+    decoded.then(function (image) {
+      p.image = image;
+      p.state = 'ready';
+    }, function () {
+      // Not a picture the browser can read: the game reports it when it draws it.
+      p.state = 'failed';
+    }).then(function () { p.settled(); });
   };
-  var wantPicture = function (p) {
-    if (p.state === 'queued') {
-      queue.splice(queue.indexOf(p), 1);
-      queue.unshift(p);
-      decodeNext();
-    }
+  var wantPicture = decode;
+  var decodeWhenIdle = function () {
+    var later = window.requestIdleCallback ? window.requestIdleCallback.bind(window)
+                                           : function (f) { return setTimeout(f, 16); };
+    var next = function () {
+      while (idle.length && idle[0].state !== 'queued')
+        idle.shift();
+      if (!idle.length)
+        return;
+      var p = idle.shift();
+      decode(p);
+      p.done.then(function () { later(next); });
+    };
+    later(next);
   };
 
-  var preloadPicture = function (path) {
-    var bytes = FS.readFile(path);
-    var svg = /\.svg$/i.test(path);
-    var size = (svg ? svgSize(new TextDecoder().decode(bytes)) : pngSize(bytes)) || {width: 0, height: 0};
+  var addPicture = function (path) {
+    var kind = (/\.(svg|png|webp)$/i.exec(path)[1]).toLowerCase();
     var settled;
     var done = new Promise(function (r) { settled = r; });
-    // Whether it is opaque is asked when it is first drawn (only a background's matters).
-    var p = Velto.pictures[path] = {
-      image: new Image(), url: URL.createObjectURL(new Blob([bytes], {type: svg ? 'image/svg+xml' : 'image/png'})),
-      state: 'queued', settled: settled, width: size.width, height: size.height, isOpaque: opaque,
+    // Its size is read from the file when it is first asked, and whether it is opaque when it is
+    // first drawn (only a background's matters).
+    var p = Velto.pictures[path] = {path: path, kind: kind, state: 'queued', settled: settled, done: done,
+      image: null, size: null, isOpaque: opaque};
+    p.naturalSize = function () {
+      if (!p.size) {
+        var bytes = FS.readFile(path);
+        p.size = (kind === 'svg' ? svgSize(new TextDecoder().decode(bytes)) : rasterSize(bytes)) || {width: 0, height: 0};
+      }
+      return p.size;
     };
-    queue.push(p);
-    return done;
+    idle.push(p);
+    settledAll.push(done);
   };
 
   // Sound waits for the page's first tap or key: browsers let a page sound only after one.
@@ -295,20 +347,24 @@
       }
     }
     performance.mark('velto-runtime');
-    var content = walk('/content', []);
-    var pictures = [], sounds = [];
-    content.forEach(function (path) {
-      if (/^\/content\/Sprites\/.*\.(svg|png)$/i.test(path))
-        pictures.push(preloadPicture(path));
+    var sounds = [];
+    walk('/content', []).forEach(function (path) {
+      if (/^\/content\/Sprites\/.*\.(svg|png|webp)$/i.test(path))
+        addPicture(path);
       else if (/^\/content\/Sounds\/.*\.wav$/i.test(path))
-        sounds.push(preloadSound(path));
+        sounds.push(path);
     });
-    decodeNext();
-    // The game starts while the pictures decode: each screen waits for its own. A script runs in
-    // one go, so every picture is decoded before it. Sounds decode meanwhile: the page is silent
-    // until the first tap anyway.
+    // The game starts at once: each screen waits for its own pictures. Once the first is drawn the
+    // other pictures and the sounds decode while the page is idle (it is silent until the first tap
+    // anyway). A script runs in one go, so every picture is decoded before it.
+    afterFirstFrame = function () {
+      decodeWhenIdle();
+      sounds.forEach(preloadSound);
+    };
     var scripted = args.indexOf('--script') >= 0;
-    Promise.all(scripted ? pictures : []).then(function () {
+    if (scripted)
+      idle.slice().forEach(decode);
+    Promise.all(scripted ? settledAll : []).then(function () {
       performance.mark('velto-preloaded');
       listen();
       performance.mark('velto-main');

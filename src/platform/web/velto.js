@@ -10,7 +10,8 @@ mergeInto(LibraryManager.library, {
     // Every picture the C++ side holds, by id: {canvas, x, y} (glyphs share atlas canvases).
     textures: [null],
     freeIds: [],
-    // Decoded pictures by content path: {image, width, height, opaque}.
+    // The content's pictures by path (page.js): {state, image, naturalSize(), opaque}, decoded when
+    // first wanted.
     pictures: {},
     // Glyph atlases: canvases the glyphs of every size and colour are drawn into, shelf by shelf.
     atlases: [],
@@ -132,13 +133,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // A sprite's size in its own units (the SVG root's width and height, else its view box; a PNG's
-  // pixels). Writes two floats; 0 × 0 when the picture was not preloaded.
+  // A sprite's size in its own units (the SVG root's width and height, else its view box; a raster
+  // picture's pixels). Writes two floats; 0 × 0 when the content has no such picture.
   velto_picture_size__deps: ['$Velto'],
   velto_picture_size: function (path, out) {
     var p = Velto.pictures[UTF8ToString(path)];
-    HEAPF32[out >> 2] = p ? p.width : 0;
-    HEAPF32[(out >> 2) + 1] = p ? p.height : 0;
+    var size = p ? p.naturalSize() : {width: 0, height: 0};
+    HEAPF32[out >> 2] = size.width;
+    HEAPF32[(out >> 2) + 1] = size.height;
   },
 
   // The sprite drawn at w × h, its pixels multiplied by the tint (0xRRGGBBAA) as the native
