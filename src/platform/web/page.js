@@ -339,13 +339,6 @@
       return;
     say('加载中…');
     Velto.wantPicture = wantPicture;
-    if (AudioContextType) {
-      try {
-        Velto.audio = new AudioContextType();
-      } catch (e) {
-        Velto.audio = null;
-      }
-    }
     performance.mark('velto-runtime');
     var sounds = [];
     walk('/content', []).forEach(function (path) {
@@ -357,8 +350,17 @@
     // The game starts at once: each screen waits for its own pictures. Once the first is drawn the
     // other pictures and the sounds decode while the page is idle (it is silent until the first tap
     // anyway). A script runs in one go, so every picture is decoded before it.
+    // The audio context too: the browser's first one in a session takes some 70 ms to open its
+    // output, which the first frame does not wait for.
     afterFirstFrame = function () {
       decodeWhenIdle();
+      if (AudioContextType) {
+        try {
+          Velto.audio = new AudioContextType();
+        } catch (e) {
+          Velto.audio = null;
+        }
+      }
       sounds.forEach(preloadSound);
     };
     var scripted = args.indexOf('--script') >= 0;
