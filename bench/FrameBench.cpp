@@ -388,6 +388,21 @@ double Stop(Child& child)
     return usage.ru_maxrss / 1024.0;
 }
 
+// Runs a process to its end and returns what it printed on stdout.
+std::string OutputOf(const std::vector<std::string>& args)
+{
+    int outFd = -1;
+    Child child = Spawn(args, {}, true, &outFd);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; outFd >= 0 && (n = read(outFd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(n));
+    if (outFd >= 0)
+        close(outFd);
+    Stop(child);
+    return out;
+}
+
 struct Start {
     std::optional<double> firstFrameMs; // median over the runs
     std::optional<double> peakMb;
@@ -467,17 +482,7 @@ void Sizes(const std::string& content, const std::string& floor)
 
 void BotSpeed(int lives)
 {
-    int outFd = -1;
-    Child child = Spawn({VELTO_BINARY, "bot", "--lives", std::to_string(lives), "--seed", "1", "--strategy", "lifestyle"}, {}, true, &outFd);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; outFd >= 0 && (n = read(outFd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(n));
-    if (outFd >= 0)
-        close(outFd);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-    close(child.err);
+    const std::string out = OutputOf({VELTO_BINARY, "bot", "--lives", std::to_string(lives), "--seed", "1", "--strategy", "lifestyle"});
     std::optional<double> perSecond;
     if (auto at = out.find(" s: "); at != std::string::npos) {
         std::string digits;
@@ -494,15 +499,7 @@ void BotSpeed(int lives)
 // What the screen shows with the buy dialog open, told by a child process (see main).
 std::optional<SceneCounts> CountSceneInChild(const std::string& screen, const std::string& content)
 {
-    int outFd = -1;
-    Child child = Spawn({"/proc/self/exe", "--count-scene", screen, "--content", content}, {}, true, &outFd);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; outFd >= 0 && (n = read(outFd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(n));
-    if (outFd >= 0)
-        close(outFd);
-    Stop(child);
+    const std::string out = OutputOf({"/proc/self/exe", "--count-scene", screen, "--content", content});
     // After the frame figures the child prints: "labels N boxes N", then "picture FILE" lines.
     const auto at = out.find("\nlabels ");
     if (at == std::string::npos)
@@ -619,17 +616,9 @@ int main(int argc, char** argv)
     }
     // The floor's frames: the same counts drawn whole, one label changing each frame.
     {
-        int outFd = -1;
         auto args = FloorArgs(floor, counts, font);
         args.insert(args.end(), {"--offscreen", "--frames", std::to_string(frames)});
-        Child child = Spawn(args, {}, true, &outFd);
-        std::string out;
-        char buffer[4096];
-        for (ssize_t n; outFd >= 0 && (n = read(outFd, buffer, sizeof buffer)) > 0;)
-            out.append(buffer, static_cast<size_t>(n));
-        if (outFd >= 0)
-            close(outFd);
-        Stop(child);
+        const std::string out = OutputOf(args);
         std::vector<double> times;
         std::istringstream lines(out);
         for (std::string word; lines >> word;)
