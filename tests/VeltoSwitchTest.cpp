@@ -272,7 +272,7 @@ struct HostileCase {
     std::function<void(int port, Hostility& h)> hold;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.id; }
 
 class VeltoSwitchHostile : public ::testing::TestWithParam<HostileCase> {};
 
@@ -299,7 +299,10 @@ TEST_P(VeltoSwitchHostile, NeverKeepsTheGameWaiting)
         ASSERT_TRUE(request->IsDone());
         EXPECT_EQ(request->Error(), "") << "not answered within the 10 s the game waits";
         EXPECT_EQ(request->Body(), ANSWER);
+#ifndef __SANITIZE_ADDRESS__
+        // (Under AddressSanitizer freed memory is held back on purpose, so only the plain build says.)
         EXPECT_LT(peak, 100ll << 20) << "the server's memory grew with what a client sent";
+#endif
         EXPECT_GE(stoppedIn, 0) << "SIGTERM did not stop the server within 10 s";
     }
 }
