@@ -6,6 +6,7 @@
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Gui.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/scene/Runtime.h"
 
@@ -258,7 +259,7 @@ void SdlBackend::Present(Scene& scene, bool changed)
         return;
     // A window that was exposed or resized is drawn whole; otherwise the renderer draws only what
     // changed, where its target keeps the last frame.
-    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty);
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty, Clock::GameTime());
     SDL_RenderPresent(mSdlRenderer.get());
     ++mRedraws;
     mDrawn = true;
@@ -266,6 +267,15 @@ void SdlBackend::Present(Scene& scene, bool changed)
     ReportFirstFrame();
     // The sound device opens once the first frame is shown (unless a sound wanted it sooner).
     Audio();
+}
+
+void SdlBackend::DrawAtRest(Scene& scene)
+{
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty, SceneDrawer::AT_REST);
+    SDL_RenderPresent(mSdlRenderer.get());
+    ++mRedraws;
+    mDrawn = true;
+    mDirty = false;
 }
 
 SdlAudio& SdlBackend::Audio()

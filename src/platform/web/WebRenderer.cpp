@@ -10,6 +10,8 @@ namespace {
 
 // Areas drawn again one by one; past this many they are joined (as the window's renderer does).
 constexpr size_t MAX_AREAS = 24;
+// A command as the page reads it: kind, texture, source x y w h, destination x y w h, colour.
+constexpr size_t COMMAND_INTS = 11;
 
 uint32_t Packed(Color c) { return static_cast<uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; }
 
@@ -25,10 +27,10 @@ bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
 
 WebRenderer::WebRenderer() : mDrawer(mPictures, mGlyphs, false) {}
 
-bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
+bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time)
 {
     mPictures.TakePending();
-    mDrawer.Build(scene, labels, box, mList);
+    mDrawer.Build(scene, labels, box, mList, time);
     if (mPictures.TakePending()) {
         mDrawer.EndFrame();
         return false;
@@ -44,16 +46,17 @@ bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, 
     for (const DrawList::Command& c : mList.Commands()) {
         if (!TouchesAny(c.dst, mLastDrawn))
             continue;
-        // Copies are unscaled (the source part has the destination's size); the page's canvas takes
-        // no translucent fills or kept-small pictures from the scene walk, which it asks for none of.
+        // A copy is scaled when its parts differ in size and faded by its opacity; a fill blends by
+        // its colour's alpha. The scene walk asks the page for no kept-small pictures.
         const bool copy = c.kind == DrawList::Kind::Copy;
         mCommands.insert(mCommands.end(), {copy ? 0 : 1, copy ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(c.texture)) : 0,
-            c.src.x, c.src.y, c.dst.x, c.dst.y, c.dst.w, c.dst.h, static_cast<int32_t>(Packed(c.color))});
+            c.src.x, c.src.y, c.src.w, c.src.h, c.dst.x, c.dst.y, c.dst.w, c.dst.h,
+            copy ? static_cast<int32_t>(c.alpha) : static_cast<int32_t>(Packed(c.color))});
     }
     mAreas.clear();
     for (const PixelRect& a : mLastDrawn)
         mAreas.insert(mAreas.end(), {a.x, a.y, a.w, a.h});
-    mLastCommands = mCommands.size() / 9;
+    mLastCommands = mCommands.size() / COMMAND_INTS;
     velto_draw(mCommands.data(), static_cast<int>(mLastCommands), mAreas.data(), static_cast<int>(mLastDrawn.size()),
         whole ? 1 : 0, Packed(BARS));
 
