@@ -15,7 +15,8 @@
 //     floor, which decodes its pictures at full size, takes longer).
 //   frame with a dialog open (the slider dragged, so its count changes every frame), median < 4 ms
 //     and p99 < 8 ms: a 60 Hz frame has 16.7 ms; half of it at worst leaves room for a phone CPU
-//     several times slower than this machine's core.
+//     several times slower than this machine's core. The frames of the dialog opening and closing
+//     (its transitions redraw it whole every frame) p99 < 8 ms, for the same reason.
 //   idle CPU in the window < 2 % of a core: an idle game must not drain a phone's battery. Waking
 //     60 times a second for input alone costs about 0.5 % (the floor); the game's frame hooks may
 //     add a little on top, not turn the idle screen into work.
@@ -226,13 +227,40 @@ InProcessResult InProcess(const std::string& screen, const fs::path& content, in
     // A dialog open over the screen: the first investment row pressed opens the buy dialog, whose
     // slider the player then drags, so its count changes in every frame.
     auto rows = ControlQuery::ButtonsBoundTo(runtime.GetScene(), [](const Call& call) { return call.componentName == "TouZiListItem"; });
-    std::vector<double> dialog;
+    std::vector<double> dialog, moving;
+    auto settle = [&] {
+        while (runtime.TransitionsUntil()) {
+            double t0 = ThreadCpuMs();
+            runtime.Frame(Runtime::FRAME);
+            moving.push_back(ThreadCpuMs() - t0);
+        }
+    };
+    auto bound = [&](const char* handler) {
+        return ControlQuery::ButtonsBoundTo(runtime.GetScene(), [&](const Call& call) { return call.Names(handler); });
+    };
     for (Button* row : rows) {
         row->Press();
         runtime.Frame(Runtime::FRAME);
         auto sliders = ControlQuery::SlidersBoundTo(runtime.GetScene(), [](const Call& call) { return call.Names("OnValueChange"); });
         if (sliders.empty())
             continue; // that row was refused (not enough cash for it); the next one
+        // The dialog opening and closing, every frame of their transitions, again and again;
+        // then the drag, on the dialog at rest.
+        settle();
+        while (static_cast<int>(moving.size()) < frames) {
+            auto cancel = bound("OnCancel");
+            if (cancel.empty())
+                break;
+            cancel.front()->Press();
+            runtime.Frame(Runtime::FRAME);
+            settle();
+            row->Press();
+            runtime.Frame(Runtime::FRAME);
+            settle();
+        }
+        sliders = ControlQuery::SlidersBoundTo(runtime.GetScene(), [](const Call& call) { return call.Names("OnValueChange"); });
+        if (sliders.empty())
+            break;
         result.dialogScene = CountVisible(runtime.GetScene(), content);
         for (int i = 0; i < frames; ++i) {
             sliders.front()->SetValue(static_cast<float>((i * 37) % 101) / 100.0f);
@@ -243,10 +271,12 @@ InProcessResult InProcess(const std::string& screen, const fs::path& content, in
         break;
     }
 
-    Stats i = Summarise(idle), f = Summarise(full), d = Summarise(dialog);
+    Stats i = Summarise(idle), f = Summarise(full), d = Summarise(dialog), m = Summarise(moving);
     std::printf("screen %s, software renderer off screen at 1080 x 1920, %d frames each:\n", screen.c_str(), frames);
     std::printf("  idle frame: median %.3f ms, p99 %.3f ms; frames redrawn %d of %d\n", i.median, i.p99, idleRedraws, frames);
     std::printf("  every label (%zu) changing: median %.3f ms, p99 %.3f ms\n", labels.size(), f.median, f.p99);
+    if (!moving.empty())
+        std::printf("  buy dialog opening and closing (%zu frames of transitions): median %.3f ms, p99 %.3f ms\n", moving.size(), m.median, m.p99);
     if (dialog.empty()) {
         std::printf("  no investment row opened a dialog\n");
     } else {
@@ -258,6 +288,7 @@ InProcessResult InProcess(const std::string& screen, const fs::path& content, in
     result.ok = !dialog.empty();
     Add({"frame with a dialog open, median (off screen)", dialog.empty() ? std::nullopt : std::optional<double>(d.median), "ms", 4});
     Add({"frame with a dialog open, p99 (off screen)", dialog.empty() ? std::nullopt : std::optional<double>(d.p99), "ms", 8});
+    Add({"frame of a dialog opening or closing, p99 (off screen)", moving.empty() ? std::nullopt : std::optional<double>(m.p99), "ms", 8});
     std::error_code ec;
     fs::remove_all(dataDir, ec);
     return result;
