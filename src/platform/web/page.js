@@ -419,7 +419,9 @@
     // The audio context too: the browser's first one in a session takes some 70 ms to open its
     // output, which the first frame does not wait for.
     afterFirstFrame = function () {
-      keepOffline();
+      // A scripted run is a tool's: it keeps nothing.
+      if (!scripted)
+        keepOffline();
       decodeWhenIdle();
       if (AudioContextType) {
         try {
