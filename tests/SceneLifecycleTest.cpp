@@ -152,8 +152,8 @@ TEST(Lifecycle, HandlerMayDestroyItsOwnElement)
     h.runtime->StartScreen("Lifecycle");
     h.Frames(1);
     h.scene().FindPath("Canvas/Panel")->SetActive(true);
-    Button* close = h.scene().FindPath("Canvas/Panel/Close")->GetComponent<Button>();
-    h.runtime->PressButton(*close); // Probe.SelfDestruct on the panel destroys the panel, button and all
+    // Probe.SelfDestruct on the panel destroys the panel, button and all.
+    ASSERT_EQ(h.Run("click Canvas/Panel/Close"), "");
     EXPECT_EQ(Hooks(log, "panel").back(), "[panel] OnDestroy");
     EXPECT_EQ(h.scene().FindPath("Canvas/Panel"), nullptr);
     h.Frames(2);
@@ -230,7 +230,7 @@ TEST(Lifecycle, AFailingHandlerOrScreenLoadIsLoggedAndTheGameGoesOn)
     call.componentName = "Probe";
     call.arg = std::string("boom");
     button->AddListener(call);
-    h.runtime->PressButton(*button);
+    ASSERT_EQ(h.Run("click Canvas/Boom"), "");
     EXPECT_EQ(log.With("error in").back(), "error in Probe.Throw: boom");
 
     h.scene().LoadScreen("NoSuchScreen");

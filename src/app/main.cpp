@@ -114,8 +114,11 @@ int main(int argc, char** argv)
         options.dataDir = DefaultDataDir();
     // The game's keys: Space presses 下一年; $VELTO_KEYS changes the map.
     options.keys = {{"Space", "nextYear"}};
-    if (const char* keys = std::getenv("VELTO_KEYS"))
+    if (const char* keys = std::getenv("VELTO_KEYS")) {
         options.keys = velto::KeyMap::Apply(options.keys, keys);
+        for (const std::string& name : velto::KeyMap::UnknownKeys(options.keys))
+            Say(stderr, "velto: $VELTO_KEYS: no key is named '" + name + "' (the keys: " + velto::KeyNames::List() + ")\n");
+    }
     if (!startScreenGiven) {
         // The game opens on the splash screen; while the content has no splash or start screen
         // yet, it opens on the first of the later screens that exists.

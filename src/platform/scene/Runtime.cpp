@@ -16,8 +16,6 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/TypeRegistry.h"
 
-#include <algorithm>
-#include <cctype>
 namespace velto {
 
 namespace {
@@ -96,8 +94,12 @@ std::string Runtime::Frame(double dt)
     mBackend.PollEvents(*this);
     auto inputs = std::move(mInputQueue);
     mInputQueue.clear();
-    for (auto& f : inputs)
-        f();
+    for (const InputEvent& e : inputs) {
+        if (e.isKey)
+            DeliverKey(e.key);
+        else
+            Deliver(e.pointer);
+    }
     auto pauses = std::move(mPauseQueue);
     mPauseQueue.clear();
     for (bool p : pauses)
@@ -178,33 +180,82 @@ Element* UsableControlAt(const Scene& scene, Vec2 p)
     return s && s->Interactable() ? e : nullptr;
 }
 
-} // namespace
-
-namespace {
-
-// Key names compare without regard to letter case, as the key map's do.
-bool SameKeyName(std::string_view a, std::string_view b)
+TouchPhase PhaseOf(PointerPhase phase)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    switch (phase) {
+    case PointerPhase::Down: return TouchPhase::Began;
+    case PointerPhase::Move: return TouchPhase::Moved;
+    case PointerPhase::Up:
+    case PointerPhase::Cancel: return TouchPhase::Ended;
+    }
+    return TouchPhase::Ended;
 }
 
 } // namespace
 
 Element* Runtime::HitTest(Vec2 position) const { return ControlQuery::HitTest(*mScene, position); }
 
-bool Runtime::PressKey(std::string_view key)
+void Runtime::QueuePointer(const PointerEvent& event)
 {
-    // The keys game code reads itself (a story reads on with Space or Enter), whatever they press.
-    if (SameKeyName(key, "Space"))
-        Input::KeyDown(Key::Space);
-    else if (SameKeyName(key, "Return") || SameKeyName(key, "Keypad Enter"))
-        Input::KeyDown(Key::Enter);
-    Button* button = mKeys.ButtonFor(*mScene, key);
-    if (button)
+    InputEvent e;
+    e.pointer = event;
+    mInputQueue.push_back(e);
+}
+
+void Runtime::QueueKey(Key key)
+{
+    InputEvent e;
+    e.isKey = true;
+    e.key = key;
+    mInputQueue.push_back(e);
+}
+
+void Runtime::Deliver(const PointerEvent& event)
+{
+    const Vec2 p = event.position;
+    const bool ends = event.phase == PointerPhase::Up || event.phase == PointerPhase::Cancel;
+    if (event.source == PointerSource::Mouse) {
+        // The mouse is the pointer unless a finger already is.
+        switch (event.phase) {
+        case PointerPhase::Down:
+            if (mPrimaryFinger)
+                return;
+            mMouseHeld = true;
+            PointerDown(p);
+            return;
+        case PointerPhase::Move:
+            PointerMove(p);
+            return;
+        case PointerPhase::Up:
+        case PointerPhase::Cancel:
+            if (!mMouseHeld)
+                return;
+            mMouseHeld = false;
+            PointerUp(p, event.phase == PointerPhase::Cancel);
+            return;
+        }
+        return;
+    }
+    // Every finger is a touch; the first one down while the mouse is not held is also the pointer.
+    Input::TouchEvent({event.finger, p, PhaseOf(event.phase)});
+    if (event.phase == PointerPhase::Down && !mPrimaryFinger && !mMouseHeld) {
+        mPrimaryFinger = event.finger;
+        PointerDown(p);
+    } else if (mPrimaryFinger && *mPrimaryFinger == event.finger) {
+        if (event.phase == PointerPhase::Move) {
+            PointerMove(p);
+        } else if (ends) {
+            mPrimaryFinger.reset();
+            PointerUp(p, event.phase == PointerPhase::Cancel);
+        }
+    }
+}
+
+void Runtime::DeliverKey(Key key)
+{
+    Input::KeyDown(key);
+    if (Button* button = mKeys.ButtonFor(*mScene, key))
         PressButton(*button);
-    return button != nullptr;
 }
 
 void Runtime::PointerDown(Vec2 position)
@@ -230,7 +281,7 @@ void Runtime::PointerMove(Vec2 position)
         slider->SetValue(slider->ValueAt(position.x));
 }
 
-void Runtime::PointerUp(Vec2 position)
+void Runtime::PointerUp(Vec2 position, bool cancelled)
 {
     Input::PointerUp(position);
     Element* control = mPointerTarget.Get();
@@ -239,7 +290,8 @@ void Runtime::PointerUp(Vec2 position)
         return;
     if (auto* button = control->GetComponent<Button>()) {
         button->SetHeld(false);
-        if (UsableControlAt(*mScene, position) == control && control->ActiveInHierarchy())
+        // A pointer the system took away presses nothing.
+        if (!cancelled && UsableControlAt(*mScene, position) == control && control->ActiveInHierarchy())
             PressButton(*button);
     }
 }

@@ -96,8 +96,6 @@ private:
     Orientation mOrientation = Orientation::Any;
     PauseTracker mPause;
     int mInputWidth = 0, mInputHeight = 0;
-    bool mMouseHeld = false;
-    std::optional<int64_t> mPrimaryFinger;
     bool mDirty = true;
     bool mDrawn = false;
     int mPresents = 0;

@@ -367,14 +367,15 @@
     // A touch must not also scroll, zoom or bring up the page's menu.
     canvas.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    // Keys by the names the game's key map uses (SDL's).
-    var KEYS = {' ': 'Space', 'Enter': 'Return', 'Escape': 'Escape', 'Backspace': 'Backspace', 'Tab': 'Tab',
+    // The DOM's key values as velto's key names (src/platform/scene/Key.h); letters and digits are
+    // their own names. Other keys (F5, say) are left to the browser.
+    var KEYS = {' ': 'Space', 'Enter': 'Enter', 'Escape': 'Escape', 'Backspace': 'Backspace', 'Tab': 'Tab',
       'ArrowLeft': 'Left', 'ArrowRight': 'Right', 'ArrowUp': 'Up', 'ArrowDown': 'Down'};
     window.addEventListener('keydown', function (e) {
       unlock();
       if (e.repeat || e.ctrlKey || e.metaKey || e.altKey)
         return;
-      var name = e.code === 'NumpadEnter' ? 'Keypad Enter' : KEYS[e.key] || (e.key.length === 1 ? e.key.toUpperCase() : null);
+      var name = KEYS[e.key] || (/^[0-9A-Za-z]$/.test(e.key) ? e.key.toUpperCase() : null);
       if (!name)
         return;
       var n = lengthBytesUTF8(name) + 1, p = _malloc(n);
