@@ -23,7 +23,7 @@
 //     what a phone gives a small game before it is killed in the background. On the default
 //     renderer < 160 MB: under Xvfb that is Mesa's software OpenGL, whose own share (about 125 MB,
 //     see the floor) is the driver's, not the game's.
-//   installed size (binary and content, without the system font) < 20 MB: a small download; the
+//   installed size (binary and content, the fonts included) < 20 MB: a small download; the
 //     stores warn far above that. The binary alone < 10 MB.
 //   balance bot > 200,000 simulated years per second on one core: 100,000 lives in under a minute.
 //   the frames that draw nothing (idle frame p99 < 0.3 ms) and a frame in which every label changes
@@ -475,7 +475,7 @@ void Sizes(const std::string& content, const std::string& floor)
     double binary = static_cast<double>(fs::file_size(VELTO_BINARY)) / 1e6;
     double contentMb = static_cast<double>(FolderBytes(content)) / 1e6;
     double floorBinary = fs::exists(floor) ? static_cast<double>(fs::file_size(floor)) / 1e6 : 0;
-    std::printf("installed size: velto %.2f MB, content %.2f MB (the system font not counted)\n", binary, contentMb);
+    std::printf("installed size: velto %.2f MB, content %.2f MB (the fonts included)\n", binary, contentMb);
     Add({"installed size: binary and content", binary + contentMb, "MB", 20, false, std::nullopt, ""});
     Add({"installed size: binary alone", binary, "MB", 10, false, floorBinary > 0 ? std::optional<double>(floorBinary) : std::nullopt, ""});
 }
@@ -558,7 +558,7 @@ int main(int argc, char** argv)
         }
     }
     Content::SetDir(content);
-    const std::string font = GlyphCache::FindFont().string();
+    const std::string font = GlyphCache::FindFonts().regular.string();
     const std::optional<SceneCounts> counted = CountSceneInChild(screen, content);
     if (!counted) {
         std::fprintf(stderr, "velto_bench: the screen %s could not be counted with a dialog open\n", screen.c_str());

@@ -121,10 +121,9 @@ SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
             throw SdlError("cannot make a renderer for the window");
     }
     IMG_Init(IMG_INIT_PNG);
-    auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
     // Off screen the renderer may write into the picture's pixels itself. (A window's surface can
     // be replaced on a resize, so there it keeps to the renderer's own calls.)
-    mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer.get(), font, mSurface.get());
+    mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer.get(), GlyphCache::FindFonts(), mSurface.get());
 }
 
 SdlBackend::~SdlBackend()

@@ -24,8 +24,8 @@ std::optional<SoftwareTarget> TargetOf(SDL_Surface* surface)
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget)
-    : mRenderer(renderer), mTarget(TargetOf(softwareTarget)), mGlyphs(renderer, fontFile), mTextures(renderer),
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget)
+    : mRenderer(renderer), mTarget(TargetOf(softwareTarget)), mGlyphs(renderer, fonts), mTextures(renderer),
       mDrawer(mTextures, mGlyphs, mTarget.has_value())
 {
 }

@@ -32,7 +32,7 @@ public:
     // softwareTarget: the ARGB8888 surface a software renderer draws into, when there is one; the
     // pixel writes of the list (fills, translucent fills, pictures kept small) then go straight
     // into it, and frames are drawn only where they changed (the surface keeps the rest).
-    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget = nullptr);
+    SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget = nullptr);
 
     // Draws one frame (without presenting it): where it differs from the last one, or all of it
     // when whole is set, when the output changed size, or when the target does not keep its pixels.
