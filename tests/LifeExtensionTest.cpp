@@ -210,4 +210,7 @@ TEST(LifeExtension, KeysTakeTheFreeChoiceAndNeverTheReward)
     ASSERT_EQ(h.Run("key Escape"), "");
     EXPECT_TRUE(h.Visible("JieshuInfo"));
     EXPECT_EQ(h.Get(SettingsKeys::HAOPING_FLAG), 0);
+    // Escape closes the summary as its close button does: back to the start screen.
+    ASSERT_EQ(h.Run("key Escape"), "");
+    EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher");
 }

@@ -212,7 +212,7 @@ struct KeyStep {
 };
 const KeyStep kKeySteps[] = {
     {"Space", "Space", {"nextYear"}},
-    {"Escape", "Escape", {"cancel"}}, // OnCancel comes after OnClose in draw order
+    {"Escape", "Escape", {"cancel"}}, // the screen's cancel button (its close button has no role)
     {"Return", "Enter", {}},          // no OK button outside the dialog
     {"click Canvas/ShowDialog", "", {"dialog"}},
     {"Space", "Space", {}},           // the next-year button lies under the veil

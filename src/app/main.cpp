@@ -53,7 +53,9 @@ void Say(std::FILE* to, const std::string& text) { std::fputs(text.c_str(), to);
 
 int main(int argc, char** argv)
 {
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    velto::SendLogToPage();
+#else
     // The balance bot takes its own words; it opens no window and no screen.
     if (argc >= 2 && std::strcmp(argv[1], "bot") == 0)
         return velto::BotCommand::Run(argc - 2, argv + 2, std::cout, std::cerr);

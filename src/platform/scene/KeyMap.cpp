@@ -1,44 +1,16 @@
 #include "platform/scene/KeyMap.h"
 
+#include "platform/scene/Button.h"
 #include "platform/scene/Call.h"
 #include "platform/scene/ControlQuery.h"
 
-#include <cctype>
-
 namespace velto {
-
-namespace {
-
-bool ContainsNoCase(std::string_view text, std::string_view word)
-{
-    for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < word.size() &&
-            std::tolower(static_cast<unsigned char>(text[i + k])) == std::tolower(static_cast<unsigned char>(word[k])))
-            ++k;
-        if (k == word.size())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 KeyMap::KeyMap(const Handlers& handlers)
 {
     for (auto& [name, handler] : handlers)
         if (auto key = KeyNames::Parse(name))
             mHandlers[*key] = handler;
-}
-
-bool KeyMap::IsCancelHandler(std::string_view handler)
-{
-    return ContainsNoCase(handler, "close") || ContainsNoCase(handler, "cancel");
-}
-
-bool KeyMap::IsOkHandler(std::string_view handler)
-{
-    return handler == "OnOk" || handler.find("OK") != std::string_view::npos || handler.find("Ok") != std::string_view::npos;
 }
 
 Button* KeyMap::ButtonFor(const Scene& scene, Key key) const
@@ -49,9 +21,9 @@ Button* KeyMap::ButtonFor(const Scene& scene, Key key) const
         return ControlQuery::TopmostReachable(scene, [&](const Call& c) { return c.handler->name == wanted; });
     }
     if (key == Key::Escape || key == Key::Back)
-        return ControlQuery::TopmostReachable(scene, [](const Call& c) { return IsCancelHandler(c.handler->name); });
+        return ControlQuery::TopmostReachable(scene, ButtonRole::Cancel);
     if (key == Key::Enter)
-        return ControlQuery::TopmostReachable(scene, [](const Call& c) { return IsOkHandler(c.handler->name); });
+        return ControlQuery::TopmostReachable(scene, ButtonRole::Ok);
     return nullptr;
 }
 

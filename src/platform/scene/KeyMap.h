@@ -14,12 +14,12 @@ class Button;
 class Scene;
 
 // What a key presses. A key presses the topmost visible, interactable button it stands for that a
-// tap at its centre would reach, so a key never presses a button behind an open dialog's veil. Two
-// kinds of key are built in:
-//   Escape, Back     the topmost close or cancel control (a handler whose name holds "close" or
-//                    "cancel" in any letter case);
-//   Enter            the topmost OK control (a handler named OnOk, or holding "OK" or "Ok").
-// Other keys press the button bound to the handler the map names for them.
+// tap at its centre would reach, so a key never presses a button behind an open dialog's veil. Three
+// keys are built in, by the roles the content gives buttons ("role" of a Button):
+//   Escape, Back     the topmost reachable cancel button (close or cancel);
+//   Enter            the topmost reachable ok button (confirm).
+// Other keys press the button bound to the handler the map names for them; a key the map names
+// goes by the map, even a built-in one.
 class KeyMap {
 public:
     // Key names (KeyNames) to handler names, as $VELTO_KEYS writes them.
@@ -37,9 +37,6 @@ public:
     static Handlers Apply(Handlers handlers, std::string_view changes);
     // The names in a map that are no key's.
     static std::vector<std::string> UnknownKeys(const Handlers& handlers);
-    // Whether a handler name reads as closing or cancelling, or as confirming.
-    static bool IsCancelHandler(std::string_view handler);
-    static bool IsOkHandler(std::string_view handler);
 
 private:
     std::map<Key, std::string> mHandlers;

@@ -107,8 +107,53 @@ std::string Runtime::Frame(double dt)
     for (bool p : pauses)
         DeliverPause(p);
 
-    // Start of behaviours that have not started yet. A Start may create or show others, which are
-    // visible in this frame too: they start in a further pass, before any Update.
+    // Start of the behaviours that have not started yet; again after each phase that may create or
+    // show others, so that every behaviour has started before it is next updated or drawn.
+    StartPending();
+    for (auto& ref : mScene->Behaviours()) {
+        Behaviour* b = ref.Get();
+        if (b && b->mEnabled && b->mStarted)
+            Guarded(*b, "Update", [b] { b->Update(); });
+    }
+    StartPending();
+    // Completed requests, then the routines whose waits are over. On virtual time a frame with
+    // requests in flight waits up to its own length of real time for the network, so the virtual
+    // clock never runs ahead of a real server's answer (a 7-second answer arrives after 7 seconds).
+    Http::Poll(mOptions.virtualTime ? dt : 0.0);
+    double now = Clock::GameTime();
+    AdService::Poll(now);
+    uint64_t frame = Clock::FrameCount();
+    for (auto& ref : mScene->Behaviours())
+        if (Behaviour* b = ref.Get(); b && b->mEnabled)
+            b->ResumeRoutines(now, frame);
+    StartPending();
+    // The immediate-mode overlay.
+    Gui::BeginFrame();
+    for (auto& ref : mScene->Behaviours())
+        if (Behaviour* b = ref.Get(); b && b->mEnabled && b->mStarted)
+            Guarded(*b, "OnGUI", [b] { b->OnGUI(); });
+
+    // Destroyed objects freed, pending screen load. A screen loaded now is drawn at the end of the
+    // next frame, once its behaviours have started at that frame's beginning.
+    std::string loaded = mScene->EndOfFrame();
+    if (!loaded.empty()) {
+        mPointerTarget.Reset();
+        return loaded;
+    }
+    StartPending();
+
+    bool changed = Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
+    mBackend.Present(*mScene, changed);
+    if (changed) {
+        mPresentedVersion = Scene::Version();
+        mPresentedGui = Gui::Labels();
+    }
+    return loaded;
+}
+
+void Runtime::StartPending()
+{
+    // A Start may create or show others, which start in a further pass.
     for (bool started = true; started;) {
         started = false;
         for (auto& ref : mScene->Behaviours()) {
@@ -120,40 +165,6 @@ std::string Runtime::Frame(double dt)
             }
         }
     }
-    // Update.
-    for (auto& ref : mScene->Behaviours()) {
-        Behaviour* b = ref.Get();
-        if (b && b->mEnabled && b->mStarted)
-            Guarded(*b, "Update", [b] { b->Update(); });
-    }
-    // Completed requests, then the routines whose waits are over. On virtual time a frame with
-    // requests in flight waits up to its own length of real time for the network, so the virtual
-    // clock never runs ahead of a real server's answer (a 7-second answer arrives after 7 seconds).
-    Http::Poll(mOptions.virtualTime ? dt : 0.0);
-    double now = Clock::GameTime();
-    AdService::Poll(now);
-    uint64_t frame = Clock::FrameCount();
-    for (auto& ref : mScene->Behaviours())
-        if (Behaviour* b = ref.Get(); b && b->mEnabled)
-            b->ResumeRoutines(now, frame);
-    // The immediate-mode overlay.
-    Gui::BeginFrame();
-    for (auto& ref : mScene->Behaviours())
-        if (Behaviour* b = ref.Get(); b && b->mEnabled)
-            Guarded(*b, "OnGUI", [b] { b->OnGUI(); });
-
-    // Destroyed objects freed, pending screen load.
-    std::string loaded = mScene->EndOfFrame();
-    if (!loaded.empty())
-        mPointerTarget.Reset();
-
-    bool changed = Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
-    mBackend.Present(*mScene, changed);
-    if (changed) {
-        mPresentedVersion = Scene::Version();
-        mPresentedGui = Gui::Labels();
-    }
-    return loaded;
 }
 
 void Runtime::QueuePause(bool paused) { mPauseQueue.push_back(paused); }

@@ -64,7 +64,8 @@ public:
     // Loads the first screen at once (its behaviours wake now; Start runs in the first frame).
     void StartScreen(const std::string& name);
     // Runs one frame of dt seconds in the frame order of Behaviour. Returns the name of a screen
-    // loaded at the end of the frame, or an empty string.
+    // loaded at the end of the frame, or an empty string; a frame that loads a screen draws nothing
+    // (the new screen is drawn at the end of the next frame, after its behaviours' Start).
     std::string Frame(double dt);
 
     // Application events, delivered in the next frame's input phase.
@@ -102,6 +103,8 @@ private:
         Key key = Key::Space;
     };
     void DeliverPause(bool paused);
+    // Runs Start on every visible behaviour that has not started, until none is left.
+    void StartPending();
     void Deliver(const PointerEvent& event);
     void DeliverKey(Key key);
     // The primary pointer's part: the controls it works.
