@@ -3,7 +3,7 @@
 // storage holds then, so two tabs cannot both spend one balance; and a tab shows what another one
 // changed as soon as the storage event says so.
 //
-//   node tests/web/tabs-test.js --web build-web
+//   node tests/web/tabs-test.js --web build-web/site
 //
 // Exits 77 (skipped) where there is no Chromium, saying why.
 'use strict';
