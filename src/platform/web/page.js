@@ -375,6 +375,43 @@
       .then(function (buffer) { Velto.sounds[path] = buffer; }, function () {});
   };
 
+  // The cross-tab lock on the progress (the Web Locks API): the tab in front holds it (it lets it go
+  // when it is hidden or loses the focus, and takes it again when it comes back), and a change of
+  // the progress runs only in the tab that holds it (WebSettings.cpp), so two tabs on one store
+  // never both spend one balance. A tab that takes it looks at the storage afresh, as it does when
+  // the storage event says another tab changed it.
+  var lock = Module['storeLock'] = {supported: !!(navigator.locks && navigator.locks.request), held: false,
+    wanted: false, name: '', letGo: null, abort: null, granted: null};
+  var storageChanged = function () {
+    if (Module['_velto_web_storage_changed'])
+      Module['_velto_web_storage_changed']();
+  };
+  var takeLock = function () {
+    if (!lock.supported || lock.held || lock.wanted)
+      return lock.granted;
+    lock.wanted = true;
+    lock.abort = new AbortController();
+    lock.granted = new Promise(function (granted) {
+      navigator.locks.request(lock.name, {signal: lock.abort.signal}, function () {
+        lock.wanted = false;
+        lock.held = true;
+        granted();
+        storageChanged();
+        return new Promise(function (done) { lock.letGo = done; });
+      }).catch(function () { granted(); });
+    });
+    return lock.granted;
+  };
+  var leaveLock = function () {
+    if (lock.held) {
+      lock.held = false;
+      lock.letGo();
+    } else if (lock.wanted) {
+      lock.wanted = false;
+      lock.abort.abort();
+    }
+  };
+
   var listen = function () {
     var canvas = Module['canvas'];
     var types = {mouse: 0, touch: 1, pen: 2};
@@ -417,7 +454,11 @@
       _free(p);
       e.preventDefault();
     });
+    window.addEventListener('storage', storageChanged);
+    window.addEventListener('blur', leaveLock);
+    window.addEventListener('focus', takeLock);
     document.addEventListener('visibilitychange', function () {
+      document.hidden ? leaveLock() : takeLock();
       Module['_velto_web_visibility'](document.hidden ? 1 : 0);
       if (Velto.audio)
         document.hidden ? Velto.audio.suspend() : unlock();
@@ -502,7 +543,13 @@
       idle.slice().forEach(decode);
       return Promise.all(settledAll);
     }) : Promise.resolve();
-    before.then(function () {
+    // The lock is asked for at once; a script, which runs in one go, waits for it (a second at most:
+    // another tab in front keeps it).
+    var dataDir = args.indexOf('--data-dir');
+    lock.name = 'velto-progress:' + (dataDir >= 0 ? args[dataDir + 1] : 'velto');
+    var locked = takeLock();
+    var lockWait = scripted && locked ? [Promise.race([locked, new Promise(function (r) { setTimeout(r, 1000); })])] : [];
+    Promise.all([before].concat(lockWait)).then(function () {
       performance.mark('velto-preloaded');
       listen();
       performance.mark('velto-main');
