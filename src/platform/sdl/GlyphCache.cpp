@@ -91,7 +91,7 @@ int GlyphCache::LineHeight(int pixelSize, bool bold) { return TTF_FontHeight(Fon
 
 const Glyph& GlyphCache::Get(char32_t code, int pixelSize, bool bold)
 {
-    uint64_t key = static_cast<uint64_t>(code) | static_cast<uint64_t>(pixelSize & 0x7FFF) << 32 | static_cast<uint64_t>(bold) << 48;
+    uint64_t key = GlyphKey::Of(code, pixelSize, bold);
     auto it = mGlyphs.find(key);
     if (it != mGlyphs.end())
         return it->second;
@@ -119,9 +119,7 @@ const Glyph& GlyphCache::Get(char32_t code, int pixelSize, bool bold)
 
 TextureId GlyphCache::Texture(char32_t code, int pixelSize, bool bold, Color color)
 {
-    uint64_t key = static_cast<uint64_t>(code) | static_cast<uint64_t>(pixelSize & 0x7FFF) << 32 | static_cast<uint64_t>(bold) << 48;
-    uint32_t rgba = static_cast<uint32_t>(color.r) << 24 | color.g << 16 | color.b << 8 | color.a;
-    ColouredKey ck {key, rgba};
+    GlyphKey ck(code, pixelSize, bold, color);
     if (auto it = mTextures.find(ck); it != mTextures.end())
         return it->second;
     const Glyph& g = Get(code, pixelSize, bold);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/render/GlyphKey.h"
 #include "platform/render/GlyphSource.h"
 #include "platform/scene/Geometry.h"
 
@@ -71,16 +72,8 @@ private:
     // One face per weight, set to the size in use: every size of a face shares its tables.
     std::unique_ptr<TTF_Font, FontDeleter> mFaces[2];
     int mFaceSize[2] = {0, 0};
-    std::unordered_map<uint64_t, Glyph> mGlyphs;
-    struct ColouredKey {
-        uint64_t glyph;
-        uint32_t color;
-        bool operator==(const ColouredKey&) const = default;
-    };
-    struct ColouredHash {
-        size_t operator()(const ColouredKey& k) const { return std::hash<uint64_t>()(k.glyph * 31 + k.color); }
-    };
-    std::unordered_map<ColouredKey, SDL_Texture*, ColouredHash> mTextures;
+    std::unordered_map<uint64_t, Glyph> mGlyphs; // by GlyphKey::Of
+    GlyphPictures<SDL_Texture*> mTextures;
 };
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/DrawList.h"
+#include "platform/render/FrameDiff.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/render/SoftwareTarget.h"
@@ -42,7 +43,7 @@ public:
     // drawn whole.
     void LoseTextures();
     // The areas the last Draw drew (output pixels); empty when it found nothing changed.
-    const std::vector<PixelRect>& LastDrawn() const { return mLastDrawn; }
+    const std::vector<PixelRect>& LastDrawn() const { return mFrames.Areas(); }
 
     TextureCache& Textures() { return mTextures; }
     GlyphCache& Glyphs() { return mGlyphs; }
@@ -58,11 +59,7 @@ private:
     GlyphCache mGlyphs;
     TextureCache mTextures;
     SceneDrawer mDrawer;
-    DrawList mList;  // the frame being drawn
-    DrawList mShown; // the frame the target shows
-    bool mShownValid = false;
-    int mShownWidth = 0, mShownHeight = 0;
-    std::vector<PixelRect> mLastDrawn;
+    FrameDiff mFrames;
 };
 
 } // namespace velto

@@ -41,9 +41,15 @@ char* velto_storage_get(const char* key);
 char* velto_storage_set(const char* key, const char* value);
 // The names that start with prefix, one a line; nullptr when the storage cannot be read.
 char* velto_storage_keys(const char* prefix);
+// The page's cross-tab lock on the progress: 1 while this tab holds it, 0 while another tab
+// does, -1 when the browser offers none.
+int velto_storage_lock_state();
 
 void velto_http_get(int id, const char* url, double timeoutMs, double maxBytes);
 void velto_http_cancel(int id);
+
+// A line of the game's log for the page's console: level 0 a debug line, 1 an error.
+void velto_log(int level, const char* line);
 
 // 1 when the browser asks for reduced motion (prefers-reduced-motion: reduce).
 int velto_reduced_motion();

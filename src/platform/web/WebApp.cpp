@@ -2,9 +2,14 @@
 
 #include "platform/automation/ScriptRunner.h"
 #include "platform/automation/Transcript.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
+#include "platform/scene/Gui.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Runtime.h"
 #include "platform/services/AppConfig.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Text.h"
 #include "platform/services/Log.h"
 #include "platform/web/Browser.h"
 #include "platform/web/WebBackend.h"
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velto {
 
@@ -33,6 +39,7 @@ struct WebGame {
 };
 
 WebGame* gGame = nullptr;
+int gPageLog = 0;
 
 // The page's reduced-motion preference, for the runtime about to run (its configuration may ask
 // for it too).
@@ -69,13 +76,23 @@ const char* Reply(std::string text)
 
 } // namespace
 
+void SendLogToPage()
+{
+    Log::SetStderr(false);
+    gPageLog = Log::AddSink([](LogLevel level, std::string_view line) {
+        const std::string text(line);
+        velto_log(level == LogLevel::Error ? 1 : 0, text.c_str());
+    });
+}
+
 int RunWeb(const AppOptions& options)
 {
     gGame = new WebGame();
     try {
         if (!options.scriptFile.empty()) {
-            // As --headless: virtual time, strict, the transcript carries every log line.
-            Log::SetStderr(false);
+            // As --headless: virtual time, strict, the transcript carries every log line (and the
+            // console none: the page reads the errors from the run's end).
+            Log::RemoveSink(gPageLog);
             gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
             FollowMotionPreference(*gGame->runtime);
             std::string err;
@@ -148,6 +165,42 @@ EMSCRIPTEN_KEEPALIVE const char* velto_web_dump()
     if (!gGame || !gGame->runtime)
         return "";
     return velto::Reply(velto::ScriptRunner::Dump(gGame->runtime->GetScene()));
+}
+
+// The texts of the immediate-mode labels drawn over the screen in the last frame, one a line.
+EMSCRIPTEN_KEEPALIVE const char* velto_web_overlay()
+{
+    std::string texts;
+    for (const velto::GuiLabel& label : velto::Gui::Labels())
+        texts += label.text + "\n";
+    return velto::Reply(std::move(texts));
+}
+
+// What the screen shows, counted as a bare page would have to draw it (the load benchmark's twin):
+// "LABELS BOXES" on the first line, then the file of each picture shown, one a line (an image
+// without a picture of its own is a box).
+EMSCRIPTEN_KEEPALIVE const char* velto_web_shown()
+{
+    if (!gGame || !gGame->runtime)
+        return "";
+    int labels = 0, boxes = 0;
+    std::string files;
+    velto::Scene& scene = gGame->runtime->GetScene();
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        scene.GetRoot(i)->ForEachDescendant([&](velto::Element& e) {
+            if (!e.ActiveInHierarchy())
+                return;
+            if (auto* t = e.GetComponent<velto::Text>(); t && !t->GetText().empty())
+                ++labels;
+            if (auto* image = e.GetComponent<velto::Image>()) {
+                auto file = image->Sprite().empty() ? std::filesystem::path() : velto::Content::SpriteFile(image->Sprite());
+                if (file.empty())
+                    ++boxes;
+                else
+                    files += file.string() + "\n";
+            }
+        });
+    return velto::Reply(std::to_string(labels) + " " + std::to_string(boxes) + "\n" + files);
 }
 
 // Where the element at path (as a script names it) is drawn: "x y width height" in CSS pixels of

@@ -296,6 +296,12 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The page's cross-tab lock on the progress (page.js): 1 held by this tab, 0 by another, -1 none.
+  velto_storage_lock_state: function () {
+    var lock = Module['storeLock'];
+    return !lock || !lock.supported ? -1 : lock.held ? 1 : 0;
+  },
+
   // The names of the items that start with prefix, one a line (a text the C++ side frees), or 0
   // when the storage cannot be read at all.
   velto_storage_keys: function (prefix) {
@@ -391,6 +397,12 @@ mergeInto(LibraryManager.library, {
   velto_script_finished: function (code, transcript, errors) {
     if (Module['onScriptFinished'])
       Module['onScriptFinished'](code, UTF8ToString(transcript), UTF8ToString(errors));
+  },
+
+  // One line of the game's log: a debug line (level 0) or an error (level 1).
+  velto_log: function (level, line) {
+    if (Module['onLog'])
+      Module['onLog'](level, UTF8ToString(line));
   },
 
   // The first frame was drawn (the load benchmark reads the moment).
