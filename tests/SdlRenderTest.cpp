@@ -233,10 +233,7 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
 {
     Harness h(Harness::OffScreen());
     GetParam().change(h);
-    // What the change sets going (a dialog opening) runs to its end first.
     h.Frames(1);
-    while (h.runtime->TransitionsUntil())
-        h.Frames(1);
     const auto& drawn = h.Sdl().Renderer().LastDrawn();
     long area = 0;
     for (const PixelRect& r : drawn)
@@ -245,6 +242,9 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
         EXPECT_EQ(area, 1080L * 1920) << GetParam().what;
     else
         EXPECT_LT(area, 1080L * 1920 / 4) << GetParam().what;
+    // What the change set going (a dialog opening) runs to its end, drawn in parts too.
+    while (h.runtime->TransitionsUntil())
+        h.Frames(1);
     Picture parts = h.Sdl().Frame();
     SdlEvents::Window(h.Sdl(), SdlEvents::WindowChange::Exposed);
     h.Frames(1);

@@ -96,8 +96,12 @@ void DrawList::Copy(TextureId texture, PixelRect src, PixelRect dst)
     uint8_t alpha = Alpha();
     if (!texture || alpha == 0)
         return;
-    if (mTransform.Moves())
-        dst = mTransform.Apply(dst);
+    if (mTransform.Moves()) {
+        PixelRect moved = mTransform.Apply(dst);
+        if (mTransform.copiesKeepSize && mTransform.Scales())
+            moved = {moved.x + (moved.w - dst.w) / 2, moved.y + (moved.h - dst.h) / 2, dst.w, dst.h};
+        dst = moved;
+    }
     if (dst.w != src.w || dst.h != src.h) {
         // Scaled: kept whole (clipping would move its samples), clipped where it is drawn.
         PixelRect bounds = Intersection(dst, mClip);

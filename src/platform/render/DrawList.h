@@ -47,10 +47,16 @@ public:
         float scale = 1;
         float dx = 0, dy = 0;
         float alpha = 1;
+        // Copies keep their size and only move (with their centres): the glyphs of a label that
+        // grows with its dialog, which scaled one by one would cost far more than they show.
+        bool copiesKeepSize = false;
         bool Moves() const { return scale != 1 || dx != 0 || dy != 0; }
         bool Scales() const { return scale != 1; }
         // This transform after scaling by k about the point c (output pixels, before this transform).
-        Transform About(float cx, float cy, float k) const { return {scale * k, dx + scale * cx * (1 - k), dy + scale * cy * (1 - k), alpha}; }
+        Transform About(float cx, float cy, float k) const
+        {
+            return {scale * k, dx + scale * cx * (1 - k), dy + scale * cy * (1 - k), alpha, copiesKeepSize};
+        }
         PixelRect Apply(PixelRect r) const;
         friend bool operator==(const Transform&, const Transform&) = default;
     };

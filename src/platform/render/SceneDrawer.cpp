@@ -328,7 +328,9 @@ void SceneDrawer::DrawElement(const Element& e, const Looks& looks)
         }
     }
     if (const Text* text = Part<Text>(e)) {
-        mList->SetTransform(inner.transform);
+        DrawList::Transform glyphs = inner.transform;
+        glyphs.copiesKeepSize = true;
+        mList->SetTransform(glyphs);
         if (!mHighlights.empty())
             if (auto it = mHighlights.find(&e); it != mHighlights.end())
                 DrawHighlight(*text, rect, (1 - it->second) * (1 - it->second));
@@ -346,6 +348,7 @@ void SceneDrawer::DrawHighlight(const Text& text, PixelRect rect, float strength
     DrawList::Transform saved = mList->GetTransform();
     DrawList::Transform faded = saved;
     faded.alpha *= strength;
+    faded.copiesKeepSize = false;
     mList->SetTransform(faded);
     Color ink = text.GetColor();
     bool light = ink.r * 3 + ink.g * 6 + ink.b > 160 * 10;
