@@ -31,7 +31,7 @@ constexpr float kRowPitch = 160.0f;
 
 } // namespace
 
-Ref<Element> MainMenu::dialogInfo;
+ContextValue<Ref<Element>> MainMenu::dialogInfo;
 
 void MainMenu::Bind(Binder<MainMenu>& b)
 {
@@ -75,7 +75,7 @@ void MainMenu::Bind(Binder<MainMenu>& b)
 void MainMenu::Awake()
 {
     ResetLife();
-    dialogInfo.Reset(DialogUtils::FindDialogInfo());
+    dialogInfo->Reset(DialogUtils::FindDialogInfo());
     backgroudTime = Clock::WallNow();
 }
 
@@ -194,8 +194,8 @@ void MainMenu::guanggaoOK2()
     Show(GuanggaoInfo, false);
     if (!PayOffer()) {
         Utils::PlayClickAudio();
-        SetPanelContent(dialogInfo, "钻石不足，请充值后尝试！");
-        Show(dialogInfo, true);
+        SetPanelContent(*dialogInfo, "钻石不足，请充值后尝试！");
+        Show(*dialogInfo, true);
         nextYear();
         return;
     }
@@ -237,8 +237,8 @@ void MainMenu::haopingInfoOK()
     Show(HaopingInfo, false);
     GrantRateUs();
     SetTotalAge();
-    SetPanelContent(dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
-    Show(dialogInfo, true);
+    SetPanelContent(*dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
+    Show(*dialogInfo, true);
     nextYear();
     isInHaoping = false;
 }
@@ -270,11 +270,11 @@ void MainMenu::paihangClose() { Show(PaihangInfo, false); }
 
 void MainMenu::dialogInfoOpen()
 {
-    SetPanelContent(dialogInfo, "你尚未购买家族资产！");
-    Show(dialogInfo, true);
+    SetPanelContent(*dialogInfo, "你尚未购买家族资产！");
+    Show(*dialogInfo, true);
 }
 
-void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
+void MainMenu::dialogInfoClose() { Show(*dialogInfo, false); }
 
 void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
 
