@@ -9,21 +9,8 @@ namespace {
 
 std::atomic<uint64_t> gNextId {2}; // 1 is the default context's
 
-} // namespace
-
-// The process's own, for what runs with no runtime. Made before anything runs (its constructor
-// does nothing a compiler cannot do ahead).
-struct DefaultContext {
-    static constinit Context context;
-};
-constinit Context DefaultContext::context {Context::DefaultTag {}};
-
-namespace {
-
-Context& gDefault = DefaultContext::context;
-
-// The contexts of the scopes open now, the latest last. Never freed: the default context goes at
-// the process's exit, after statics made before it.
+// The contexts of the scopes open now, the latest last. Never freed: a scope may end while the
+// process exits.
 std::vector<Context*>& Open()
 {
     static auto* open = new std::vector<Context*>();
@@ -32,7 +19,19 @@ std::vector<Context*>& Open()
 
 } // namespace
 
-Context* Context::sCurrent = &DefaultContext::context;
+Context* Context::sCurrent = nullptr;
+
+Context& Context::Default()
+{
+    // Never freed: what runs at the process's exit may still reach for it.
+    static Context* context = [] {
+        auto* made = new Context(DefaultTag {});
+        if (!sCurrent)
+            sCurrent = made;
+        return made;
+    }();
+    return *context;
+}
 
 uint64_t Context::NewId() { return gNextId++; }
 
@@ -84,7 +83,7 @@ Context::Scope::~Scope()
     auto it = std::find(open.rbegin(), open.rend(), mContext);
     if (it != open.rend())
         open.erase(std::next(it).base());
-    sCurrent = open.empty() ? &gDefault : open.back();
+    sCurrent = open.empty() ? &Default() : open.back();
 }
 
 } // namespace velto

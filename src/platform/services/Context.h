@@ -25,7 +25,7 @@ public:
     Context& operator=(const Context&) = delete;
 
     // The context made current last that still is, else the process's default one.
-    static Context& Current() { return *sCurrent; }
+    static Context& Current() { return sCurrent ? *sCurrent : Default(); }
 
     // Makes a context current until the scope ends. Scopes may end in any order: the current
     // context is always the one of the latest scope still open.
@@ -84,8 +84,9 @@ public:
 
 private:
     struct DefaultTag {};
-    constexpr explicit Context(DefaultTag) noexcept : mId(1) {}
-    friend struct DefaultContext;
+    explicit Context(DefaultTag) : mId(1) {}
+    // The process's own, made on first use (and kept to the very end of the process).
+    static Context& Default();
     static uint64_t NewId();
     struct Slot {
         virtual ~Slot() = default;
@@ -116,7 +117,7 @@ private:
     std::vector<void*> mObjects; // what each slot holds, for the quick way to it
     std::vector<size_t> mMade;   // slots in the order they were made
     uint64_t mId;
-    static Context* sCurrent; // never null: the default context when no scope is open
+    static Context* sCurrent; // the default context when no scope is open, once it is made
 };
 
 // A variable of the game that is one per running game, as a class's static member is one per
