@@ -307,6 +307,15 @@ test('chromium: a life started with touches: start text closed, goods bought wit
     assert.strictEqual(files.length, 1, `one file for ${sprite}`);
     assert.strictEqual(atFirstFrame[files[0]], 'ready', `${sprite} at the first frame`);
   }
+  // What the first screen does not show came after its first frame: the later pack was asked for
+  // once the frame was drawn, and its pictures (the introduction's, the dating art) were not there.
+  const laterAt = await page.evaluate(() => performance.getEntriesByType('resource').filter((e) => /\/velto\.later\.[0-9a-f]+\.data$/.test(e.name))
+    .map((e) => e.startTime));
+  assert.strictEqual(laterAt.length, 1, 'the later pack was fetched once');
+  assert.ok(laterAt[0] >= await page.evaluate(() => window.velto.firstFrame), 'the later pack was asked for after the first frame');
+  for (const picture of ['/content/Sprites/bg.svg', '/content/Sprites/lihui10.svg', '/content/Sprites/行情.webp'])
+    assert.strictEqual(atFirstFrame[picture], 'later', `${picture} at the first frame`);
+  await page.waitForFunction(() => window.velto.pictures()['/content/Sprites/lihui10.svg'] !== 'later', {timeout: 20000});
   await tapHandler(page, 'startInfoClose');
   await tapHandler(page, 'hangqingClose');
   await tap(page, 'TouZiListItem[2]');
