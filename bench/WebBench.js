@@ -5,8 +5,9 @@
 // game screen shows at its first frame and nothing else, loaded alternately with velto in the same
 // run (velto, floor, floor, velto, ...), each load in a fresh browser context (nothing cached, no
 // service worker). The figures:
-//   transfer  every file of the version, gzipped as the server sends it (goal: under 400 KiB; an
-//             empty project of a mainstream engine exports to about 10 MB for the web)
+//   transfer  every file of the version a first visit fetches, gzipped as the server sends it (goal:
+//             under 400 KiB; an empty project of a mainstream engine exports to about 10 MB for the
+//             web); the home-screen icons beside it
 //   bytes     what crossed the network before the first frame (goal: under 150 KiB): the page, its
 //             code, the first content pack and what the first screen shows; the rest comes later
 //   load      from navigation to the first drawn frame of the game screen in headless Chromium at
@@ -72,9 +73,10 @@ async function load(browser, url, ready, condition) {
 }
 
 async function main() {
-  // Transfer: every file of the version (what a first visit fetches, the service worker's copy
-  // included), each gzipped as a server sends it.
-  const files = fs.readdirSync(dir).filter((f) => !f.endsWith('.gz')).sort();
+  // Transfer: every file of the version that a first visit fetches (the service worker's copy
+  // included; the home-screen icons are fetched only when the page is added to the home screen),
+  // each gzipped as a server sends it.
+  const files = fs.readdirSync(dir).filter((f) => !f.endsWith('.gz') && !f.endsWith('.png')).sort();
   let total = 0, totalLevel9 = 0;
   console.log('transfer:                            file      gzip -9   as sent (its .gz copy)');
   for (const f of files) {
@@ -87,6 +89,8 @@ async function main() {
     console.log(`  ${f.padEnd(30)} ${kib(bytes.length)}  ${kib(level9)}  ${kib(sent)}`);
   }
   console.log(`  whole game                                  ${kib(totalLevel9)}  ${kib(total)} (goal: under 400 KiB)`);
+  const icons = fs.readdirSync(dir).filter((f) => f.endsWith('.png')).reduce((sum, f) => sum + fs.statSync(path.join(dir, f)).size, 0);
+  console.log(`  home-screen icons (when added to the home screen)         ${kib(icons)}`);
 
   const chromium = web.findChromium();
   if (!chromium || !web.puppeteer() || !web.findProgram(['nginx'])) {

@@ -3,6 +3,7 @@
 // body, the handling ends in another attempt, the end of the endpoint's attempts or an accepted
 // answer, and an accepted answer is exactly what the body says.
 #include "FuzzSupport.h"
+#include "JsonCheck.h"
 
 #include "launch/Config.h"
 
@@ -51,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Config::Answer outcome = Config::TakeAnswer(body);
 
-    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    // Whether the body is JSON at all is judged by a check of our own, not by the library the game
+    // reads it with (which once took a NUL byte for the end of the text); the library only reads
+    // the values of a body that passed.
+    const nlohmann::json answer =
+        JsonCheck::MayBeJson(body) ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
     const bool object = !body.empty() && answer.is_object();
     int64_t errorCode = 0, isReal = 0, count = 0;
     const bool hasErrorCode = object && Whole(answer, "errorCode", errorCode);

@@ -131,6 +131,8 @@ TEST_F(SplashSwitch, AFailedAttemptIsRetriedASecondLaterAndItsAnswerIsNotApplied
     const Case cases[] = {
         {{"--error-code", "5"}, "GetSplash Error errorCode is 5"},
         {{"--array"}, "GetSplash Error Resp is null"},
+        // The whole body is the answer: a NUL byte does not end it, and what follows is no JSON.
+        {{"--nul-tail"}, "GetSplash Error Resp is null"},
         {{"--malformed"}, "GetSplash Error Resp is null"},
         {{"--status", "500"}, "GetSplash Error HTTP 500"},
         {{"--status", "302"}, "GetSplash Error HTTP 302 (a redirect, which is not followed)"},

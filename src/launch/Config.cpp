@@ -9,6 +9,7 @@
 #include "platform/services/Http.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformInfo.h"
+#include "platform/services/TextFile.h"
 #include "platform/services/TextFormat.h"
 
 #include <nlohmann/json.hpp>
@@ -135,7 +136,8 @@ Routine Config::GetSplash(std::string url)
 
 Config::Answer Config::TakeAnswer(const std::string& body)
 {
-    nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    // The whole body is the answer: a NUL or anything after the object makes it none.
+    nlohmann::json answer = TextFile::ParseJsonOrDiscarded(body);
     if (body.empty() || !answer.is_object()) {
         Log("GetSplash Error Resp is null");
         return Answer::Retry;

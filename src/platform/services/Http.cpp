@@ -86,6 +86,8 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     // A time-out of 0 would mean "wait for ever" to curl: a silent server must fail the request.
     if (!(options.timeoutSeconds > 0) || !std::isfinite(options.timeoutSeconds))
         return refuse("the request time-out must be more than 0 seconds");
+    if (!IsHttps(url))
+        return refuse("only https addresses are asked, not '" + url + "'");
     CURL* easy = curl_easy_init();
     if (!easy)
         return refuse("cannot start a request");
@@ -95,7 +97,9 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     t.body = &request->mBody;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // TLS with its certificate checks, or nothing: no other scheme, and no redirect to one.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     const long timeoutMs = std::max(1L, static_cast<long>(std::min(options.timeoutSeconds, 86400.0) * 1000));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);

@@ -75,6 +75,11 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
         state.answered.push_back(request);
         return request;
     }
+    if (!IsHttps(url)) {
+        HttpAnswers::Fail(*request, "only https addresses are asked, not '" + url + "'");
+        state.answered.push_back(request);
+        return request;
+    }
     int id = state.next++;
     state.inFlight[id] = request;
     HttpAnswers::SetTransfer(*request, id);

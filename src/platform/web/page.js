@@ -557,6 +557,13 @@
       if (code) {
         say('velto: ' + (errors[errors.length - 1] || 'exit ' + code));
         resolveFinished(code);
+      } else if (!scripted) {
+        // The pictures the loaded screen already shows start decoding now, while its first frame
+        // is being made; those its start-up adds are asked for by that frame.
+        page.shown().pictures.forEach(function (path) {
+          if (Velto.pictures[path])
+            decode(Velto.pictures[path]);
+        });
       }
     });
   };
