@@ -1,0 +1,26 @@
+#include "launch/BestResult.h"
+
+#include "model/SettingsKeys.h"
+#include "platform/scene/Element.h"
+#include "platform/services/Settings.h"
+#include "platform/services/TextFormat.h"
+
+namespace velto {
+
+VELTO_COMPONENT(BestResult);
+
+void BestResult::Bind(Binder<BestResult>& b) { b.Field("mValue", &BestResult::mValue); }
+
+void BestResult::Awake()
+{
+    // 0 is what the store holds until the first summary has kept a best.
+    const int32_t best = Settings::GetInt(SettingsKeys::SCORE);
+    if (best == 0) {
+        GetElement()->SetActive(false);
+        return;
+    }
+    if (Text* value = mValue.Get())
+        value->SetText(TextFormat::G(best));
+}
+
+} // namespace velto
