@@ -28,6 +28,9 @@ namespace {
 // The change of a price against the price paid, in the colours of gain and loss.
 constexpr const char* GAIN_COLOUR = "red";
 constexpr const char* LOSS_COLOUR = "#2f9e44";
+// The figure in the text colour, and 无需求 in the captions' quieter grey.
+const Color FIGURE {0x1f, 0x2d, 0x3a, 255};
+const Color NO_DEMAND_GREY {0x5b, 0x6b, 0x78, 255};
 
 } // namespace
 
@@ -76,8 +79,10 @@ void StoreListItem::ShowMarket()
         return;
     mShownMarket = market;
     mShownPaid = mStoreItem->price;
-    if (Text* price = mMarketPrice.Get())
+    if (Text* price = mMarketPrice.Get()) {
         price->SetText(MarketText(market));
+        price->SetColor(market > 0 ? FIGURE : NO_DEMAND_GREY);
+    }
     if (Text* change = mChange.Get())
         change->SetText(ChangeText(mStoreItem->price, market));
 }
