@@ -92,6 +92,8 @@ std::string Runtime::Frame(double dt)
 
     // Input and application events.
     mBackend.PollEvents(*this);
+    if (std::exchange(mStoreCheck, false))
+        Settings::CheckForOutsideChanges();
     auto inputs = std::move(mInputQueue);
     mInputQueue.clear();
     for (const InputEvent& e : inputs) {
@@ -172,6 +174,10 @@ void Runtime::DeliverPause(bool paused)
     if (paused == mPaused)
         return;
     mPaused = paused;
+    // Back in front: another process or tab may have changed the stored progress meanwhile, and
+    // the screens show it before anything hears of the return.
+    if (!paused)
+        Settings::CheckForOutsideChanges();
     for (auto& ref : mScene->Behaviours())
         if (Behaviour* b = ref.Get(); b && b->mAwake && b->mEnabled)
             Guarded(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });

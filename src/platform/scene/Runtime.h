@@ -70,6 +70,9 @@ public:
 
     // Application events, delivered in the next frame's input phase.
     void QueuePause(bool paused);
+    // Another tab or process may have changed the stored progress (the page's storage event): the
+    // next frame looks before its input, and the screens that show stored values show them afresh.
+    void QueueStoreCheck() { mStoreCheck = true; }
     bool IsPaused() const { return mPaused; }
     void RequestQuit() { mQuit = true; }
     bool QuitRequested() const { return mQuit; }
@@ -124,6 +127,7 @@ private:
     uint64_t mPresentedVersion = 0;
     std::vector<GuiLabel> mPresentedGui;
     bool mPaused = false;
+    bool mStoreCheck = false;
     bool mQuit = false;
     bool mSoundOn = true;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on

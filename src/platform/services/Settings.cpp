@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velto {
 
@@ -21,11 +23,12 @@ std::function<void(std::string_view)>& WriteFailureHandler()
 // Keys whose out-of-range value has been reported for the installed store.
 std::set<std::string> gReported;
 
-} // namespace
+std::vector<std::pair<int, std::function<void()>>> gChangeListeners;
+int gNextListener = 1;
 
-int32_t Settings::GetInt(std::string_view key, int32_t def)
+// A stored value brought into the range of its key, reported once per key and store.
+int32_t InRange(std::string_view key, int32_t value)
 {
-    const int32_t value = gInstalled ? gInstalled->GetInt(key, def) : def;
     const SettingKey* declared = SettingsSchema::Find(key);
     if (!declared || (value >= declared->min && value <= declared->max))
         return value;
@@ -36,6 +39,19 @@ int32_t Settings::GetInt(std::string_view key, int32_t def)
             + std::to_string(declared->min) + " to " + std::to_string(declared->max) + "); it is read as "
             + std::to_string(nearest) + ".");
     return nearest;
+}
+
+void TellWriteFailure(std::string_view key)
+{
+    if (WriteFailureHandler())
+        WriteFailureHandler()(key);
+}
+
+} // namespace
+
+int32_t Settings::GetInt(std::string_view key, int32_t def)
+{
+    return InRange(key, gInstalled ? gInstalled->GetInt(key, def) : def);
 }
 
 bool Settings::SetInt(std::string_view key, int32_t value)
@@ -49,10 +65,63 @@ bool Settings::SetInt(std::string_view key, int32_t value)
         return true;
     } catch (const SettingsError& e) {
         Log::Error(e.what());
-        if (WriteFailureHandler())
-            WriteFailureHandler()(key);
+        TellWriteFailure(key);
         return false;
     }
+}
+
+int32_t Settings::Change::GetInt(std::string_view key, int32_t def) { return InRange(key, mTransaction.GetInt(key, def)); }
+
+void Settings::Change::SetInt(std::string_view key, int32_t value)
+{
+    if (mFirstKey.empty())
+        mFirstKey = key;
+    mTransaction.SetInt(key, value);
+}
+
+Settings::Outcome Settings::Update(const std::function<bool(Change&)>& change)
+{
+    if (!gInstalled) {
+        Log::Write("Settings: no store installed, a change of the settings was dropped");
+        return Outcome::Failed;
+    }
+    std::string firstKey;
+    try {
+        const bool kept = gInstalled->Update([&](SettingsBackend::Transaction& transaction) {
+            Change c(transaction);
+            const bool keep = change(c);
+            firstKey = c.FirstKey();
+            return keep;
+        });
+        return kept ? Outcome::Saved : Outcome::Refused;
+    } catch (const SettingsError& e) {
+        Log::Error(e.what());
+        TellWriteFailure(firstKey);
+        return Outcome::Failed;
+    }
+}
+
+void Settings::CheckForOutsideChanges()
+{
+    if (!gInstalled || !gInstalled->ChangedElsewhere())
+        return;
+    // A listener may remove itself, or another, while it is told.
+    const auto listeners = gChangeListeners;
+    for (const auto& [token, listener] : listeners)
+        if (std::any_of(gChangeListeners.begin(), gChangeListeners.end(), [t = token](const auto& l) { return l.first == t; }))
+            listener();
+}
+
+int Settings::AddChangeListener(std::function<void()> listener)
+{
+    const int token = gNextListener++;
+    gChangeListeners.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void Settings::RemoveChangeListener(int token)
+{
+    std::erase_if(gChangeListeners, [token](const auto& l) { return l.first == token; });
 }
 
 void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> handler)
