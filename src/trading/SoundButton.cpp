@@ -15,7 +15,16 @@ void SoundButton::Bind(Binder<SoundButton>& b)
     b.Field("mIcon", &SoundButton::mIcon);
 }
 
-void SoundButton::Awake() { Show(Settings::GetInt(SettingsKeys::JINGYIN_FLAG) == 0); }
+void SoundButton::Awake()
+{
+    Show(Settings::GetInt(SettingsKeys::JINGYIN_FLAG) == 0);
+    mStoreListener = Settings::AddChangeListener([button = Ref<SoundButton>(this)] {
+        if (SoundButton* b = button.Get())
+            b->Show(Settings::GetInt(SettingsKeys::JINGYIN_FLAG) == 0);
+    });
+}
+
+void SoundButton::OnDestroy() { Settings::RemoveChangeListener(mStoreListener); }
 
 void SoundButton::toggleSound()
 {

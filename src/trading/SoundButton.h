@@ -19,13 +19,15 @@ public:
     static constexpr const char* OFF_SPRITE = "Sprites/UI/SoundOff";
 
     // Applies the stored choice to the game's sound when the screen is created, before anything
-    // on it plays.
+    // on it plays, and again whenever another process or tab changes the store.
     void Awake() override;
+    void OnDestroy() override;
     // Switches the sound off or back on, keeps the choice, and clicks once the sound is back.
     void toggleSound();
 
 private:
     void Show(bool on);
+    int mStoreListener = 0;
 };
 
 } // namespace velto
