@@ -4,6 +4,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/KeyMap.h"
 #include "platform/services/Log.h"
+#include "platform/services/TextFile.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebApp.h"
 #else
@@ -15,6 +16,7 @@
 #endif
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +51,35 @@ std::filesystem::path DefaultDataDir()
 // without the C++ ones.
 void Say(std::FILE* to, const std::string& text) { std::fputs(text.c_str(), to); }
 
+// A command whose output could not all be written (a full disk, a closed pipe) has not done what
+// it was asked, whatever else went right: it says so and exits 1.
+int Finished(int code)
+{
+#ifndef __EMSCRIPTEN__
+    std::cout.flush();
+    errno = 0;
+    const bool written = std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written) {
+        const int error = errno;
+        Say(stderr, std::string("velto: the output could not all be written") + (error ? std::string(": ") + std::strerror(error) : "") + "\n");
+        if (code == 0)
+            code = 1;
+    }
+#endif
+    if (velto::Log::FileFailed() && code == 0)
+        code = 1;
+    return code;
+}
+
+int Run(int argc, char** argv);
+
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char** argv) { return Finished(Run(argc, argv)); }
+
+namespace {
+
+int Run(int argc, char** argv)
 {
 #ifdef __EMSCRIPTEN__
     velto::SendLogToPage();
@@ -157,6 +185,15 @@ int main(int argc, char** argv)
         Say(stderr, "velto: --headless needs --script FILE\n");
         return 2;
     }
+    // A script that cannot be read is a command line that cannot be used, as a --config is.
+    if (!options.scriptFile.empty()) {
+        try {
+            (void)velto::TextFile::Read(options.scriptFile, velto::TextFile::SCRIPT_BYTES, options.scriptFile.string());
+        } catch (const velto::TextFileError& e) {
+            Say(stderr, std::string(e.what()) + "\n");
+            return 2;
+        }
+    }
 #ifdef __EMSCRIPTEN__
     // The page: the game, or the script when one is given (as --headless runs it), drawn on the
     // page's canvas.
@@ -169,3 +206,5 @@ int main(int argc, char** argv)
     return velto::RunWindowed(options);
 #endif
 }
+
+} // namespace

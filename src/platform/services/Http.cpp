@@ -1,5 +1,7 @@
 #include "platform/services/Http.h"
 
+#include "platform/services/Context.h"
+
 #include <curl/curl.h>
 
 #include <cmath>
@@ -41,15 +43,20 @@ struct State {
     }
 };
 
-// Started with the first request: a game that asks nothing of the network never loads curl's
-// TLS machinery.
-bool gStarted = false;
+// The running game's requests (its context's), started with its first request: a game that asks
+// nothing of the network never loads curl's TLS machinery.
+struct Requests {
+    std::unique_ptr<State> state;
+};
+
+bool Started() { return Context::Current().Get<Requests>().state != nullptr; }
 
 State& S()
 {
-    static State state;
-    gStarted = true;
-    return state;
+    auto& state = Context::Current().Get<Requests>().state;
+    if (!state)
+        state = std::make_unique<State>();
+    return *state;
 }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -79,6 +86,8 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     // A time-out of 0 would mean "wait for ever" to curl: a silent server must fail the request.
     if (!(options.timeoutSeconds > 0) || !std::isfinite(options.timeoutSeconds))
         return refuse("the request time-out must be more than 0 seconds");
+    if (!IsHttps(url))
+        return refuse("only https addresses are asked, not '" + url + "'");
     CURL* easy = curl_easy_init();
     if (!easy)
         return refuse("cannot start a request");
@@ -88,7 +97,9 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     t.body = &request->mBody;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // TLS with its certificate checks, or nothing: no other scheme, and no redirect to one.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     const long timeoutMs = std::max(1L, static_cast<long>(std::min(options.timeoutSeconds, 86400.0) * 1000));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -107,7 +118,7 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
 
 void Http::Poll(double waitSeconds)
 {
-    if (!gStarted)
+    if (!Started())
         return;
     auto& state = S();
     for (auto& request : std::exchange(state.refused, {}))
@@ -147,11 +158,11 @@ void Http::Poll(double waitSeconds)
     }
 }
 
-size_t Http::Pending() { return gStarted ? S().transfers.size() + S().refused.size() : 0; }
+size_t Http::Pending() { return Started() ? S().transfers.size() + S().refused.size() : 0; }
 
 void Http::CancelAll()
 {
-    if (!gStarted)
+    if (!Started())
         return;
     auto& state = S();
     for (auto& [easy, t] : state.transfers) {

@@ -112,9 +112,15 @@ SettingsStore::SettingsStore(const fs::path& file)
 
     // Every process that has the store open holds the lock shared; moving a damaged file aside
     // takes it exclusively, so a file is never carried off from under another process.
+    const std::chrono::milliseconds patience(BUSY_TIMEOUT_MS);
     try {
         mLock = std::make_unique<FileLock>(fs::path(mFile.string() + ".lock"));
-        mLock->Shared();
+        if (!mLock->Shared(patience)) {
+            const std::string holders = mLock->Holders();
+            throw SettingsError("The settings file " + mFile.string() + " is held by another velto process, which has had it to itself for "
+                + std::to_string(BUSY_TIMEOUT_MS / 1000) + " s (" + (holders.empty() ? "its lock file " + mFile.string() + ".lock" : holders)
+                + "); it was left as it is. Close that process and start again.");
+        }
     } catch (const std::system_error& e) {
         throw SettingsError(std::string("Cannot use the settings file ") + mFile.string() + ": " + e.what());
     }
@@ -130,7 +136,7 @@ SettingsStore::SettingsStore(const fs::path& file)
         throw SettingsError("The settings file " + mFile.string() + " cannot be used (" + why
             + "), but another velto process has it open, so it was left as it is. Close the other one and start again.");
     if (Open(why) == Check::Usable) {
-        mLock->Shared();
+        mLock->Shared(patience);
         return;
     }
     Close();
@@ -139,7 +145,7 @@ SettingsStore::SettingsStore(const fs::path& file)
         Close();
         throw SettingsError("Cannot create a fresh settings file " + mFile.string() + ": " + why);
     }
-    mLock->Shared();
+    mLock->Shared(patience);
 }
 
 SettingsStore::~SettingsStore()
