@@ -218,14 +218,15 @@ TEST(Durability, TheBestResultOfTwoProcessesKilledAtRandomNeverGoesDown)
     const velto::test::TempDir dir("velto-durability-best");
     const fs::path file = dir / "settings.db";
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> pauseUs(0, 20000);
+    std::uniform_int_distribution<int> pauseUs(0, 100000);
     int64_t bestKept = 0;
     int64_t summaries = 0;
     int killed = 0;
     for (int round = 0; killed < kills; ++round) {
         std::vector<Writer> writers;
+        // Each round's lives beat the last round's, the two writers' totals interleaved.
         for (int i = 0; i < 2; ++i)
-            writers.push_back(SpawnProgram({VELTO_STORE_WRITER, file.string(), "summary", std::to_string(round * 2 + i)}, "summary"));
+            writers.push_back(SpawnProgram({VELTO_STORE_WRITER, file.string(), "summary", std::to_string(int64_t{round} * 100000 + i), "2"}, "summary"));
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
         KillAndReap(writers);
         killed += 2;

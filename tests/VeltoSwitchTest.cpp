@@ -322,7 +322,7 @@ std::string HeaderLines(size_t count)
 
 // Clients that stream far more than any request needs, from threads of their own until the
 // server cuts them off (or the test ends).
-void Flood(int port, Hostility& h, int clients, const std::string& head, const std::string& chunk, size_t total)
+void Flood(int port, Hostility& h, int clients, const std::string& head, const std::string& chunk, size_t chunks)
 {
     for (int i = 0; i < clients; ++i) {
         auto c = std::make_unique<RawClient>(port, true, 5);
@@ -330,10 +330,10 @@ void Flood(int port, Hostility& h, int clients, const std::string& head, const s
             continue;
         RawClient* client = c.get();
         h.clients.push_back(std::move(c));
-        h.threads.emplace_back([client, &h, head, chunk, total] {
+        h.threads.emplace_back([client, &h, head, chunk, chunks] {
             if (!client->Send(head))
                 return;
-            for (size_t sent = 0; sent < total && !h.stop && client->Send(chunk); sent += chunk.size()) {
+            for (size_t sent = 0; sent < chunks && !h.stop && client->Send(chunk); ++sent) {
             }
         });
     }
