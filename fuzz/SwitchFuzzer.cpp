@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    Config::IS_REAL = -7;
-    Config::OPEN_COUNT = -7;
-    Config::OPEN_URL = UNSET;
-    Config::PRODUCT_ID = UNSET;
+    *Config::IS_REAL = -7;
+    *Config::OPEN_COUNT = -7;
+    *Config::OPEN_URL = UNSET;
+    *Config::PRODUCT_ID = UNSET;
 
     const Config::Answer outcome = Config::TakeAnswer(body);
 
@@ -72,18 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case Config::Answer::Accepted: {
         if (!object || !hasErrorCode || errorCode != 0)
             FuzzSupport::Fail("an answer without errorCode 0 was accepted");
-        if (!Whole(answer, "isReal", isReal) || Config::IS_REAL != isReal)
+        if (!Whole(answer, "isReal", isReal) || *Config::IS_REAL != isReal)
             FuzzSupport::Fail("the accepted isReal is not the answer's");
-        if (!Whole(answer, "count", count) || Config::OPEN_COUNT != count)
+        if (!Whole(answer, "count", count) || *Config::OPEN_COUNT != count)
             FuzzSupport::Fail("the accepted count is not the answer's");
         const auto& url = answer["url"];
-        if (Config::OPEN_URL != (url.is_string() ? url.get<std::string>() : std::string()))
+        if (*Config::OPEN_URL != (url.is_string() ? url.get<std::string>() : std::string()))
             FuzzSupport::Fail("the accepted url is not the answer's");
         if (answer.contains("productId")) {
             const auto& product = answer["productId"];
-            if (Config::PRODUCT_ID != (product.is_string() ? product.get<std::string>() : std::string()))
+            if (*Config::PRODUCT_ID != (product.is_string() ? product.get<std::string>() : std::string()))
                 FuzzSupport::Fail("the accepted productId is not the answer's");
-        } else if (Config::PRODUCT_ID != UNSET) {
+        } else if (*Config::PRODUCT_ID != UNSET) {
             FuzzSupport::Fail("an answer without productId changed it");
         }
         break;

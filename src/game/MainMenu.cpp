@@ -31,7 +31,7 @@ constexpr float kRowPitch = 160.0f;
 
 } // namespace
 
-Ref<Element> MainMenu::dialogInfo;
+ContextValue<Ref<Element>> MainMenu::dialogInfo;
 
 void MainMenu::Bind(Binder<MainMenu>& b)
 {
@@ -75,7 +75,7 @@ void MainMenu::Bind(Binder<MainMenu>& b)
 void MainMenu::Awake()
 {
     ResetLife();
-    dialogInfo.Reset(DialogUtils::FindDialogInfo());
+    dialogInfo->Reset(DialogUtils::FindDialogInfo());
     backgroudTime = Clock::WallNow();
 }
 
@@ -195,8 +195,8 @@ void MainMenu::guanggaoOK2()
     switch (PayOffer()) {
     case Payment::TooFew:
         Utils::PlayClickAudio();
-        SetPanelContent(dialogInfo, "钻石不足，请充值后尝试！");
-        Show(dialogInfo, true);
+        SetPanelContent(*dialogInfo, "钻石不足，请充值后尝试！");
+        Show(*dialogInfo, true);
         break;
     case Payment::Failed:
         // Nothing was paid, so no years were added: the save-failure notice is up, and the life
@@ -245,8 +245,8 @@ void MainMenu::haopingInfoOK()
     SetTotalAge();
     // "永久" would not be true of a reward the store refused: the save-failure notice stays up.
     if (kept) {
-        SetPanelContent(dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
-        Show(dialogInfo, true);
+        SetPanelContent(*dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
+        Show(*dialogInfo, true);
     }
     nextYear();
     isInHaoping = false;
@@ -279,11 +279,11 @@ void MainMenu::paihangClose() { Show(PaihangInfo, false); }
 
 void MainMenu::dialogInfoOpen()
 {
-    SetPanelContent(dialogInfo, "你尚未购买家族资产！");
-    Show(dialogInfo, true);
+    SetPanelContent(*dialogInfo, "你尚未购买家族资产！");
+    Show(*dialogInfo, true);
 }
 
-void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
+void MainMenu::dialogInfoClose() { Show(*dialogInfo, false); }
 
 void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
 

@@ -4,10 +4,12 @@
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
+#include "platform/services/Context.h"
 #include "platform/services/Money.h"
 #include "platform/services/Settings.h"
 
 #include <limits>
+
 
 namespace velto {
 
@@ -27,8 +29,8 @@ int64_t AddWide(int64_t a, int64_t b)
 
 Boss& Boss::Instance()
 {
-    static Boss sInstance;
-    return sInstance;
+    // One per running game: its context keeps it.
+    return Context::Current().Get<Boss>([] { return Boss(); });
 }
 
 Boss::Boss()

@@ -10,7 +10,8 @@ namespace velto {
 // start of every life, before the warehouse and the stock holdings.
 class Boss {
 public:
-    // The single instance, created with the starting values on first use and never recreated.
+    // The single instance of the running game, created with the starting values on first use and
+    // never recreated (each runtime, a test's, has its own).
     static Boss& Instance();
 
     // Cash. Several screens write the field directly; GetMoney/SetMoney see the same value.

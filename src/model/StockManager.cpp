@@ -1,17 +1,19 @@
 #include "model/StockManager.h"
 
 #include "model/Boss.h"
+#include "platform/services/Context.h"
 #include "platform/services/Money.h"
 #include "platform/services/Random.h"
 
 #include <string>
 
+
 namespace velto {
 
 StockManager& StockManager::Instance()
 {
-    static StockManager sInstance;
-    return sInstance;
+    // One per running game: its context keeps it.
+    return Context::Current().Get<StockManager>([] { return StockManager(); });
 }
 
 StockManager::StockManager()

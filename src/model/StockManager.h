@@ -13,7 +13,7 @@ namespace velto {
 // held with their average purchase price. Trades pay from and into the ledger's cash.
 class StockManager {
 public:
-    // The single instance, created with Reset() on first use.
+    // The single instance of the running game, created with Reset() on first use.
     static StockManager& Instance();
 
     // The five stock lines in stock-number order, live.

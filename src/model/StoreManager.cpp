@@ -2,17 +2,20 @@
 
 #include "model/Constant.h"
 #include "model/SettingsKeys.h"
+#include "platform/services/Context.h"
 #include "platform/services/Money.h"
 #include "platform/services/Settings.h"
 
 #include <algorithm>
 
+#include <memory>
+
 namespace velto {
 
 StoreManager& StoreManager::Instance()
 {
-    static StoreManager sInstance;
-    return sInstance;
+    // One per running game: its context keeps it.
+    return Context::Current().Get<StoreManager>([] { return StoreManager(); });
 }
 
 StoreManager::StoreManager()

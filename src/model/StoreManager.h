@@ -15,7 +15,7 @@ class StoreManager {
 public:
     using OnStoreValueChanged = std::function<void()>;
 
-    // The single instance, created with empty lists and then Reset() on first use.
+    // The single instance of the running game, created with empty lists and then Reset() on first use.
     static StoreManager& Instance();
 
     // The warehouse: at most one entry per goods type, new types appended at the end. Entries are

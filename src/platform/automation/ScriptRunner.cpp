@@ -13,6 +13,7 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Context.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextFile.h"
@@ -240,7 +241,7 @@ int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, c
     ScriptRunner runner(runtime, out, err);
     std::vector<std::string> errors;
     int token = Log::AddSink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::Error && runner.ErrorsFail())
+        if (level == LogLevel::Error && runner.ErrorsFail() && &Context::Current() == &runtime.GetContext())
             errors.emplace_back(line);
     });
     int code = 1;
@@ -279,6 +280,8 @@ int ScriptRunner::RunFile(const std::filesystem::path& file)
 
 int ScriptRunner::RunText(std::string_view text, const std::string& name)
 {
+    // The commands speak of this runtime's game (its settings, its wall clock), whichever ran last.
+    Context::Scope scope(mRuntime.GetContext());
     size_t lineNumber = 0;
     for (size_t next = 0; next < text.size();) {
         size_t lineEnd = std::min(text.find('\n', next), text.size());

@@ -1,5 +1,7 @@
 #include "platform/services/Http.h"
 
+#include "platform/services/Context.h"
+
 #include <curl/curl.h>
 
 #include <cmath>
@@ -41,15 +43,20 @@ struct State {
     }
 };
 
-// Started with the first request: a game that asks nothing of the network never loads curl's
-// TLS machinery.
-bool gStarted = false;
+// The running game's requests (its context's), started with its first request: a game that asks
+// nothing of the network never loads curl's TLS machinery.
+struct Requests {
+    std::unique_ptr<State> state;
+};
+
+bool Started() { return Context::Current().Get<Requests>().state != nullptr; }
 
 State& S()
 {
-    static State state;
-    gStarted = true;
-    return state;
+    auto& state = Context::Current().Get<Requests>().state;
+    if (!state)
+        state = std::make_unique<State>();
+    return *state;
 }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -111,7 +118,7 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
 
 void Http::Poll(double waitSeconds)
 {
-    if (!gStarted)
+    if (!Started())
         return;
     auto& state = S();
     for (auto& request : std::exchange(state.refused, {}))
@@ -151,11 +158,11 @@ void Http::Poll(double waitSeconds)
     }
 }
 
-size_t Http::Pending() { return gStarted ? S().transfers.size() + S().refused.size() : 0; }
+size_t Http::Pending() { return Started() ? S().transfers.size() + S().refused.size() : 0; }
 
 void Http::CancelAll()
 {
-    if (!gStarted)
+    if (!Started())
         return;
     auto& state = S();
     for (auto& [easy, t] : state.transfers) {

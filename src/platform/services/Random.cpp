@@ -1,5 +1,7 @@
 #include "platform/services/Random.h"
 
+#include "platform/services/Context.h"
+
 #include <random>
 
 namespace velto {
@@ -43,15 +45,13 @@ void SeedState(Xoshiro128& st, uint64_t seed)
         st.s[0] = 1;
 }
 
-Xoshiro128& State()
-{
-    static Xoshiro128 state = [] {
-        Xoshiro128 st{};
-        SeedState(st, DEFAULT_SEED);
-        return st;
-    }();
-    return state;
-}
+// Each running game's own sequence (its context's), seeded with the default until Seed is called.
+struct RandomState {
+    Xoshiro128 st;
+    RandomState() { SeedState(st, DEFAULT_SEED); }
+};
+
+Xoshiro128& State() { return Context::Current().Get<RandomState>().st; }
 
 uint32_t Next(Xoshiro128& st)
 {

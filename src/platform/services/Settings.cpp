@@ -1,5 +1,6 @@
 #include "platform/services/Settings.h"
 
+#include "platform/services/Context.h"
 #include "platform/services/Log.h"
 #include "platform/services/SettingsSchema.h"
 
@@ -13,18 +14,23 @@ namespace velto {
 
 namespace {
 
-SettingsBackend* gInstalled = nullptr;
+// The running game's store (its context's): each runtime installs its own.
+struct SettingsState {
+    SettingsBackend* installed = nullptr;
+    // Keys whose out-of-range value has been reported for the installed store.
+    std::set<std::string> reported;
+    std::vector<std::pair<int, std::function<void()>>> changeListeners;
+    int nextListener = 1;
+};
+
+SettingsState& S() { return Context::Current().Get<SettingsState>(); }
+
+// What the game does about a refused write: its code's, the same for every running game.
 std::function<void(std::string_view)>& WriteFailureHandler()
 {
     static std::function<void(std::string_view)> handler;
     return handler;
 }
-
-// Keys whose out-of-range value has been reported for the installed store.
-std::set<std::string> gReported;
-
-std::vector<std::pair<int, std::function<void()>>> gChangeListeners;
-int gNextListener = 1;
 
 // A stored value brought into the range of its key, reported once per key and store.
 int32_t InRange(std::string_view key, int32_t value)
@@ -34,7 +40,7 @@ int32_t InRange(std::string_view key, int32_t value)
         return value;
     const int32_t nearest = std::clamp(value, declared->min, declared->max);
     // Said once per key and store, not on every read of every frame.
-    if (gReported.insert(std::string(key)).second)
+    if (S().reported.insert(std::string(key)).second)
         Log::Write("Setting " + std::string(key) + " holds " + std::to_string(value) + ", outside what play can produce ("
             + std::to_string(declared->min) + " to " + std::to_string(declared->max) + "); it is read as "
             + std::to_string(nearest) + ".");
@@ -51,17 +57,17 @@ void TellWriteFailure(std::string_view key)
 
 int32_t Settings::GetInt(std::string_view key, int32_t def)
 {
-    return InRange(key, gInstalled ? gInstalled->GetInt(key, def) : def);
+    return InRange(key, S().installed ? S().installed->GetInt(key, def) : def);
 }
 
 bool Settings::SetInt(std::string_view key, int32_t value)
 {
-    if (!gInstalled) {
+    if (!S().installed) {
         Log::Write("Settings: no store installed, dropped " + std::string(key) + " = " + std::to_string(value));
         return false;
     }
     try {
-        gInstalled->SetInt(key, value);
+        S().installed->SetInt(key, value);
         return true;
     } catch (const SettingsError& e) {
         Log::Error(e.what());
@@ -81,13 +87,13 @@ void Settings::Change::SetInt(std::string_view key, int32_t value)
 
 Settings::Outcome Settings::Update(const std::function<bool(Change&)>& change)
 {
-    if (!gInstalled) {
+    if (!S().installed) {
         Log::Write("Settings: no store installed, a change of the settings was dropped");
         return Outcome::Failed;
     }
     std::string firstKey;
     try {
-        const bool kept = gInstalled->Update([&](SettingsBackend::Transaction& transaction) {
+        const bool kept = S().installed->Update([&](SettingsBackend::Transaction& transaction) {
             Change c(transaction);
             const bool keep = change(c);
             firstKey = c.FirstKey();
@@ -103,25 +109,25 @@ Settings::Outcome Settings::Update(const std::function<bool(Change&)>& change)
 
 void Settings::CheckForOutsideChanges()
 {
-    if (!gInstalled || !gInstalled->ChangedElsewhere())
+    if (!S().installed || !S().installed->ChangedElsewhere())
         return;
     // A listener may remove itself, or another, while it is told.
-    const auto listeners = gChangeListeners;
+    const auto listeners = S().changeListeners;
     for (const auto& [token, listener] : listeners)
-        if (std::any_of(gChangeListeners.begin(), gChangeListeners.end(), [t = token](const auto& l) { return l.first == t; }))
+        if (std::any_of(S().changeListeners.begin(), S().changeListeners.end(), [t = token](const auto& l) { return l.first == t; }))
             listener();
 }
 
 int Settings::AddChangeListener(std::function<void()> listener)
 {
-    const int token = gNextListener++;
-    gChangeListeners.emplace_back(token, std::move(listener));
+    const int token = S().nextListener++;
+    S().changeListeners.emplace_back(token, std::move(listener));
     return token;
 }
 
 void Settings::RemoveChangeListener(int token)
 {
-    std::erase_if(gChangeListeners, [token](const auto& l) { return l.first == token; });
+    std::erase_if(S().changeListeners, [token](const auto& l) { return l.first == token; });
 }
 
 void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> handler)
@@ -131,13 +137,13 @@ void Settings::SetWriteFailureHandler(std::function<void(std::string_view key)> 
 
 void Settings::Install(SettingsBackend* store)
 {
-    gInstalled = store;
-    gReported.clear();
+    S().installed = store;
+    S().reported.clear();
 }
 
 SettingsBackend* Settings::Installed()
 {
-    return gInstalled;
+    return S().installed;
 }
 
 } // namespace velto

@@ -10,7 +10,7 @@
 
 namespace velto {
 
-// Process-wide access to the store of the running game, as the game code uses it. Reads of a key
+// Access to the store of the running game (its context's), as the game code uses it. Reads of a key
 // that is absent give the default; with no store installed, reads give the default and writes are
 // dropped with a log line (only possible in tests that ask for it).
 class Settings {

@@ -4,6 +4,8 @@
 // reaches the game at the same point of a frame as natively.
 #include "platform/services/Http.h"
 
+#include "platform/services/Context.h"
+
 #include "platform/web/Browser.h"
 
 #include <emscripten/emscripten.h>
@@ -27,11 +29,8 @@ struct State {
     std::vector<std::shared_ptr<HttpRequest>> answered;
 };
 
-State& S()
-{
-    static State state;
-    return state;
-}
+// The running game's requests (its context's).
+State& S() { return Context::Current().Get<State>(); }
 
 } // namespace
 
