@@ -54,6 +54,9 @@ void velto_log(int level, const char* line);
 // 1 when the browser asks for reduced motion (prefers-reduced-motion: reduce).
 int velto_reduced_motion();
 
+// From now on the page calls velto_web_frame once per browser frame (requestAnimationFrame), for as
+// long as it is open; a hidden page gets none.
+void velto_frames_start();
 void velto_script_finished(int code, const char* transcript, const char* errors);
 void velto_first_frame();
 }
