@@ -11,7 +11,12 @@ namespace velto {
 class Boss {
 public:
     // The single instance, created with the starting values on first use and never recreated.
-    static Boss& Instance();
+    static Boss& Instance()
+    {
+        // Here, inline: the rules ask for it several times in every simulated year.
+        static Boss sInstance;
+        return sInstance;
+    }
 
     // Cash. Several screens write the field directly; GetMoney/SetMoney see the same value.
     int32_t mMoney = 0;

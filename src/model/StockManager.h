@@ -14,7 +14,12 @@ namespace velto {
 class StockManager {
 public:
     // The single instance, created with Reset() on first use.
-    static StockManager& Instance();
+    static StockManager& Instance()
+    {
+        // Here, inline: the rules ask for it several times in every simulated year.
+        static StockManager sInstance;
+        return sInstance;
+    }
 
     // The five stock lines in stock-number order, live.
     std::vector<std::shared_ptr<StockItem>> StockItemList;

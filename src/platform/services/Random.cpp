@@ -15,7 +15,7 @@ struct Xoshiro128 {
 // The seed used before anyone calls Seed(), so even an unseeded run is reproducible.
 constexpr uint64_t DEFAULT_SEED = 0x76656C746FULL;
 
-uint64_t SplitMix64(uint64_t& x)
+constexpr uint64_t SplitMix64(uint64_t& x)
 {
     uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -23,12 +23,12 @@ uint64_t SplitMix64(uint64_t& x)
     return z ^ (z >> 31);
 }
 
-uint32_t Rotl(uint32_t x, int k)
+constexpr uint32_t Rotl(uint32_t x, int k)
 {
     return (x << k) | (x >> (32 - k));
 }
 
-void SeedState(Xoshiro128& st, uint64_t seed)
+constexpr void SeedState(Xoshiro128& st, uint64_t seed)
 {
     uint64_t x = seed;
     const uint64_t a = SplitMix64(x);
@@ -43,15 +43,14 @@ void SeedState(Xoshiro128& st, uint64_t seed)
         st.s[0] = 1;
 }
 
-Xoshiro128& State()
-{
-    static Xoshiro128 state = [] {
-        Xoshiro128 st{};
-        SeedState(st, DEFAULT_SEED);
-        return st;
-    }();
-    return state;
-}
+// Seeded when the program is compiled, so a draw never checks whether it has been.
+constinit Xoshiro128 gState = [] {
+    Xoshiro128 st {};
+    SeedState(st, DEFAULT_SEED);
+    return st;
+}();
+
+Xoshiro128& State() { return gState; }
 
 uint32_t Next(Xoshiro128& st)
 {
