@@ -3,6 +3,7 @@
 #include "platform/services/AppOptions.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/KeyMap.h"
+#include "platform/services/Http.h"
 #include "platform/services/Log.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebApp.h"
@@ -15,6 +16,7 @@
 #endif
 
 #include <cctype>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,11 @@ void Say(std::FILE* to, const std::string& text) { std::fputs(text.c_str(), to);
 int main(int argc, char** argv)
 {
 #ifndef __EMSCRIPTEN__
+    // The start-up benchmark reads when main was reached (what loading the program cost).
+    if (std::getenv("VELTO_REPORT_FIRST_FRAME")) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::fprintf(stderr, "velto: main reached at %lld ns\n", static_cast<long long>(ns));
+    }
     // The balance bot takes its own words; it opens no window and no screen.
     if (argc >= 2 && std::strcmp(argv[1], "bot") == 0)
         return velto::BotCommand::Run(argc - 2, argv + 2, std::cout, std::cerr);
@@ -152,6 +159,10 @@ int main(int argc, char** argv)
         Say(stderr, "velto: --headless needs --script FILE\n");
         return 2;
     }
+    // The splash screen asks the start-up switch before its first frame: the HTTP library loads
+    // beside the rest of the start instead of in its way.
+    if (options.startScreen == "Splash" && !options.headless)
+        velto::Http::Preload();
 #ifdef __EMSCRIPTEN__
     // The page: the game, or the script when one is given (as --headless runs it), drawn on the
     // page's canvas.

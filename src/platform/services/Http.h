@@ -8,7 +8,7 @@
 
 namespace velto {
 
-// HTTP GET over libcurl's multi interface, polled from the frame loop. TLS certificates and host
+// HTTP GET over libcurl's multi interface (loaded with the first request), polled from the frame loop. TLS certificates and host
 // names are always verified (against the system's store, or a CA bundle when one is configured);
 // every request has a time-out, and one of 0 or below fails the request rather than waiting for
 // ever. A redirect (3xx) is a failure like an error status: it is not followed. Bodies are capped,
@@ -21,6 +21,9 @@ public:
         size_t maxBodyBytes = 1 << 20;
     };
 
+    // Loads the HTTP library on a thread of its own, for a start whose first screen will ask the
+    // network before its first frame: the request then finds it loaded.
+    static void Preload();
     // Starts a request; it never completes inside this call.
     static std::shared_ptr<HttpRequest> Get(const std::string& url, const Options& options);
     static std::shared_ptr<HttpRequest> Get(const std::string& url) { return Get(url, Options {}); }
