@@ -27,7 +27,7 @@
 //     idle game must not drain a phone's battery.
 //   peak memory in the software window at most 1.3 × the floor's; off screen < 40 MB, on the
 //     default renderer < 160 MB (under Xvfb, Mesa's share is most of it).
-//   installed size (binary and content, without the system font) < 20 MB, the binary < 10 MB.
+//   installed size (binary and content, the fonts included) < 20 MB, the binary < 10 MB.
 //   balance bot at least 1,500,000 simulated years per second on one core (lifestyle strategy).
 //   the frames that draw nothing (idle frame p99 < 0.3 ms) and a frame in which every label changes
 //     (p99 < 8 ms), on the software renderer off screen.
@@ -721,7 +721,7 @@ void Sizes(const std::string& content, const std::string& floor)
     double binary = static_cast<double>(fs::file_size(VELTO_BINARY)) / 1e6;
     double contentMb = static_cast<double>(FolderBytes(content)) / 1e6;
     double floorBinary = fs::exists(floor) ? static_cast<double>(fs::file_size(floor)) / 1e6 : 0;
-    std::printf("installed size: velto %.2f MB, content %.2f MB (the system font not counted)\n", binary, contentMb);
+    std::printf("installed size: velto %.2f MB, content %.2f MB (the fonts included)\n", binary, contentMb);
     Add({"installed size: binary and content", binary + contentMb, "MB", Goal::Below, 20});
     Add({"installed size: binary alone", binary, "MB", Goal::Below, 10, floorBinary > 0 ? std::optional<double>(floorBinary) : std::nullopt});
 }
@@ -881,7 +881,7 @@ int main(int argc, char** argv)
     }
     auto part = [&](const char* name) { return only.empty() || only == name; };
     Content::SetDir(content);
-    const std::string font = GlyphCache::FindFont().string();
+    const GlyphCache::Fonts fonts = GlyphCache::FindFonts();
     const auto dataDir = fs::temp_directory_path() / ("velto-bench-run-" + std::to_string(getpid()));
     fs::create_directories(dataDir);
     const std::string sceneFile = (dataDir / "dialog.txt").string(), startFile = (dataDir / "start.txt").string();
@@ -894,8 +894,8 @@ int main(int argc, char** argv)
     std::printf("the floor: velto-floor draws what %s shows (its starts: the first frame; its frames: with the buy dialog open)\n%s", screen.c_str(),
         described.c_str());
     // The floor's starts draw what velto's first frame shows; its frames, the dialog.
-    const std::vector<std::string> floorBase {floor, "--scene", startFile, "--font", font};
-    const std::vector<std::string> floorFrames {floor, "--scene", sceneFile, "--font", font};
+    const std::vector<std::string> floorBase {floor, "--scene", startFile, "--font", fonts.regular.string(), "--bold-font", fonts.bold.string()};
+    const std::vector<std::string> floorFrames {floor, "--scene", sceneFile, "--font", fonts.regular.string(), "--bold-font", fonts.bold.string()};
     const std::vector<std::string> env {"VELTO_REPORT_FIRST_FRAME=1", "VELTO_CONTENT=" + content, "SDL_AUDIODRIVER=dummy"};
     auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
         args.insert(args.end(), more);

@@ -71,27 +71,30 @@ void CheckLabels(const Scene& scene)
         });
 }
 
-// A few frames of play: every visible interactable button pressed, sliders moved, keys pressed.
+// A few frames of play, as a player's hands would give them: a tap at the centre of every visible
+// button, every slider's handle dragged, keys pressed.
 void Play(Runtime& runtime)
 {
     for (int round = 0; round < 3; ++round) {
         Scene& scene = runtime.GetScene();
         CheckPaths(scene);
-        std::vector<Ref<Button>> buttons;
-        for (Button* b : ControlQuery::ButtonsBoundTo(scene, [](const Call&) { return true; }))
-            buttons.emplace_back(b);
-        std::vector<Ref<Slider>> sliders;
-        for (Slider* s : ControlQuery::SlidersBoundTo(scene, [](const Call&) { return true; }))
-            sliders.emplace_back(s);
-        for (auto& b : buttons)
-            if (Button* button = b.Get())
-                runtime.PressButton(*button);
-        for (auto& s : sliders)
-            if (Slider* slider = s.Get())
-                slider->SetValue(slider->Value() > 0.5f ? 0.1f : 0.9f);
-        runtime.PressKey(round == 0 ? "Escape" : round == 1 ? "Return" : "Space");
-        runtime.PointerDown({0, 0});
-        runtime.PointerUp({0, 0});
+        auto tap = [&runtime](Vec2 p) {
+            runtime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Down, p});
+            runtime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Up, p});
+        };
+        for (Button* b : ControlQuery::ButtonsBoundTo(scene, [](const Call&) { return true; })) {
+            Rect r = b->GetElement()->WorldRect();
+            tap({r.x, r.y});
+        }
+        for (Slider* s : ControlQuery::SlidersBoundTo(scene, [](const Call&) { return true; })) {
+            runtime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Down, s->HandleAt(s->Value())});
+            runtime.QueuePointer({PointerSource::Touch, 1, PointerPhase::Down, s->HandleAt(0.5f)});
+            runtime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Move, s->HandleAt(s->Value() > 0.5f ? 0.1f : 0.9f)});
+            runtime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Up, s->HandleAt(0.3f)});
+            runtime.QueuePointer({PointerSource::Touch, 1, PointerPhase::Cancel, s->HandleAt(0.5f)});
+        }
+        runtime.QueueKey(round == 0 ? Key::Escape : round == 1 ? Key::Enter : Key::Space);
+        tap({0, 0});
         runtime.Frame(Runtime::FRAME * 30);
         (void)ScriptRunner::Dump(runtime.GetScene());
     }

@@ -13,6 +13,11 @@ constexpr size_t MAX_ANSWER_BYTES = 64 * 1024;
 
 std::string ReadAnswerFile(const std::filesystem::path& file)
 {
+    // A FIFO or a device would be waited on, or read for ever: only a regular file is an answer.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw std::runtime_error(file.string() + ": the answer file is not a regular file");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error(file.string() + ": cannot read the answer file");

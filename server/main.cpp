@@ -1,33 +1,35 @@
 // velto-switch: the remote start-up switch the game asks before its start screen. It answers
 // GET /velto.php over HTTPS with the JSON object of an answer file, logs every request, and has test
 // modes (slow, error status, malformed body, errorCode, array body) for trying the client.
+#include "RequestLog.h"
 #include "SwitchAnswer.h"
+#include "SwitchService.h"
 
-#include <httplib.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
-#include <atomic>
 #include <charconv>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <ctime>
-#include <fstream>
+#include <fcntl.h>
 #include <iostream>
-#include <mutex>
+#include <netdb.h>
 #include <pthread.h>
 #include <string>
-#include <filesystem>
-#include <thread>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 const char* kUsage =
     "usage: velto-switch --answer FILE --cert FILE --key FILE [options]\n"
-    "  --host ADDR        address to listen on (default 127.0.0.1)\n"
-    "  --port N           port (default 7000; 0 picks a free one)\n"
-    "  --threads N        worker threads (default 8)\n"
-    "  --log FILE         also append the request log to FILE\n"
+    "  --host ADDR            address to listen on (default 127.0.0.1)\n"
+    "  --port N               port (default 7000; 0 picks a free one)\n"
+    "  --threads N            event loops (default 4)\n"
+    "  --max-connections N    connections held at once (default 1000)\n"
+    "  --log FILE             write the request log to FILE instead of stderr\n"
+    "  --log-max-bytes N      start FILE anew (the old one kept as FILE.1) past N bytes (default 16 MiB)\n"
     "test modes:\n"
     "  --delay S          answer after S seconds\n"
     "  --hold FILE        answer only once FILE exists (a test lets a held answer go)\n"
@@ -37,9 +39,10 @@ const char* kUsage =
     "  --error-code N     the answer with \"errorCode\" set to N\n";
 
 struct Options {
-    std::string answerFile, cert, key, host = "127.0.0.1", logFile, holdFile;
+    std::string answerFile, cert, key, host = "127.0.0.1", logFile;
     int port = 7000;
-    int threads = 8;
+    long long logMaxBytes = static_cast<long long>(velto::server::RequestLog::DEFAULT_MAX_BYTES);
+    velto::server::SwitchService::Options service;
     velto::server::SwitchModes modes;
 };
 
@@ -83,13 +86,17 @@ Options Parse(int argc, char** argv)
         } else if (arg == "--port") {
             o.port = static_cast<int>(ParseWhole(value(), "--port", 0, 65535));
         } else if (arg == "--threads") {
-            o.threads = static_cast<int>(ParseWhole(value(), "--threads", 1, 256));
+            o.service.threads = static_cast<int>(ParseWhole(value(), "--threads", 1, 256));
+        } else if (arg == "--max-connections") {
+            o.service.maxConnections = static_cast<size_t>(ParseWhole(value(), "--max-connections", 1, 100000));
         } else if (arg == "--log") {
             o.logFile = value();
+        } else if (arg == "--log-max-bytes") {
+            o.logMaxBytes = ParseWhole(value(), "--log-max-bytes", 4096, 1LL << 40);
         } else if (arg == "--delay") {
-            o.modes.delaySeconds = static_cast<double>(ParseWhole(value(), "--delay", 0, 600));
+            o.service.delaySeconds = static_cast<double>(ParseWhole(value(), "--delay", 0, 600));
         } else if (arg == "--hold") {
-            o.holdFile = value();
+            o.service.holdFile = value();
         } else if (arg == "--status") {
             o.modes.status = static_cast<int>(ParseWhole(value(), "--status", 200, 599));
         } else if (arg == "--malformed") {
@@ -111,53 +118,70 @@ Options Parse(int argc, char** argv)
     return o;
 }
 
-// Log lines never carry a client's control characters as they are.
-std::string Printable(const std::string& text)
+SSL_CTX* MakeContext(const Options& o)
 {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx)
+        Fail("cannot start TLS");
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    // An idle connection keeps no read or write buffer, and a write cut short is taken up again
+    // from wherever its bytes now are.
+    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
+    // The server's session cache is bounded (resumption is the clients' business, through tickets).
+    SSL_CTX_sess_set_cache_size(ctx, 1024);
+    if (SSL_CTX_use_certificate_chain_file(ctx, o.cert.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, o.key.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1)
+        Fail("cannot use the certificate " + o.cert + " with the key " + o.key);
+    return ctx;
 }
 
-std::string UtcNow()
+// A listening, non-blocking socket on host:port; port 0 picks a free one, which port then holds.
+int ListenOn(const std::string& host, int& port)
 {
-    std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+        Fail("cannot listen on " + host + ": not an address");
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        const int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, 4096) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    freeaddrinfo(found);
+    if (fd < 0) {
+        if (port == 0)
+            Fail("cannot listen on " + host);
+        Fail("cannot listen on " + host + ":" + std::to_string(port) + " (is another switch running?)");
+    }
+    sockaddr_storage bound {};
+    socklen_t length = sizeof bound;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                             : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+    return fd;
 }
 
-// Sleeps that a shutdown cuts short, so a slow answer never holds the server open.
-struct Stopper {
-    std::mutex m;
-    std::condition_variable cv;
-    bool stopping = false;
-    // false once the server is stopping.
-    bool SleepFor(double seconds)
-    {
-        std::unique_lock lock(m);
-        return !cv.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+// Every connection is a descriptor: as many as the system lets this process have.
+void RaiseDescriptorLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
     }
-    void Stop()
-    {
-        {
-            std::lock_guard lock(m);
-            stopping = true;
-        }
-        cv.notify_all();
-    }
-};
+}
 
 } // namespace
 
@@ -172,80 +196,34 @@ int main(int argc, char** argv)
     }
     const velto::server::SwitchAnswer answer = velto::server::MakeAnswer(fileText, o.modes);
 
-    std::ofstream logFile;
-    if (!o.logFile.empty()) {
-        logFile.open(o.logFile, std::ios::app);
-        if (!logFile)
-            Fail(o.logFile + ": cannot open the log file");
+    std::unique_ptr<velto::server::RequestLog> log;
+    try {
+        log = std::make_unique<velto::server::RequestLog>(o.logFile, static_cast<uint64_t>(o.logMaxBytes));
+    } catch (const std::exception& e) {
+        Fail(e.what());
     }
-    std::mutex logMutex;
-    auto logLine = [&](const std::string& line) {
-        std::lock_guard lock(logMutex);
-        std::cerr << line << '\n';
-        if (logFile.is_open())
-            logFile << line << std::endl;
-    };
 
-    // SIGINT and SIGTERM are taken by the main thread alone (sigwait below), so every worker
-    // thread is created with them blocked.
+    // SIGINT and SIGTERM are taken by the main thread alone (sigwait below), so every loop thread
+    // is created with them blocked; a client that goes away while it is answered is no signal.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    RaiseDescriptorLimit();
 
-    httplib::SSLServer server(o.cert.c_str(), o.key.c_str());
-    if (!server.is_valid())
-        Fail("cannot use the certificate " + o.cert + " with the key " + o.key);
-    // Without TCP_NODELAY a small answer waits for the peer's delayed ACK (about 40 ms); idle
-    // keep-alive connections would otherwise hold every worker thread for the default 5 seconds.
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_timeout(1);
-    server.set_keep_alive_max_count(100);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
-    const int threads = o.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-
-    Stopper stopper;
-    server.Get("/velto.php", [&](const httplib::Request&, httplib::Response& res) {
-        if (o.modes.delaySeconds > 0)
-            stopper.SleepFor(o.modes.delaySeconds);
-        // A test that runs on virtual time cannot race a real clock: it lets the answer go itself.
-        std::error_code ec;
-        while (!o.holdFile.empty() && !std::filesystem::exists(o.holdFile, ec) && stopper.SleepFor(0.01)) {
-        }
-        res.status = answer.status;
-        res.set_header("Cache-Control", "no-store");
-        // The browser version of the game is a page of another origin: its fetch may read the
-        // answer only when the answer says so. The answer is the same public text for everyone
-        // and no credentials are involved, so any origin may.
-        res.set_header("Access-Control-Allow-Origin", "*");
-        res.set_content(answer.body, answer.contentType.c_str());
-    });
-    server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
-        logLine(UtcNow() + " " + Printable(req.remote_addr) + ":" + std::to_string(req.remote_port) + " " +
-            Printable(req.method) + " " + Printable(req.target) + " " + std::to_string(res.status) + " " +
-            std::to_string(res.body.size()) + " B");
-    });
-
+    SSL_CTX* ctx = MakeContext(o);
     int port = o.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(o.host.c_str());
-        if (port <= 0)
-            Fail("cannot listen on " + o.host);
-    } else if (!server.bind_to_port(o.host.c_str(), port)) {
-        Fail("cannot listen on " + o.host + ":" + std::to_string(port) + " (is another switch running?)");
-    }
-    std::thread listener([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::cout << "velto-switch: listening on https://" << o.host << ":" << port << "/velto.php" << std::endl;
-
+    const int listenFd = ListenOn(o.host, port);
     int received = 0;
-    sigwait(&signals, &received);
-    stopper.Stop();
-    server.stop();
-    listener.join();
+    {
+        velto::server::SwitchService service(ctx, listenFd, answer, o.service, *log);
+        service.Start();
+        std::cout << "velto-switch: listening on https://" << o.host << ":" << port << "/velto.php" << std::endl;
+        sigwait(&signals, &received);
+        service.Stop();
+    }
+    SSL_CTX_free(ctx);
     return 0;
 }

@@ -92,10 +92,12 @@ TEST_F(Ads, ALoadedAdIsShownAtOnceAndTheNextOneRequested)
     ASSERT_EQ(h.Press("CloseAd"), "");
     EXPECT_EQ(Overlays(h), 0);
 
-    // The next ad shows the next creative.
+    // The next ad shows the next creative; Escape (a phone's Back) closes it as its control does.
     h.Frames(120);
     Shower(h).ShowAds();
     EXPECT_EQ(h.ComponentAt<Image>("HouseAd/mCreative").Sprite(), "Sprites/Ads/HouseAd1");
+    ASSERT_EQ(h.Run("key Back"), "");
+    EXPECT_EQ(Overlays(h), 0);
 }
 
 TEST_F(Ads, AnAdThatLoadsWhileTheRoutineWaitsIsShownTheMomentItArrives)

@@ -1,5 +1,6 @@
 // The game's pictures: every sprite that a screen, a template or the game's code names is in
-// content/Sprites, and every drawing there uses only what the renderer draws and draws something.
+// content/Sprites, every drawing there uses only what the renderer draws and draws something, and
+// the tiled icons keep their drawing inside their tile.
 #include "model/Constant.h"
 #include "model/StockManager.h"
 #include "platform/scene/Content.h"
@@ -8,9 +9,13 @@
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -111,6 +116,62 @@ TEST(ContentArt, DrawingsUseOnlyWhatTheRendererDraws)
         for (const char* feature : unsupported)
             EXPECT_EQ(text.find(feature), std::string::npos) << fs::relative(file, kContent).string() << " uses " << feature;
     }
+}
+
+// The goods, stock, lifestyle and recharge icons draw a rounded tile and their object on it; the
+// object keeps clear of the tile's edge all round (8 of the tile's 128 units inside it, the
+// rounded corners followed), so that nothing sticks out of the frame or touches its border.
+TEST(ContentArt, TiledIconsKeepTheirDrawingInsideTheTile)
+{
+    const std::string tileTag = "<rect x=\"4\" y=\"4\" width=\"120\" height=\"120\" rx=\"26\"";
+    const double edge = 4, size = 120, radius = 26, margin = 8;
+    const int pixels = 256;
+    const double unit = 128.0 / pixels;
+    // How far inside the tile a point lies (negative outside), in the tile's units.
+    auto inside = [&](double x, double y) {
+        double cx = std::clamp(x, edge + radius, edge + size - radius), cy = std::clamp(y, edge + radius, edge + size - radius);
+        if (cx != x && cy != y)
+            return radius - std::hypot(x - cx, y - cy);
+        return std::min({x - edge, edge + size - x, y - edge, edge + size - y});
+    };
+    TempDir dir("velto-tiles");
+    int tiled = 0;
+    for (const auto& file : SvgFiles()) {
+        std::string text = ReadFile(file);
+        size_t at = text.find(tileTag);
+        if (at == std::string::npos || file.parent_path().filename() == "Ads")
+            continue;
+        ++tiled;
+        // The same file with nothing drawn after its tile.
+        std::ofstream(dir / "tile.svg") << text.substr(0, text.find('>', at) + 1) << "\n</svg>\n";
+        SvgRasterizer whole, tile;
+        ASSERT_TRUE(whole.Load(file) && tile.Load(dir / "tile.svg")) << file;
+        SDL_Surface* a = whole.RasterizeBand(pixels, pixels, 0, pixels);
+        SDL_Surface* b = tile.RasterizeBand(pixels, pixels, 0, pixels);
+        ASSERT_TRUE(a && b) << file;
+        double worst = margin;
+        int worstX = 0, worstY = 0;
+        for (int y = 0; y < pixels; ++y) {
+            auto* rowA = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
+            auto* rowB = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+            for (int x = 0; x < pixels; ++x) {
+                int difference = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    difference = std::max(difference, std::abs(static_cast<int>(rowA[x] >> shift & 0xFF) - static_cast<int>(rowB[x] >> shift & 0xFF)));
+                double depth = inside((x + 0.5) * unit, (y + 0.5) * unit);
+                if (difference > 40 && depth < worst) {
+                    worst = depth;
+                    worstX = static_cast<int>((x + 0.5) * unit);
+                    worstY = static_cast<int>((y + 0.5) * unit);
+                }
+            }
+        }
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        EXPECT_GE(worst, margin) << fs::relative(file, kContent).string() << " draws " << worst << " units inside its tile's edge, at (" << worstX
+                                 << ", " << worstY << ")";
+    }
+    EXPECT_GE(tiled, 40);
 }
 
 // Every drawing, shown small by the real renderer on a magenta card, covers a fair part of it: a

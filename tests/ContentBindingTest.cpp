@@ -85,6 +85,19 @@ const BadCase kBadCases[] = {
             return deep;
         }(),
         {"scenes/Bad.json:129", "nested deeper than 256 levels"}},
+    // A key presses the one button of its role in the dialog in front: a dialog (what one veil
+    // covers) may give a role to one button only.
+    {"two cancel buttons under one veil",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Veil","size":[1080,1920],"components":[{"type":"Image","color":"#00000080"}],"children":[
+                {"name":"A","components":[{"type":"Button","role":"cancel","onClick":[{"handler":"StartWait"}]}]},
+                {"name":"Card","children":[
+                    {"name":"B","components":[{"type":"Button","role":"cancel","onClick":[{"handler":"StartWait"}]}]}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Veil/Card/B", "Button.role", "'Canvas/Veil/A' is already the cancel button of the dialog 'Canvas/Veil'"}},
+    {"a role that is no role",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Go","components":[{"type":"Button","role":"close","onClick":[{"handler":"StartWait"}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Go", "Button.role", "\"close\""}},
     {"number beyond a double names the line",
         "{\"roots\": [\n  {\"name\": \"Canvas\",\n   \"pos\": [0, -161e390]}\n]}",
         {"scenes/Bad.json:3", "-161e390"}},

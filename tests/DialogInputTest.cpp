@@ -1,5 +1,5 @@
 // While a trading dialog is open only the dialog takes input: its veil covers the whole screen and
-// takes the taps behind it, Escape cancels it, Return presses its OK, and Space does not advance the
+// takes the taps behind it, Escape cancels it, Enter presses its OK, and Space does not advance the
 // year behind it.
 #include "support/TradingSupport.h"
 
@@ -83,10 +83,10 @@ TEST_P(DialogInput, OnlyTheDialogTakesTapsAndKeys)
     EXPECT_EQ(h.sounds, std::vector<std::string> {"CloseAudio"});
     EXPECT_EQ(Economy(), before);
 
-    // Opened again, Return confirms the count it starts at.
+    // Opened again, Enter confirms the count it starts at.
     ASSERT_EQ(h.Run(o.script), "");
     ASSERT_NE(OpenDialog(h, o.dialog), nullptr);
-    ASSERT_EQ(h.Run("key Return"), "");
+    ASSERT_EQ(h.Run("key Enter"), "");
     EXPECT_EQ(OpenDialog(h, o.dialog), nullptr);
     EXPECT_NE(Economy(), before) << "OK traded";
 

@@ -20,12 +20,11 @@ namespace {
 
 int32_t Age(Harness& h) { return std::stoi(h.Label("AgeInfo/Image/CurrentAge")); }
 
-// Plays to the last age of 70 and presses 下一年 once more: the offer is shown.
+// Plays to the last age of 70 and runs the step once more: the offer is shown.
 void PlayToTheOffer(Harness& h)
 {
-    while (Age(h) < 70)
-        ASSERT_EQ(h.Press("nextYear"), "") << "at age " << Age(h);
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(h.PlayTo(70), "");
+    ASSERT_EQ(h.Step(), "");
     ASSERT_TRUE(h.Visible("GuanggaoInfo"));
     h.ClearRecords();
 }
@@ -72,10 +71,8 @@ TEST(LifeExtension, TheLastOfferAddsFiveYearsForAnAdOrFiveDiamonds)
         if (c.totalAge == "/75") {
             EXPECT_EQ(Age(h), 71) << "a normal year follows at once";
             // Five more years, then the rate-us prompt: the offer is shown once in a life.
-            ASSERT_EQ(h.Press("hangqingClose"), "");
-            while (Age(h) < 75)
-                ASSERT_EQ(h.Press("nextYear"), "");
-            ASSERT_EQ(h.Press("nextYear"), "");
+            ASSERT_EQ(h.PlayTo(75), "");
+            ASSERT_EQ(h.Step(), "");
             EXPECT_FALSE(h.Visible("GuanggaoInfo"));
             EXPECT_TRUE(h.Visible("HaopingInfo"));
         }
@@ -181,14 +178,15 @@ TEST(LifeExtension, AwayTimeIsMeasuredInWholeSeconds)
 
 TEST(LifeExtension, KeysTakeTheFreeChoiceAndNeverTheReward)
 {
-    // Return is the offer's OK: the ad, which costs nothing; Escape declines. On the rate-us
-    // prompt Return presses nothing (the reward is earned only by time away) and Escape declines.
+    // Enter is the offer's OK: the ad, which costs nothing; Escape declines. On the rate-us prompt
+    // Enter presses 去好评, which grants nothing by itself (the reward is earned only by time away
+    // after it), and Escape declines.
     struct Case {
         const char* key;
         std::string totalAge;
         int32_t diamonds;
     };
-    const Case cases[] = {{"Return", "/75", 9}, {"Escape", "/70", 9}};
+    const Case cases[] = {{"Enter", "/75", 9}, {"Escape", "/70", 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Harness h(Harness::Game(7));
@@ -205,10 +203,14 @@ TEST(LifeExtension, KeysTakeTheFreeChoiceAndNeverTheReward)
     PlayToTheOffer(h);
     ASSERT_EQ(h.Press("guanggaoClose"), "");
     ASSERT_TRUE(h.Visible("HaopingInfo"));
-    ASSERT_EQ(h.Run("key Return"), "");
-    EXPECT_TRUE(h.Visible("HaopingInfo")) << "no OK control on the prompt";
+    ASSERT_EQ(h.Run("key Enter"), "");
+    EXPECT_TRUE(h.Visible("HaopingInfo")) << "the rate button opens nothing itself";
     EXPECT_FALSE(h.Visible("DialogInfo"));
+    EXPECT_EQ(h.Get(SettingsKeys::HAOPING_FLAG), 0);
     ASSERT_EQ(h.Run("key Escape"), "");
     EXPECT_TRUE(h.Visible("JieshuInfo"));
     EXPECT_EQ(h.Get(SettingsKeys::HAOPING_FLAG), 0);
+    // Escape closes the summary as its close button does: back to the start screen.
+    ASSERT_EQ(h.Run("key Escape"), "");
+    EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher");
 }

@@ -39,8 +39,8 @@ public:
             "children": [
               { "name": "Market" },
               { "name": "Store" },
-              { "name": "Next", "components": [ { "type": "Button", "onClick": [ { "handler": "nextYear" } ] } ] },
-              { "name": "Expand", "components": [ { "type": "Button", "onClick": [ { "handler": "BuyStoreCapacity" } ] } ] }
+              { "name": "Next", "pos": [300, -860], "components": [ { "type": "Button", "onClick": [ { "handler": "nextYear" } ] } ] },
+              { "name": "Expand", "pos": [-300, -860], "components": [ { "type": "Button", "onClick": [ { "handler": "BuyStoreCapacity" } ] } ] }
             ] } ]})");
         WriteFile(dir / "Prefabs" / "TouZiListItem.json", R"({"root": {"name": "TouZiListItem", "pos": [0, 0], "size": [1000, 140]}})");
         WriteFile(dir / "Prefabs" / "StoreListItem.json", R"({"root": {"name": "StoreListItem", "pos": [0, 0], "size": [1000, 140]}})");
@@ -148,7 +148,7 @@ TEST_F(MainMenuLists, CapacityButtonOpensTheDialogOnTheCanvas)
 TEST(MainMenuRealScreen, CapacityButtonNeverBreaksTheGame)
 {
     Harness h(Harness::Game(2));
-    h.Open();
+    h.StartLife();
     ASSERT_EQ(h.Press("BuyStoreCapacity"), "");
     Element* canvas = h.runtime->GetScene().FindRoot("Canvas");
     if (std::filesystem::exists(Content::TemplateFile("Prefabs/BuyStoreDialog"))) {

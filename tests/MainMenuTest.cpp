@@ -38,13 +38,6 @@ const std::string kMild = "，已有所亏损，依旧是默默无闻的小虾�
 
 int32_t Age(Harness& h) { return std::stoi(h.Label("AgeInfo/Image/CurrentAge")); }
 
-// Presses 下一年 until the age display reads age, leaving the panels it opens as they are.
-void PlayTo(Harness& h, int32_t age)
-{
-    while (Age(h) < age)
-        ASSERT_EQ(h.Press("nextYear"), "") << "at age " << Age(h);
-}
-
 // Closes the start text or report and the headlines with their own buttons, as a player does.
 void CloseYearPanels(Harness& h)
 {
@@ -55,6 +48,10 @@ void CloseYearPanels(Harness& h)
         ASSERT_EQ(h.Press("hangqingClose"), "");
     }
 }
+
+std::string Step(Harness& h) { return h.Step(); }
+
+void PlayTo(Harness& h, int32_t age) { ASSERT_EQ(h.PlayTo(age), ""); }
 
 // Nothing is bought in these lives, so total assets are the cash.
 void SetCash(int32_t cash) { Boss::Instance().mMoney = cash; }
@@ -128,7 +125,7 @@ TEST_F(MainMenuTest, EachYearShowsHeadlinesAndEveryTenthTheReportWithoutSound)
     for (int32_t age = 21; age <= 70; ++age) {
         CloseYearPanels(h);
         ASSERT_TRUE(Shown(h).empty());
-        ASSERT_EQ(h.Press("nextYear"), "");
+        ASSERT_EQ(Step(h), "");
         ASSERT_EQ(Age(h), age);
         std::vector<std::string> want {age % 10 == 0 ? "StartInfo" : "HangqingInfo"};
         EXPECT_EQ(Shown(h), want) << "at " << age;
@@ -171,7 +168,7 @@ TEST_P(TenYearReport, JudgesTheTotalAgainstTheStartingMoney)
     CloseYearPanels(h);
     SetCash(c.total);
     h.ClearRecords();
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_EQ(h.Label("StartInfo/Content"), kReport + std::to_string(c.total) + c.ending);
     EXPECT_EQ(Shown(h), std::vector<std::string>{"StartInfo"}) << "the headlines wait until the report is closed";
     auto lines = h.LogWith("zichan:");
@@ -212,7 +209,7 @@ TEST_F(MainMenuTest, ReportsAtThirtyToSeventyValueTheAssetsOfThatYear)
         PlayTo(h, d.age - 1);
         CloseYearPanels(h);
         SetCash(d.cash);
-        ASSERT_EQ(h.Press("nextYear"), "");
+        ASSERT_EQ(Step(h), "");
         EXPECT_EQ(h.Label("StartInfo/Content"), kReport + std::to_string(d.cash) + d.ending) << d.age;
         // Closing the report shows that year's headlines.
         ASSERT_EQ(h.Press("startInfoClose"), "");
@@ -229,7 +226,7 @@ TEST_F(MainMenuTest, ReportValuesHeldStocksAtLastYearsPrices)
     StockManager::Instance().Buy(2, 3);
     SetCash(1000);
     int32_t atLastYearsPrice = 1000 + 3 * line.curPrice;
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_EQ(h.Label("StartInfo/Content").rfind(kReport + std::to_string(atLastYearsPrice) + "，", 0), 0u)
         << h.Label("StartInfo/Content");
 }
@@ -243,24 +240,25 @@ TEST_F(MainMenuTest, AtTheLastAgeTheOfferTheRatePromptAndTheSummaryFollow)
     SetCash(54321);
     h.ClearRecords();
 
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_TRUE(h.Visible("GuanggaoInfo"));
     EXPECT_EQ(h.sounds, std::vector<std::string>{"ClickAudio"});
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "70") << "the age stays at the last age";
     EXPECT_TRUE(h.LogWith("huowu:").empty()) << "no market at the last age";
 
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_TRUE(h.Visible("HaopingInfo"));
     EXPECT_EQ(h.sounds.size(), 2u);
 
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_TRUE(h.Visible("JieshuInfo"));
     EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>54321</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！");
     EXPECT_EQ(h.sounds.size(), 2u) << "the summary opens without a sound";
     EXPECT_EQ(h.Get(SettingsKeys::SCORE), 54321);
 
-    // Further presses show the summary again; the best is now this life's.
-    ASSERT_EQ(h.Press("nextYear"), "");
+    // No control reaches the step while the summary covers the screen; run again, it shows the
+    // summary again, and the best is now this life's.
+    h.ComponentAt<MainMenu>("Canvas").nextYear();
     EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>54321</color>\n厉界人生最高资产达：<color=red>54321</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！");
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "70");
 }
@@ -270,13 +268,13 @@ TEST_F(MainMenuTest, ABestResultTheDiskRefusesIsToldToThePlayerAndTheGameGoesOn)
     h.Open();
     PlayTo(h, 70);
     SetCash(54321);
-    ASSERT_EQ(h.Press("nextYear"), "");
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
+    ASSERT_EQ(Step(h), "");
     // The disk goes away under the game: with its folder gone no commit can create its journal.
     std::filesystem::remove_all(h.dataDir);
     h.ClearRecords();
 
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_TRUE(h.Visible("JieshuInfo")) << "the summary is shown all the same";
     EXPECT_TRUE(h.Visible("DialogInfo"));
     EXPECT_EQ(h.Label("DialogInfo/Content"), "存档失败：本次进度未能保存，请检查存储空间后重试。");
@@ -292,9 +290,9 @@ TEST_F(MainMenuTest, RateRewardTakenLengthensTheLifeAndSkipsThePrompt)
     h.Open();
     EXPECT_EQ(h.Label("AgeInfo/Image/TotalAge"), "/72");
     PlayTo(h, 72);
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_TRUE(h.Visible("GuanggaoInfo"));
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_FALSE(h.Visible("HaopingInfo"));
     EXPECT_TRUE(h.Visible("JieshuInfo"));
     EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n72岁退休时资产为：<color=red>10000</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！");
@@ -310,7 +308,7 @@ TEST_F(MainMenuTest, ExtraYearsShowInTheTotalAgeAndTheTalentPaysOnceAtSeventy)
     SetCash(1000);
     std::vector<int32_t> cash;
     for (int press = 0; press < 6; ++press) { // to 71, 72, 73, the offer, the prompt, the summary
-        ASSERT_EQ(h.Press("nextYear"), "");
+        ASSERT_EQ(Step(h), "");
         cash.push_back(Boss::Instance().mMoney);
     }
     EXPECT_EQ(cash, (std::vector<int32_t>{2000, 2000, 2000, 2000, 2000, 2000}));
@@ -340,7 +338,7 @@ TEST_P(AgeSeventyTalent, PaysOnEveryStepAtSeventy)
     SetCash(c.cashAtSeventy);
     std::vector<int32_t> cash;
     for (int press = 0; press < 3; ++press) {
-        ASSERT_EQ(h.Press("nextYear"), "");
+        ASSERT_EQ(Step(h), "");
         cash.push_back(Boss::Instance().mMoney);
     }
     EXPECT_EQ(cash, c.afterEachPress);
@@ -383,10 +381,10 @@ TEST_P(LifeSummary, ShowsTheEarlierBestAndKeepsTheLarger)
         h.Set(SettingsKeys::SCORE, c.storedBest);
     h.Open();
     PlayTo(h, 70);
-    ASSERT_EQ(h.Press("nextYear"), ""); // the offer
-    ASSERT_EQ(h.Press("nextYear"), ""); // the prompt
+    ASSERT_EQ(Step(h), ""); // the offer
+    ASSERT_EQ(Step(h), ""); // the prompt
     SetCash(c.total);
-    ASSERT_EQ(h.Press("nextYear"), "");
+    ASSERT_EQ(Step(h), "");
     EXPECT_EQ(h.Label("JieshuInfo/Content"), c.summary);
     EXPECT_EQ(h.Get(SettingsKeys::SCORE), c.bestAfter);
 }
@@ -412,7 +410,7 @@ TEST_F(MainMenuTest, SecondLifeStartsAfreshAndShowsTheFirstLifesBest)
     PlayTo(h, 70);
     SetCash(77777);
     for (int press = 0; press < 3; ++press)
-        ASSERT_EQ(h.Press("nextYear"), "");
+        ASSERT_EQ(Step(h), "");
     ASSERT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>77777</color>\n\n恭喜你又创造了新的人生辉煌，成就了商业传奇！");
 
     h.Reload();
@@ -421,7 +419,7 @@ TEST_F(MainMenuTest, SecondLifeStartsAfreshAndShowsTheFirstLifesBest)
     EXPECT_EQ(Boss::Instance().mMoney, 10000);
     PlayTo(h, 70);
     for (int press = 0; press < 3; ++press)
-        ASSERT_EQ(h.Press("nextYear"), "");
+        ASSERT_EQ(Step(h), "");
     EXPECT_EQ(h.Label("JieshuInfo/Content"), "你在Pellora的帮助下\n20岁时白手起家，揣着<color=red>10000</color>元踏上了创业的道路\n70岁退休时资产为：<color=red>10000</color>\n厉界人生最高资产达：<color=red>77777</color>\n\n在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！");
     EXPECT_EQ(h.Get(SettingsKeys::SCORE), 77777);
 }
@@ -456,6 +454,7 @@ TEST_F(MainMenuTest, MoneyLabelsFollowCashAndTotalAssetsEveryFrame)
 TEST_F(MainMenuTest, TabButtonsShowOnePageAndOutOfRangeChangesNothing)
 {
     h.Open();
+    CloseYearPanels(h);
     auto pages = [&] {
         return std::vector<bool> {h.Visible("mTabPage[0]"), h.Visible("mTabPage[1]"), h.Visible("mTabPage[2]")};
     };

@@ -325,7 +325,7 @@ TEST(Market, AnOfferStillHeldKeepsItsYearWhileTheListMovesOn)
 
 TEST(Market, TheGameScreenShowsWhatTheRuleDrewYearAfterYear)
 {
-    // A few hundred years pressed through 下一年 on the real screen: each year's rows, headline
+    // A few hundred years stepped through 下一年 on the real screen: each year's rows, headline
     // panel, age and log are what that year's draw made them.
     constexpr int YEARS = 300;
     Harness h(Harness::Game(ManyYears::SEED));
@@ -336,7 +336,7 @@ TEST(Market, TheGameScreenShowsWhatTheRuleDrewYearAfterYear)
     for (int i = 0; i <= YEARS; ++i) {
         if (i > 0) {
             h.ClearRecords();
-            ASSERT_EQ(h.Press("nextYear"), "") << "year " << i;
+            ASSERT_EQ(h.Step(), "") << "year " << i;
         }
         Year y;
         y.state = menu.Hangqing;

@@ -3,6 +3,7 @@
 #include "support/Probe.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -114,6 +115,39 @@ TEST(Headless, AFailedExpectationExitsWithOneAndBothTexts)
     EXPECT_NE(r.err.find("run.txt:1: 'Canvas/Label' shows \"ready\", expected \"something else\""), std::string::npos) << r.err;
 }
 
+// A scripted press reaches only what a tap at the button's centre would: with a panel or a
+// dialog over 下一年, pressing or clicking it fails, naming what covers it, and no year passes.
+TEST(Headless, APressThroughAVeilFailsNamingWhatCoversTheButton)
+{
+    struct Case {
+        const char* what;
+        const char* opens; // script lines that open the cover
+        const char* cover;
+    };
+    const Case cases[] = {
+        {"the year's headlines", "press startInfoClose\n", "Canvas/HangqingInfo"},
+        {"the buy dialog", "press startInfoClose\npress hangqingClose\nclick TouZiListItem[2]\n", "Canvas/BuyDialog"},
+    };
+    for (const Case& c : cases) {
+        for (const char* press : {"press nextYear", "click NextYearButton"}) {
+            TempDir dir("velto-proc");
+            auto script = dir.Path() / "veil.txt";
+            std::string opening = c.opens;
+            int line = static_cast<int>(std::count(opening.begin(), opening.end(), '\n')) + 1;
+            std::ofstream(script) << opening << press << "\nexpect CurrentAge 21\n";
+            auto r = RunVelto("--headless --start-screen Main --seed 7 " + dir.DataDirArg() + " --script '" + script.string() + "'");
+            EXPECT_EQ(r.code, 1) << c.what << ", " << press;
+            EXPECT_EQ(r.err, script.string() + ":" + std::to_string(line) + ": '" + c.cover +
+                    "' covers 'Canvas/BottomBar/NextYearButton': a tap there would not reach it\n")
+                << c.what << ", " << press;
+            size_t markets = 0;
+            for (size_t at = r.out.find("huowu:"); at != std::string::npos; at = r.out.find("huowu:", at + 1))
+                ++markets;
+            EXPECT_EQ(markets, 5u) << "only the first year's market: no year passed";
+        }
+    }
+}
+
 // A scripted run fails on every error the game logs (a handler that throws, a screen or picture
 // that cannot load), says them again at the end, and passes over them only after allow-errors.
 TEST(Headless, ErrorsTheGameLogsFailTheRunUnlessAllowed)
@@ -180,6 +214,14 @@ TEST(Headless, CommandLineErrorsAreExplained)
         "VELTO_CONTENT='" + FixtureContent().string() + "'");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("scenes/NoSuchScreen.json"), std::string::npos) << missing.err;
+    // A key map entry that names no key of velto's is said, and the game goes on without it.
+    auto script = dir.Path() / "keys.txt";
+    std::ofstream(script) << "key Space\nexpect Canvas/Label ready\n";
+    auto keys = RunVelto("--headless --start-screen Lifecycle " + dir.DataDirArg() + " --script '" + script.string() + "'",
+        "VELTO_CONTENT='" + FixtureContent().string() + "' VELTO_KEYS='Return=Click,Enter=Click'", VELTO_FIXTURE_BINARY);
+    EXPECT_EQ(keys.code, 0) << keys.err;
+    EXPECT_NE(keys.err.find("velto: $VELTO_KEYS: no key is named 'Return' (the keys: Space, Enter,"), std::string::npos) << keys.err;
+    EXPECT_EQ(keys.err.find("'Enter'"), std::string::npos) << keys.err;
 }
 
 // Several velto processes on one data folder at once: the game and the settings command, or two

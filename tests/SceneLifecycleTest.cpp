@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace velto;
 using namespace velto::test;
 
@@ -84,6 +87,73 @@ TEST(Lifecycle, WhatAStartCreatesOrShowsStartsInTheSameFrameBeforeItsFirstUpdate
     EXPECT_EQ(row->GetComponent<Probe>()->updates, 2);
 }
 
+// Wherever in a frame a behaviour is created or shown (by an Update, a routine, the overlay or a
+// screen load) it has started before it is next drawn and before its first Update.
+TEST(Lifecycle, WhatAFrameCreatesOrShowsLaterStartsBeforeItIsDrawn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Probe&)> arm; // set on a probe made after the screen's first frame
+        const char* started;             // the Start it leads to
+    };
+    const Case cases[] = {
+        {"an Update creates a row", [](Probe& p) { p.spawnOnUpdate = "Prefabs/Row"; }, "[row] Start value=0"},
+        {"an Update shows a hidden row", [](Probe& p) {
+             Content::Instantiate("Prefabs/Row", p.GetElement())->SetActive(false);
+             p.showOnUpdate = "Row";
+         }, "[row] Start value=0"},
+        {"a routine creates a row", [](Probe& p) { p.spawnInRoutine = "Prefabs/Row"; }, "[row] Start value=0"},
+        {"the overlay creates a row", [](Probe& p) { p.spawnOnGui = "Prefabs/Row"; }, "[row] Start value=0"},
+        {"a screen load", [](Probe& p) { p.Load("Lifecycle"); }, "[canvas] Start value=0"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Harness h;
+        h.Open("Lifecycle");
+        std::vector<std::string> unstarted;
+        int presents = 0;
+        h.Headless().onPresent = [&](const Scene& scene) {
+            ++presents;
+            for (auto& ref : scene.Behaviours())
+                if (Behaviour* b = ref.Get(); b && b->IsEnabled() && !b->IsStarted())
+                    unstarted.push_back(b->GetElement()->Path());
+        };
+        Probe* late = h.scene().FindRoot("Canvas")->CreateChild("Late")->AddComponent<Probe>();
+        late->tag = "late";
+        c.arm(*late);
+        log.Clear();
+        h.Frames(4);
+        EXPECT_GE(presents, 3) << c.what;
+        EXPECT_EQ(unstarted, std::vector<std::string> {}) << c.what << ": drawn before its Start";
+        // Every visible probe has started (the hidden panel sleeps), the new row among them.
+        for (const auto& ref : h.scene().Behaviours())
+            if (auto* probe = dynamic_cast<Probe*>(ref.Get()); probe && probe->IsEnabled()) {
+                EXPECT_TRUE(probe->IsStarted()) << c.what << ": " << probe->tag;
+            }
+        const auto starts = Starts(log);
+        EXPECT_NE(std::find(starts.begin(), starts.end(), c.started), starts.end()) << c.what;
+    }
+}
+
+// Destroying a tree tells every behaviour in it, the parent before its children and children in
+// their order: first all OnDisable, then all OnDestroy.
+TEST(Lifecycle, DestructionRunsOnDisableThenOnDestroyParentFirst)
+{
+    LogCapture log;
+    Harness h;
+    h.Open("Lifecycle");
+    Element* spawner = Content::Instantiate("Prefabs/Spawner", h.scene().FindRoot("Canvas"));
+    h.Frames(1); // its Start shows its panel and creates a row after it
+    log.Clear();
+    Element::Destroy(spawner);
+    std::vector<std::string> hooks;
+    for (const auto& line : log.lines)
+        if (line.find("] OnDisable") != std::string::npos || line.find("] OnDestroy") != std::string::npos)
+            hooks.push_back(line);
+    EXPECT_EQ(hooks, (std::vector<std::string> {"[spawner] OnDisable", "[shown] OnDisable", "[row] OnDisable",
+                         "[spawner] OnDestroy", "[shown] OnDestroy", "[row] OnDestroy"}));
+}
+
 TEST(Lifecycle, HiddenPanelSleepsUntilFirstShownAndThenTogglesEnable)
 {
     LogCapture log;
@@ -152,8 +222,8 @@ TEST(Lifecycle, HandlerMayDestroyItsOwnElement)
     h.runtime->StartScreen("Lifecycle");
     h.Frames(1);
     h.scene().FindPath("Canvas/Panel")->SetActive(true);
-    Button* close = h.scene().FindPath("Canvas/Panel/Close")->GetComponent<Button>();
-    h.runtime->PressButton(*close); // Probe.SelfDestruct on the panel destroys the panel, button and all
+    // Probe.SelfDestruct on the panel destroys the panel, button and all.
+    ASSERT_EQ(h.Run("click Canvas/Panel/Close"), "");
     EXPECT_EQ(Hooks(log, "panel").back(), "[panel] OnDestroy");
     EXPECT_EQ(h.scene().FindPath("Canvas/Panel"), nullptr);
     h.Frames(2);
@@ -230,7 +300,7 @@ TEST(Lifecycle, AFailingHandlerOrScreenLoadIsLoggedAndTheGameGoesOn)
     call.componentName = "Probe";
     call.arg = std::string("boom");
     button->AddListener(call);
-    h.runtime->PressButton(*button);
+    ASSERT_EQ(h.Run("click Canvas/Boom"), "");
     EXPECT_EQ(log.With("error in").back(), "error in Probe.Throw: boom");
 
     h.scene().LoadScreen("NoSuchScreen");

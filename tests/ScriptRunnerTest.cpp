@@ -134,6 +134,30 @@ TEST(Script, PressNeedsExactlyOneButtonAndTheArgumentDisambiguates)
     EXPECT_NE(qualified.out.find("[veil] Click 10"), std::string::npos);
 }
 
+// A press, a click and a slide are taps and drags at the control's centre: what a tap there would
+// not reach they refuse, naming why, and nothing is pressed.
+TEST(Script, PressesReachOnlyWhatATapWould)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a button under the veil", "press Probe.Click 1\n", "test.script:1: 'Canvas/Panel' covers 'Canvas/Behind': a tap there would not reach it"},
+        {"a click under the veil", "click Behind\n", "test.script:1: 'Canvas/Panel' covers 'Canvas/Behind': a tap there would not reach it"},
+        {"a button off the screen", "press Probe.Click 3\n", "test.script:1: 'Canvas/Away' lies outside the screen: a tap cannot reach it"},
+        {"SDL's name of a key", "key Return\n", "test.script:1: no key is named 'Return' (the keys: Space, Enter, Escape, Back,"},
+        {"a key of two words", "key Keypad Enter\n", "test.script:1: usage: key NAME"},
+    };
+    for (auto& c : cases) {
+        ScriptRun r = RunScript("Veil", c.script);
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << " gave: " << r.err;
+        EXPECT_EQ(r.out.find("[veil] Click"), std::string::npos) << c.what << ": nothing is pressed";
+    }
+}
+
 TEST(Script, TapsGoToTheTopmostElementAndAVeilTakesTheInputBehindIt)
 {
     // The centre lies on the veil, which covers the button behind it; the panel's own button works.

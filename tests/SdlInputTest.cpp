@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace velto::test {
@@ -200,25 +201,27 @@ TEST(SdlInput, HeldTouchIsNotANewPress)
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
-// Keys press through the same bindings as a tap: Escape the topmost close or cancel button, Return
+// Keys press through the same bindings as a tap: Escape and Back the topmost cancel button, Enter
 // the topmost OK button, Space the next-year button, and none reaches through a dialog's veil. The
-// same steps are taken through the SDL backend's key events and through the headless runtime.
+// same steps are taken through the SDL backend's key events (by SDL's names) and through the
+// headless runtime (by velto's).
 struct KeyStep {
-    const char* key; // a key name, or "click PATH" for a tap
+    const char* sdl;   // SDL's name of the key, or "click PATH" for a tap
+    const char* velto; // velto's name of it
     std::vector<std::string> calls;
 };
 const KeyStep kKeySteps[] = {
-    {"Space", {"nextYear"}},
-    {"Escape", {"cancel"}}, // OnCancel comes after OnClose in draw order
-    {"Return", {}},         // no OK button outside the dialog
-    {"click Canvas/ShowDialog", {"dialog"}},
-    {"Space", {}},          // the next-year button lies under the veil
-    {"Return", {"ok"}},     // the dialog's own OK
-    {"Keypad Enter", {"ok"}},
-    {"Escape", {"dialog closed"}},
-    {"Escape", {"cancel"}},
-    {"AC Back", {"cancel"}},
-    {"F5", {}},             // stands for nothing
+    {"Space", "Space", {"nextYear"}},
+    {"Escape", "Escape", {"cancel"}}, // the screen's cancel button (its close button has no role)
+    {"Return", "Enter", {}},          // no OK button outside the dialog
+    {"click Canvas/ShowDialog", "", {"dialog"}},
+    {"Space", "Space", {}},           // the next-year button lies under the veil
+    {"Return", "Enter", {"ok"}},      // the dialog's own OK
+    {"Keypad Enter", "Enter", {"ok"}},
+    {"Escape", "Escape", {"dialog closed"}},
+    {"Escape", "Escape", {"cancel"}},
+    {"AC Back", "Back", {"cancel"}},
+    {"F5", "F5", {}},                 // stands for nothing
 };
 
 TEST(SdlInput, KeysPressTheButtonsATapWould)
@@ -226,7 +229,7 @@ TEST(SdlInput, KeysPressTheButtonsATapWould)
     Harness h(Harness::OffScreen());
     h.TakeLog("[render] ");
     for (const KeyStep& s : kKeySteps) {
-        std::string key = s.key;
+        std::string key = s.sdl;
         if (key.rfind("click ", 0) == 0) {
             Vec2 p = WindowPoint(h, key.substr(6));
             SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
@@ -235,32 +238,37 @@ TEST(SdlInput, KeysPressTheButtonsATapWould)
             SdlEvents::Key(h.Sdl(), key);
         }
         h.Frames(1);
-        EXPECT_EQ(h.TakeLog("[render] "), s.calls) << s.key;
+        EXPECT_EQ(h.TakeLog("[render] "), s.calls) << s.sdl;
     }
 }
 
-// Space and Enter also reach game code that reads keys (a story reads on with them), in the frame
-// they went down only; other keys do not.
-TEST(SdlInput, SpaceAndEnterAreReadableKeys)
+// The window's keys reach game code that reads keys (a story reads on with Space or Enter) as
+// velto's keys, in the frame they went down only; a key velto has no name for is none of them.
+TEST(SdlInput, SdlKeysAreVeltosKeys)
 {
     struct Case {
-        const char* key;
-        bool space, enter;
+        const char* sdl;
+        std::optional<Key> key;
     };
     const Case cases[] = {
-        {"Space", true, false},
-        {"Return", false, true},
-        {"Keypad Enter", false, true},
-        {"A", false, false},
+        {"Space", Key::Space}, {"Return", Key::Enter}, {"Keypad Enter", Key::Enter}, {"Escape", Key::Escape},
+        {"AC Back", Key::Back}, {"A", Key::A}, {"Z", Key::Z}, {"7", Key::Digit7}, {"F5", Key::F5}, {"Left", Key::Left},
+        {"Home", std::nullopt},
     };
     Harness h(Harness::OffScreen());
+    auto down = [] {
+        std::vector<Key> keys;
+        for (size_t k = 0; k < KeyNames::COUNT; ++k)
+            if (Input::GetKeyDown(static_cast<Key>(k)))
+                keys.push_back(static_cast<Key>(k));
+        return keys;
+    };
     for (const Case& c : cases) {
-        SdlEvents::Key(h.Sdl(), c.key);
+        SdlEvents::Key(h.Sdl(), c.sdl);
         h.Frames(1);
-        EXPECT_EQ(Input::GetKeyDown(Key::Space), c.space) << c.key;
-        EXPECT_EQ(Input::GetKeyDown(Key::Enter), c.enter) << c.key;
+        EXPECT_EQ(down(), c.key ? std::vector<Key> {*c.key} : std::vector<Key> {}) << c.sdl;
         h.Frames(1);
-        EXPECT_FALSE(Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter)) << c.key << ", a frame later";
+        EXPECT_TRUE(down().empty()) << c.sdl << ", a frame later";
     }
 }
 
@@ -272,14 +280,14 @@ TEST(HeadlessInput, KeysPressTheButtonsATapWould)
     std::ostringstream out, err;
     ScriptRunner runner(*h.runtime, out, err);
     for (const KeyStep& s : kKeySteps) {
-        std::string key = s.key;
-        std::string line = key.rfind("click ", 0) == 0 ? key : "key " + key;
+        std::string key = s.sdl;
+        std::string line = key.rfind("click ", 0) == 0 ? key : std::string("key ") + s.velto;
         ASSERT_EQ(runner.RunText(line, "keys"), 0) << err.str();
         std::vector<std::string> calls;
         for (auto& l : log.With("[render] "))
             calls.push_back(l.substr(9));
         log.Clear();
-        EXPECT_EQ(calls, s.calls) << s.key;
+        EXPECT_EQ(calls, s.calls) << s.velto;
     }
 }
 
@@ -292,11 +300,17 @@ TEST(KeyMap, ChangesFromTheEnvironmentsList)
     const Case cases[] = {
         {"", {{"Space", "nextYear"}}},
         {"N=nextYear", {{"Space", "nextYear"}, {"N", "nextYear"}}},
-        {"Space=,Return=OnOk", {{"Return", "OnOk"}}},
+        {"n=nextYear,f5=hangqingOpen", {{"Space", "nextYear"}, {"N", "nextYear"}, {"F5", "hangqingOpen"}}},
+        {"Space=,Enter=OnOk", {{"Enter", "OnOk"}}},
+        {"space=", {}},
         {"broken,=x,Q=Quit", {{"Space", "nextYear"}, {"Q", "Quit"}}},
+        {"Return=OnOk", {{"Space", "nextYear"}, {"Return", "OnOk"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyMap::Apply({{"Space", "nextYear"}}, c.changes), c.keys) << c.changes;
+    // A name that is no key's (SDL's "Return") is kept, for the command line to name.
+    EXPECT_EQ(KeyMap::UnknownKeys({{"Space", "nextYear"}, {"Return", "OnOk"}, {"Keypad Enter", "OnOk"}}),
+        (std::vector<std::string> {"Keypad Enter", "Return"}));
 }
 
 } // namespace

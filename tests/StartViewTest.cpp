@@ -42,7 +42,7 @@ TEST(StartView, UpgradesAreBoughtWithDiamondsOrRefused)
         {49, {1}, "49", "landi1", "已增加：0年", refused, {{"tuixiuAge", 0}}},
         {49, {3}, "39", "landi3", "已增加：1个", "购买成功，仓库容量+1", {{"zhuanshiNum", 39}, {"cangkuNum", 1}}},
         {-1, {2}, "0", "landi2", "已增加：0", refused, {{"zhuanshiNum", 0}}},
-        // A second purchase while the message is open only replaces its text.
+        // A second purchase after the message of the first is closed.
         {20, {2, 2}, "0", "landi2", "已增加：20000", "购买成功，初始金币+10000", {{"zhuanshiNum", 0}, {"chushiCoin", 20000}}},
         {20, {2, 2, 2}, "0", "landi2", "已增加：20000", refused, {{"chushiCoin", 20000}}},
     };
@@ -56,8 +56,13 @@ TEST(StartView, UpgradesAreBoughtWithDiamondsOrRefused)
         EXPECT_FALSE(h.Visible("goumaiUI"));
         ASSERT_EQ(h.Press("goumai"), "");
         EXPECT_TRUE(h.sounds.empty()) << "opening a panel plays no sound";
-        for (int num : c.buys)
+        for (int num : c.buys) {
+            // The message of the last purchase covers the panel until it is closed.
+            if (h.Visible("tishiInfo")) {
+                ASSERT_EQ(h.Press("tishiInfoClose"), "");
+            }
             ASSERT_EQ(h.Press("goumaiNum", num), "");
+        }
         EXPECT_EQ(h.Label("zhuanshiInfo/Text"), c.balance);
         EXPECT_EQ(h.Label(c.row + "/info"), c.label);
         EXPECT_TRUE(h.Visible("tishiInfo"));

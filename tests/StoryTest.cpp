@@ -75,12 +75,18 @@ Talk* StartStory(Harness& h, std::vector<std::string> lines, int* ended)
     return talk;
 }
 
-// Runs one frame with input fed in its input phase.
-void FrameWith(Harness& h, std::function<void()> input)
+// Runs one frame with these events in its input phase, as a backend hands them over.
+void FrameWith(Harness& h, std::initializer_list<PointerEvent> pointers, std::initializer_list<Key> keys = {})
 {
-    h.runtime->QueueInput(std::move(input));
+    for (const PointerEvent& e : pointers)
+        h.runtime->QueuePointer(e);
+    for (Key k : keys)
+        h.runtime->QueueKey(k);
     h.Frames(1);
 }
+
+PointerEvent Finger(int64_t id, PointerPhase phase, Vec2 p) { return {PointerSource::Touch, id, phase, p}; }
+PointerEvent Mouse(PointerPhase phase, Vec2 p) { return {PointerSource::Mouse, 0, phase, p}; }
 
 struct IntroScene {
     const char* templateName;
@@ -186,48 +192,39 @@ TEST(StoryInput, ANewPressReadsOnOnceAFrameAndAHeldTouchNever)
     Vec2 p {0, 0};
 
     // A touch that begins reads on; held on in the next frames, it does not.
-    FrameWith(h, [p] { Input::TouchEvent({1, p, TouchPhase::Began}); });
+    FrameWith(h, {Finger(1, PointerPhase::Down, p)});
     EXPECT_EQ(index(), 1);
     h.Frames(3);
     EXPECT_EQ(index(), 1) << "a held touch";
-    FrameWith(h, [p] { Input::TouchEvent({1, {50, 50}, TouchPhase::Moved}); });
+    FrameWith(h, {Finger(1, PointerPhase::Move, {50, 50})});
     EXPECT_EQ(index(), 1) << "a moving touch";
-    FrameWith(h, [p] { Input::TouchEvent({1, p, TouchPhase::Ended}); });
+    FrameWith(h, {Finger(1, PointerPhase::Up, p)});
     EXPECT_EQ(index(), 1);
 
     // A mouse press and a touch in the same frame read on once.
     h.ClearRecords();
-    FrameWith(h, [&h, p] {
-        h.runtime->PointerDown(p);
-        Input::TouchEvent({2, p, TouchPhase::Began});
-    });
+    FrameWith(h, {Mouse(PointerPhase::Down, p), Finger(2, PointerPhase::Down, p)});
     EXPECT_EQ(index(), 2);
     EXPECT_EQ(h.sounds.size(), 1u);
-    FrameWith(h, [&h, p] { h.runtime->PointerUp(p); });
+    FrameWith(h, {Mouse(PointerPhase::Up, p)});
     EXPECT_EQ(index(), 2) << "letting go is no press";
-    FrameWith(h, [p] { Input::TouchEvent({2, p, TouchPhase::Ended}); });
+    FrameWith(h, {Finger(2, PointerPhase::Up, p)});
 
     // A second finger that begins while the first is held is not the first touch.
-    FrameWith(h, [p] { Input::TouchEvent({3, p, TouchPhase::Began}); });
+    FrameWith(h, {Finger(3, PointerPhase::Down, p)});
     EXPECT_EQ(index(), 3);
-    FrameWith(h, [p] { Input::TouchEvent({4, p, TouchPhase::Began}); });
+    FrameWith(h, {Finger(4, PointerPhase::Down, p)});
     EXPECT_EQ(index(), 3) << "only the first touch counts";
-    FrameWith(h, [p] {
-        Input::TouchEvent({3, p, TouchPhase::Ended});
-        Input::TouchEvent({4, p, TouchPhase::Ended});
-    });
+    FrameWith(h, {Finger(3, PointerPhase::Up, p), Finger(4, PointerPhase::Cancel, p)});
 
     // Space and Enter read on, once a frame, also together; other keys do not.
     ASSERT_EQ(h.Run("key Space"), "");
     EXPECT_EQ(index(), 4);
-    ASSERT_EQ(h.Run("key Return"), "");
+    ASSERT_EQ(h.Run("key Enter"), "");
     EXPECT_EQ(index(), 5);
     ASSERT_EQ(h.Run("key Escape\nkey A"), "");
     EXPECT_EQ(index(), 5);
-    FrameWith(h, [&h] {
-        h.runtime->PressKey("Space");
-        h.runtime->PressKey("Keypad Enter");
-    });
+    FrameWith(h, {}, {Key::Space, Key::Enter});
     EXPECT_EQ(index(), 6);
     h.Frames(2);
     EXPECT_EQ(index(), 6) << "nothing new, nothing read";
@@ -241,10 +238,7 @@ TEST(StoryInput, TheClickThatOpensTheIntroductionDoesNotReadItOn)
     Harness h {Harness::Game(7)};
     h.Open("Launcher");
     const Vec2 startButton {0, -250};
-    FrameWith(h, [&h, startButton] {
-        h.runtime->PointerDown(startButton);
-        h.runtime->PointerUp(startButton);
-    });
+    FrameWith(h, {Mouse(PointerPhase::Down, startButton), Mouse(PointerPhase::Up, startButton)});
     ASSERT_TRUE(h.Visible("Canvas/Story0"));
     EXPECT_EQ(h.Label("Canvas/Story0/Box/mText"), "总裁你好，我是您的实习秘书小可，我将帮助您完成您的投资计划，请让我给您介绍一下：");
     h.Frames(2);
@@ -261,7 +255,7 @@ TEST(StoryInput, AnElementWithoutATextLabelNeverReadsOn)
     Talk* talk = StartStory(h, {"only"}, &ended);
     talk->mText = nullptr;
     h.ClearRecords();
-    ASSERT_EQ(h.Run("tap 540 960\ntap 540 960\nkey Return"), "");
+    ASSERT_EQ(h.Run("tap 540 960\ntap 540 960\nkey Enter"), "");
     EXPECT_TRUE(h.sounds.empty());
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(StoryCount(h), 1);

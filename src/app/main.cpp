@@ -55,7 +55,9 @@ void Say(std::FILE* to, const std::string& text) { std::fputs(text.c_str(), to);
 
 int main(int argc, char** argv)
 {
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    velto::SendLogToPage();
+#else
     // The start-up benchmark reads when main was reached (what loading the program cost).
     if (std::getenv("VELTO_REPORT_FIRST_FRAME")) {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -119,8 +121,11 @@ int main(int argc, char** argv)
         options.dataDir = DefaultDataDir();
     // The game's keys: Space presses 下一年; $VELTO_KEYS changes the map.
     options.keys = {{"Space", "nextYear"}};
-    if (const char* keys = std::getenv("VELTO_KEYS"))
+    if (const char* keys = std::getenv("VELTO_KEYS")) {
         options.keys = velto::KeyMap::Apply(options.keys, keys);
+        for (const std::string& name : velto::KeyMap::UnknownKeys(options.keys))
+            Say(stderr, "velto: $VELTO_KEYS: no key is named '" + name + "' (the keys: " + velto::KeyNames::List() + ")\n");
+    }
     if (!startScreenGiven) {
         // The game opens on the splash screen; while the content has no splash or start screen
         // yet, it opens on the first of the later screens that exists.

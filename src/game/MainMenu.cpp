@@ -304,12 +304,9 @@ void MainMenu::RefreshTouZi()
     const auto& market = StoreManager::Instance().MarketItemList;
     for (size_t k = 0; k < market.size(); ++k) {
         Element* row = Content::Instantiate("Prefabs/TouZiListItem", root);
-        // The row draws itself from the entry it is given; filled now, it is never drawn blank even
-        // when this runs after the frame's starts (from the screen's own start).
-        if (auto* item = row->GetComponent<TouZiListItem>()) {
+        // The row draws itself from the entry it is given, before it is first drawn.
+        if (auto* item = row->GetComponent<TouZiListItem>())
             item->mStoreItem = market[k];
-            item->Fill();
-        }
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }
@@ -325,11 +322,9 @@ void MainMenu::RefreshStore()
         Element::Destroy(root->GetChild(root->ChildCount() - 1));
     for (size_t k = 0; k < count; ++k) {
         Element* row = Content::Instantiate("Prefabs/StoreListItem", root);
-        // The row shows the live warehouse entry itself, not a copy, filled at once as above.
-        if (auto* item = row->GetComponent<StoreListItem>()) {
+        // The row shows the live warehouse entry itself, not a copy.
+        if (auto* item = row->GetComponent<StoreListItem>())
             item->mStoreItem = held[k];
-            item->Fill();
-        }
         row->SetLocalPosition({0.0f, -kRowPitch * static_cast<float>(k)});
     }
 }

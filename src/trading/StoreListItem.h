@@ -28,8 +28,6 @@ public:
 
     // Fills the icon and texts from the record.
     void Start() override;
-    // The same fill at once, for a row created after this frame's starts (so it is never drawn blank).
-    void Fill() { Start(); }
     // Opens the sell dialog priced at this year's market price of the kind, or tells the player
     // that the market does not want it.
     void OnClick();

@@ -28,8 +28,6 @@ public:
 
     // Fills the icon and texts once a record is set (every frame until then).
     void Update() override;
-    // The same fill at once, for a row created after this frame's starts (so it is never drawn blank).
-    void Fill() { Update(); }
     // Runs the purchase checks in order; the first that fails is shown in the message box and
     // logged; if all pass, the buy dialog opens over the screen with this row's offer.
     void OnClick();

@@ -101,6 +101,27 @@ void Harness::StartLife(bool reload)
     EXPECT_EQ(Press("hangqingClose"), "");
 }
 
+std::string Harness::Step()
+{
+    if (Visible("GuanggaoInfo"))
+        return Press("guanggaoClose");
+    if (Visible("HaopingInfo"))
+        return Press("haopingInfoClose");
+    for (auto [panel, close] : {std::pair {"StartInfo", "startInfoClose"}, std::pair {"HangqingInfo", "hangqingClose"}})
+        if (Visible(panel))
+            if (std::string error = Press(close); !error.empty())
+                return error;
+    return Press("nextYear");
+}
+
+std::string Harness::PlayTo(int age)
+{
+    while (std::stoi(Label("AgeInfo/Image/CurrentAge")) < age)
+        if (std::string error = Step(); !error.empty())
+            return "at age " + Label("AgeInfo/Image/CurrentAge") + ": " + error;
+    return {};
+}
+
 void Harness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)

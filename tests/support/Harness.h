@@ -62,6 +62,14 @@ public:
     // text and the year's headlines with their own buttons, as a player does first.
     void StartLife(bool reload = false);
 
+    // The game screen's yearly step as a player runs it: the year's panels (the start text or
+    // report, the headlines) closed with their own buttons, then 下一年. At the end of a life the
+    // offer and the rate-us prompt cover 下一年; their close buttons run the step. Returns "" or the
+    // runner's error.
+    std::string Step();
+    // Steps until the age display reads age; the panels of that year are left open.
+    std::string PlayTo(int age);
+
     // Runs script lines (press, click, tap, key …); returns "" or the runner's error message.
     std::string Run(const std::string& script);
     // press HANDLER [ARG] through the script runner; returns "" or the error.

@@ -5,6 +5,8 @@
 #include "platform/scene/Scene.h"
 #include "trading/Utils.h"
 
+#include <utility>
+
 namespace velto::test {
 
 void Probe::Bind(Binder<Probe>& b)
@@ -14,6 +16,10 @@ void Probe::Bind(Binder<Probe>& b)
     b.Field("value", &Probe::value);
     b.Field("spawnOnStart", &Probe::spawnOnStart);
     b.Field("showOnStart", &Probe::showOnStart);
+    b.Field("spawnOnUpdate", &Probe::spawnOnUpdate);
+    b.Field("spawnInRoutine", &Probe::spawnInRoutine);
+    b.Field("spawnOnGui", &Probe::spawnOnGui);
+    b.Field("showOnUpdate", &Probe::showOnUpdate);
     b.Handler("Click", &Probe::Click);
     b.Handler("StartWait", &Probe::StartWait);
     b.Handler("ShowPanel", &Probe::ShowPanel);
@@ -32,6 +38,30 @@ void Probe::Start()
     if (!showOnStart.empty())
         if (Element* child = GetElement()->FindChild(showOnStart))
             child->SetActive(true);
+    if (!spawnInRoutine.empty())
+        StartRoutine(SpawnNextFrame());
+}
+
+void Probe::Update()
+{
+    ++updates;
+    if (updates == 1 && !spawnOnUpdate.empty())
+        Content::Instantiate(spawnOnUpdate, GetElement());
+    if (updates == 1 && !showOnUpdate.empty())
+        if (Element* child = GetElement()->FindChild(showOnUpdate))
+            child->SetActive(true);
+}
+
+void Probe::OnGUI()
+{
+    if (!spawnOnGui.empty())
+        Content::Instantiate(std::exchange(spawnOnGui, std::string()), GetElement());
+}
+
+Routine Probe::SpawnNextFrame()
+{
+    co_await NextFrame {};
+    Content::Instantiate(spawnInRoutine, GetElement());
 }
 
 void Probe::Click(int n)

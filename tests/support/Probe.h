@@ -23,11 +23,19 @@ public:
     // A template its Start creates under its element, and a child panel its Start shows ("" none).
     std::string spawnOnStart;
     std::string showOnStart;
+    // A template it creates once under its element later in a frame: in its first Update, in a
+    // routine its Start begins (a frame later), or in its first OnGUI; and a child panel its first
+    // Update shows.
+    std::string spawnOnUpdate;
+    std::string spawnInRoutine;
+    std::string spawnOnGui;
+    std::string showOnUpdate;
 
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable value=" + std::to_string(value)); }
     void Start() override;
-    void Update() override { ++updates; }
+    void Update() override;
+    void OnGUI() override;
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause true" : "Pause false"); }
@@ -42,6 +50,7 @@ public:
     void Slide(float v) { slid = v; Note("Slide"); }
     float slid = -1;
     Routine WaitThenWrite(float seconds);
+    Routine SpawnNextFrame();
 
     int updates = 0;
 

@@ -81,11 +81,43 @@ SwitchServer::SwitchServer(const std::string& answer, const std::vector<std::str
 
 SwitchServer::~SwitchServer()
 {
-    if (mPid > 0) {
-        kill(mPid, SIGTERM);
-        int status = 0;
-        waitpid(mPid, &status, 0);
+    if (mPid > 0)
+        Stop();
+}
+
+double SwitchServer::Stop(double patience)
+{
+    if (mPid <= 0)
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    kill(mPid, SIGTERM);
+    double took = -1;
+    int status = 0;
+    for (;;) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (waitpid(mPid, &status, WNOHANG) == mPid) {
+            took = elapsed;
+            break;
+        }
+        if (elapsed > patience) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    mPid = -1;
+    return took;
+}
+
+long long SwitchServer::PeakMemory() const
+{
+    std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
 }
 
 std::string SwitchServer::Url(const std::string& host) const

@@ -29,6 +29,14 @@ public:
     SwitchServer& operator=(const SwitchServer&) = delete;
 
     int Port() const { return mPort; }
+    int Pid() const { return mPid; }
+    // Sends SIGTERM and waits for the server to exit: the seconds it took, or -1 when it had not
+    // exited after `patience` seconds (it is then killed).
+    double Stop(double patience = 10);
+    // The server's peak resident memory so far (VmHWM), in bytes; 0 when it cannot be read.
+    long long PeakMemory() const;
+    // The folder the server's files (its answer, log and stderr) are in.
+    const std::filesystem::path& Dir() const { return mDir.Path(); }
     // https://127.0.0.1:PORT/velto.php (or with localhost as the host).
     std::string Url(const std::string& host = "127.0.0.1") const;
     // The request log the server has written so far.

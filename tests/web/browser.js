@@ -1,34 +1,71 @@
-// What the browser test and the web benchmarks share: the system's Chromium found and started
-// headless through the DevTools protocol (puppeteer-core, which downloads no browser), a static
-// server for the built page on loopback, a phone's viewport, and a PNG reader for screenshots.
+// What the browser test and the web benchmarks share: the system's browsers found and started —
+// Chromium headless through the DevTools protocol and Firefox headless through WebDriver BiDi (both
+// by puppeteer-core, which downloads no browser), WebKitGTK's MiniBrowser under Xvfb through its
+// WebDriver (WebKitWebDriver) — each opening pages the same way (engine.open), a static server for
+// the built page on loopback, a phone's viewport, and a PNG reader for screenshots.
 'use strict';
 
 const fs = require('fs');
 const http = require('http');
+const net = require('net');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {execFileSync} = require('child_process');
+const {execFileSync, spawn} = require('child_process');
 
 // The phone the page is opened on: 390 × 844 CSS pixels at three device pixels each, with touch.
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
-// Chromium: $VELTO_CHROMIUM, else the first of the usual names on PATH. null when there is none.
-function findChromium() {
-  if (process.env.VELTO_CHROMIUM)
-    return process.env.VELTO_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']) {
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+// The first of these programs on PATH (and in the system's sbin folders), or null.
+function findProgram(names) {
+  const dirs = [...(process.env.PATH || '').split(path.delimiter), '/usr/sbin', '/sbin'];
+  for (const name of names) {
+    for (const dir of dirs) {
       const file = path.join(dir || '.', name);
       try {
         fs.accessSync(file, fs.constants.X_OK);
-        return file;
+        if (fs.statSync(file).isFile())
+          return file;
       } catch (e) {
         // not here
       }
     }
   }
   return null;
+}
+
+// Chromium: $VELTO_CHROMIUM, else the first of the usual names on PATH. null when there is none.
+function findChromium() {
+  return process.env.VELTO_CHROMIUM || findProgram(['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']);
+}
+
+// Firefox: $VELTO_FIREFOX, else Debian's firefox-esr or a firefox on PATH. null when there is none.
+function findFirefox() {
+  return process.env.VELTO_FIREFOX || findProgram(['firefox-esr', 'firefox']);
+}
+
+// WebKitGTK: its WebDriver, the MiniBrowser it drives ($VELTO_WEBKIT_BROWSER, else Debian's) and
+// Xvfb for its window: {driver, browser, xvfb}, or null without one of them.
+function findWebKit() {
+  const driver = process.env.VELTO_WEBKIT_DRIVER || findProgram(['WebKitWebDriver']);
+  let browser = process.env.VELTO_WEBKIT_BROWSER || null;
+  if (!browser) {
+    for (const lib of ['/usr/lib', ...(() => {
+      try {
+        return fs.readdirSync('/usr/lib').filter((d) => d.endsWith('-linux-gnu')).map((d) => `/usr/lib/${d}`);
+      } catch (e) {
+        return [];
+      }
+    })()]) {
+      const file = path.join(lib, 'webkit2gtk-4.1', 'MiniBrowser');
+      if (fs.existsSync(file)) {
+        browser = file;
+        break;
+      }
+    }
+  }
+  const xvfb = findProgram(['Xvfb']);
+  return driver && browser && xvfb ? {driver, browser, xvfb} : null;
 }
 
 // puppeteer-core from tests/web/node_modules (scripts/setup-deps installs it with npm ci).
@@ -98,6 +135,229 @@ async function phonePage(browser) {
   return page;
 }
 
+// A free port on loopback, for a server the test starts itself.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const port = probe.address().port;
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// A page in one of the engines, used the same way whatever drives it:
+//   evaluate(fn, ...args)   runs fn in the page with JSON arguments; resolves with its (awaited) value
+//   waitFor(expression, ms) resolves once the expression (JavaScript text) is true in the page
+//   goto(url), reload()     loads the page (again); resolves once its document has loaded
+//   close()
+class PuppeteerTab {
+  constructor(page) {
+    this.page = page;
+  }
+  evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+  async waitFor(expression, ms = 60000) {
+    await this.page.waitForFunction(expression, {timeout: ms, polling: 100});
+  }
+  async goto(url) { await this.page.goto(url); }
+  async reload() { await this.page.reload(); }
+  close() { return this.page.close(); }
+}
+
+// WebDriver's classic protocol over HTTP, as WebKitWebDriver speaks it; one window, so one page at
+// a time.
+class WebDriverTab {
+  constructor(call) {
+    this.call = call;
+  }
+  async evaluate(fn, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn.toString()}).apply(null, ${JSON.stringify(args)}))
+        .then((v) => done({value: v === undefined ? null : v}), (e) => done({error: String(e && e.stack || e)}));`;
+    const answer = await this.call('POST', 'execute/async', {script, args: []});
+    if (answer.error)
+      throw new Error(answer.error);
+    return answer.value;
+  }
+  async waitFor(expression, ms = 60000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      let ok = false;
+      try {
+        ok = await this.evaluate(new Function(`return !!(${expression});`));
+      } catch (e) {
+        // the page is loading: ask again
+      }
+      if (ok)
+        return;
+      if (Date.now() > end)
+        throw new Error(`waited ${ms} ms for ${expression}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  async goto(url) { await this.call('POST', 'url', {url}); }
+  async reload() { await this.call('POST', 'refresh', {}); }
+  async close() { await this.call('POST', 'url', {url: 'about:blank'}); }
+}
+
+// Starts an engine headless (WebKit: under an Xvfb of its own) with an empty profile of its own:
+// 'chromium', 'firefox' or 'webkit'. Resolves with {name, open(url) → tab, close()}; extraArgs are
+// more of Chromium's flags. Throws when the engine is not installed.
+async function startEngine(name, {extraArgs = []} = {}) {
+  if (name === 'chromium') {
+    const browser = await launch(findChromium(), extraArgs);
+    return {name, browser, open: async (url) => {
+      const page = await phonePage(browser);
+      await page.goto(url);
+      return new PuppeteerTab(page);
+    }, close: () => browser.close()};
+  }
+  if (name === 'firefox') {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velto-firefox-'));
+    const browser = await puppeteer().launch({browser: 'firefox', executablePath: findFirefox(), headless: true, userDataDir: profile,
+      defaultViewport: {width: PHONE.width, height: PHONE.height}});
+    return {name, browser, open: async (url) => {
+      const page = await browser.newPage();
+      await page.goto(url);
+      return new PuppeteerTab(page);
+    }, close: async () => {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    }};
+  }
+  if (name === 'webkit') {
+    const webkit = findWebKit();
+    const xvfb = spawn(webkit.xvfb, ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    const display = await new Promise((resolve, reject) => {
+      let said = '';
+      xvfb.stdio[3].on('data', (d) => {
+        said += d;
+        if (said.includes('\n'))
+          resolve(said.trim());
+      });
+      xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
+    });
+    const port = await freePort();
+    const driver = spawn(webkit.driver, [`--port=${port}`], {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`}});
+    const stop = () => {
+      driver.kill();
+      xvfb.kill();
+    };
+    const request = async (method, where, body) => {
+      const r = await fetch(`http://127.0.0.1:${port}${where}`, {method, headers: {'Content-Type': 'application/json'},
+        body: body === undefined ? undefined : JSON.stringify(body)});
+      const answer = await r.json();
+      if (answer.value && answer.value.error)
+        throw new Error(`WebKitWebDriver ${where}: ${answer.value.error}: ${answer.value.message}`);
+      return answer.value;
+    };
+    let session = null;
+    for (let tries = 0; !session; ++tries) {
+      try {
+        session = (await request('POST', '/session', {capabilities: {alwaysMatch: {
+          'webkitgtk:browserOptions': {binary: webkit.browser, args: ['--automation']}}}})).sessionId;
+      } catch (e) {
+        // the driver is still starting
+        if (tries > 100) {
+          stop();
+          throw e;
+        }
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
+    await request('POST', `/session/${session}/timeouts`, {script: 120000});
+    await request('POST', `/session/${session}/window/rect`, {width: PHONE.width, height: PHONE.height}).catch(() => {});
+    const tab = new WebDriverTab((method, what, body) => request(method, `/session/${session}/${what}`, body));
+    return {name, open: async (url) => {
+      await tab.goto(url);
+      return tab;
+    }, close: async () => {
+      await request('DELETE', `/session/${session}`).catch(() => {});
+      stop();
+    }};
+  }
+  throw new Error(`no engine ${name}`);
+}
+
+// nginx serving the page's folder by the production server block (server/nginx/velto-web.conf) on a
+// free port of loopback, over plain HTTP (a loopback address is a secure origin to every engine, so
+// the service worker is allowed): the block's listen, certificate, root and log lines are swapped
+// for the test's, the rest is used as it stands. Resolves with {url, stop()}; stop() waits until
+// nginx has ended.
+async function startNginx(conf, site, temp) {
+  const nginx = findProgram(['nginx']);
+  if (!nginx)
+    throw new Error('no nginx (scripts/setup-deps installs Debian\'s)');
+  const port = await freePort();
+  const swaps = [
+    [/^\s*listen\s+443\s+ssl;\s*$/m, `    listen 127.0.0.1:${port};`],
+    [/^\s*listen\s+\[::\]:443\s+ssl;\s*$/m, ''],
+    [/^\s*root\s+\/srv\/velto-web;\s*$/m, `    root ${site};`],
+    [/^\s*access_log\s+[^;]+;\s*$/m, '    access_log off;'],
+  ];
+  let block = fs.readFileSync(conf, 'utf8');
+  for (const [at, to] of swaps) {
+    if (!at.test(block))
+      throw new Error(`${conf}: no line ${at} to run it on loopback`);
+    block = block.replace(at, to);
+  }
+  block = block.replace(/^\s*ssl_[a-z_]+\s+[^;]+;\s*$/mg, '');
+  const dir = fs.mkdtempSync(path.join(temp, 'nginx-'));
+  const mime = fs.existsSync('/etc/nginx/mime.types') ? 'include /etc/nginx/mime.types;' : '';
+  const runAs = process.getuid && process.getuid() === 0 ? 'user root;' : '';
+  fs.writeFileSync(path.join(dir, 'nginx.conf'), `${runAs}
+daemon off;
+worker_processes 1;
+pid ${dir}/nginx.pid;
+error_log stderr warn;
+events { worker_connections 64; }
+http {
+  ${mime}
+  default_type application/octet-stream;
+  client_body_temp_path ${dir}/body;
+  proxy_temp_path ${dir}/proxy;
+  fastcgi_temp_path ${dir}/fastcgi;
+  uwsgi_temp_path ${dir}/uwsgi;
+  scgi_temp_path ${dir}/scgi;
+${block}
+}
+`);
+  const child = spawn(nginx, ['-p', dir, '-c', path.join(dir, 'nginx.conf')], {stdio: ['ignore', 'ignore', 'pipe']});
+  let said = '';
+  child.stderr.on('data', (d) => { said += d; });
+  const ended = new Promise((resolve) => child.on('exit', resolve));
+  const url = `http://127.0.0.1:${port}`;
+  for (let tries = 0; ; ++tries) {
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => {
+        socket.end();
+        resolve(true);
+      });
+      socket.on('error', () => resolve(false));
+    });
+    if (up)
+      break;
+    if (child.exitCode !== null || tries > 200)
+      throw new Error(`nginx did not start: ${said}`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  return {url, stop: async () => {
+    child.kill('SIGTERM');
+    await ended;
+  }};
+}
+
+// Which engines this machine has, each with why it has not: {chromium: null | 'why not', ...}.
+function missingEngines() {
+  return {
+    chromium: findChromium() ? null : 'no Chromium on PATH (VELTO_CHROMIUM names another)',
+    firefox: findFirefox() ? null : 'no firefox-esr or firefox on PATH (VELTO_FIREFOX names another)',
+    webkit: findWebKit() ? null : 'no WebKitWebDriver, MiniBrowser (webkit2gtk-driver) or Xvfb',
+  };
+}
+
 // The next n frames of the page (the game handles events in its frames).
 function frames(page, n = 2) {
   return page.evaluate((count) => new Promise((resolve) => {
@@ -160,4 +420,5 @@ function runNative(velto, args) {
   }
 }
 
-module.exports = {PHONE, findChromium, puppeteer, serve, launch, phonePage, frames, readPng, runNative};
+module.exports = {PHONE, findChromium, findFirefox, findWebKit, findProgram, missingEngines, freePort, puppeteer, serve, launch,
+  phonePage, startEngine, startNginx, frames, readPng, runNative};

@@ -1,10 +1,17 @@
-// The browser version in headless Chromium at a phone's viewport (390 × 844, three device pixels a
-// CSS pixel, touch): scripted lives in the page give the native game's transcripts byte for byte;
-// the start of a life played with touches gives the native transcript and tree of the same presses;
-// the screen is laid out where the game puts it; diamonds survive a reload, a damaged value is
-// reported; and the start-up switch is asked over HTTPS across origins.
+// The browser version in the three engines of phones — Chromium, Firefox (Gecko) and WebKitGTK
+// (the WebKit of every iOS browser) — and, for what needs a phone's screen and touches, Chromium at
+// a phone's viewport (390 × 844, three device pixels a CSS pixel, touch).
+//   In every engine: scripted lives in the page give the native game's transcripts byte for byte;
+//   diamonds survive a reload and a damaged value is reported; the game's debug lines go to the
+//   console as debug lines and its errors as errors, which alone window.velto.errors() holds;
+//   served by nginx as in production, the page offers its home-screen icons, and after one visit
+//   it opens without a network to its splash screen, which says 联网失败 and keeps asking.
+//   In Chromium: the start of a life played with touches gives the native transcript and tree of
+//   the same presses, laid out where the game puts it; the start screen and the introduction work
+//   with touches; the start-up switch is asked over HTTPS across origins.
+// Each test's name starts with its engine, so a failure says which engine it was.
 //
-//   node tests/web/page-test.js --web build-web --velto build/velto --switch build/velto-switch
+//   node tests/web/page-test.js --web build-web/site --velto build/velto --switch build/velto-switch
 //
 // Exits 77 (skipped) where there is no Chromium, saying why. Screenshots go to --shots DIR.
 'use strict';
@@ -14,7 +21,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {spawn, execFileSync} = require('child_process');
-const {test, before, after} = require('node:test');
+const {test, describe, before, after} = require('node:test');
 const web = require('./browser');
 
 const options = {};
@@ -22,6 +29,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2)
   options[process.argv[i].replace(/^--/, '')] = path.resolve(process.argv[i + 1]);
 const tests = path.resolve(__dirname, '..');
 const shots = options.shots || fs.mkdtempSync(path.join(os.tmpdir(), 'velto-shots-'));
+const nginxConf = path.join(tests, '..', 'server', 'nginx', 'velto-web.conf');
 
 const chromium = web.findChromium();
 if (!chromium) {
@@ -42,13 +50,13 @@ let server, browser, temp, switchProcess, switchPort, spki;
 let folders = 0;
 const dataDir = () => fs.mkdtempSync(path.join(temp, 'data-'));
 const storeName = (what) => `${what}-${++folders}`;
+const query = (params) => new URLSearchParams(params).toString();
 
 // The page opened at the phone's viewport with these parameters; resolves once its first frame
 // is drawn (or its scripted run is over).
 async function open(params, {waitFor = 'ready'} = {}) {
   const page = await web.phonePage(browser);
-  const query = new URLSearchParams(params).toString();
-  await page.goto(`${server.url}/index.html?${query}`);
+  await page.goto(`${server.url}/index.html?${query(params)}`);
   await page.waitForFunction(`window.velto && window.velto.${waitFor === 'ready' ? 'firstFrame !== null' : 'scriptTranscript !== undefined'}`,
     {timeout: 60000});
   return page;
@@ -81,8 +89,23 @@ async function tapHandler(page, handler) {
 const transcript = (page) => page.evaluate(() => window.velto.transcript());
 const dump = (page) => page.evaluate(() => window.velto.dump());
 
+// The native transcripts the scripted lives in every engine must print: each script played twice
+// in one data folder (a first life, then a second in the same store).
+const SCRIPTS = ['scripts/whole-life.txt', 'scripts/trading-life.txt'];
+const natives = {};
+
 before(async () => {
   temp = fs.mkdtempSync(path.join(os.tmpdir(), 'velto-web-'));
+  for (const script of SCRIPTS) {
+    const data = dataDir();
+    natives[script] = ['first', 'second'].map(() => {
+      const native = web.runNative(options.velto, ['--headless', '--start-screen', 'Main', '--seed', '7', '--data-dir', data,
+        '--script', path.join(tests, script)]);
+      assert.strictEqual(native.code, 0, `native ${script}: ${native.err}`);
+      return native.out;
+    });
+  }
+  assert.ok(natives[SCRIPTS[0]][0].includes('\tsprite='), 'the whole life\'s transcript holds the dumped tree');
   // The switch's own certificate: Chromium trusts exactly its key, and verifies everything else.
   execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '2',
     '-subj', '/CN=localhost', '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1',
@@ -119,25 +142,160 @@ after(async () => {
     fs.rmSync(temp, {recursive: true, force: true});
 });
 
-test('scripted lives in the page print the native transcripts byte for byte, a second life after a reload too', async () => {
-  for (const script of ['scripts/whole-life.txt', 'scripts/trading-life.txt']) {
-    const name = storeName('scripted'), data = dataDir();
-    for (const round of ['first', 'second']) {
-      const native = web.runNative(options.velto, ['--headless', '--start-screen', 'Main', '--seed', '7', '--data-dir', data,
-        '--script', path.join(tests, script)]);
-      assert.strictEqual(native.code, 0, `native ${script}: ${native.err}`);
-      const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': name, 'script': `/tests/${script}`}, {waitFor: 'script'});
-      const code = await page.evaluate(() => window.velto.finished);
-      assert.strictEqual(code, 0, `${script} in the page: ${await page.evaluate(() => window.velto.errors())}`);
-      const scripted = await page.evaluate(() => window.velto.scriptTranscript);
-      assert.ok(native.out.includes('\tsprite=') || !script.includes('whole'), 'the transcript holds the dumped tree');
-      assert.strictEqual(scripted, native.out, `${script}, ${round} life: the page's transcript differs from the native one`);
-      await page.close();
-    }
+// Resolves once check() resolves true, asking every 100 ms; fails after ms with what.
+async function until(check, ms, what) {
+  const end = Date.now() + ms;
+  while (!(await check())) {
+    if (Date.now() > end)
+      assert.fail(`waited ${ms} ms: ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
   }
-});
+}
 
-test('a life started with touches: start text closed, goods bought with the slider, a year advanced; the layout', async () => {
+// The PNG's width and height from its header.
+const pngSize = (bytes) => {
+  assert.strictEqual(bytes.toString('latin1', 1, 4), 'PNG', 'a PNG');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+};
+
+for (const engine of ['chromium', 'firefox', 'webkit']) {
+  describe(engine, () => {
+    let browserOf = null;
+    before(async () => {
+      const missing = web.missingEngines()[engine];
+      assert.ok(!missing, `${engine}: ${missing} (scripts/setup-deps installs it)`);
+      browserOf = await web.startEngine(engine);
+    });
+    after(async () => {
+      if (browserOf)
+        await browserOf.close();
+    });
+    const openTab = async (params, ready = 'window.velto && window.velto.firstFrame !== null') => {
+      const tab = await browserOf.open(`${server.url}/index.html?${query(params)}`);
+      await tab.waitFor(ready);
+      return tab;
+    };
+
+    test(`${engine}: scripted lives in the page print the native transcripts byte for byte, a second life in the same store too`, async () => {
+      for (const script of SCRIPTS) {
+        const name = storeName(`scripted-${engine}`);
+        for (const [round, native] of natives[script].entries()) {
+          const tab = await openTab({'start-screen': 'Main', 'seed': '7', 'data-dir': name, 'script': `/tests/${script}`},
+            'window.velto && window.velto.scriptTranscript !== undefined');
+          const [code, scripted, errors] = await tab.evaluate(() => window.velto.finished.then((c) => [c, window.velto.scriptTranscript, window.velto.errors()]));
+          assert.strictEqual(code, 0, `${engine}: ${script} in the page: ${errors}`);
+          assert.strictEqual(scripted, native, `${engine}: ${script}, ${round ? 'second' : 'first'} life: the page's transcript differs from the native one`);
+          await tab.close();
+        }
+      }
+    });
+
+    test(`${engine}: diamonds set before a reload are there after it; a damaged value is reported`, async () => {
+      const name = storeName(`reload-${engine}`);
+      const tab = await openTab({'start-screen': 'Launcher', 'data-dir': name});
+      await tab.evaluate((n) => {
+        localStorage.setItem(`${n}/zhuanshiNum`, '100');
+        localStorage.setItem(`${n}/tuixiuAge`, 'lots');
+      }, name);
+      await tab.reload();
+      await tab.waitFor('window.velto && window.velto.firstFrame !== null');
+      assert.match(await tab.evaluate(() => window.velto.dump()), /zhuanshiInfo\/Text\ttext=100\n/, `${engine}: the diamonds after the reload`);
+      assert.match(await tab.evaluate(() => window.velto.transcript()),
+        /Setting tuixiuAge in the browser's storage holds "lots", which is not a whole number; it is read as absent \(the default\)\./);
+      await tab.close();
+    });
+
+    test(`${engine}: the game's debug lines go to the console as debug lines, its errors as errors, and errors() holds the errors only`, async () => {
+      // The console is listened to from the first frame on; the start text and the market are
+      // closed and a year is run with the keys the game takes (Escape closes the dialog in front,
+      // Space presses 下一年), which writes the year's market lines.
+      const tab = await openTab({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName(`log-${engine}`)});
+      const said = await tab.evaluate(() => new Promise((resolve) => {
+        const heard = [];
+        for (const level of ['debug', 'log', 'info', 'warn', 'error'])
+          console[level] = (text) => heard.push([level, String(text)]);
+        const key = (k) => window.dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true}));
+        const after = (n, f) => (n ? requestAnimationFrame(() => after(n - 1, f)) : f());
+        key('Escape');
+        after(3, () => {
+          key('Escape');
+          after(3, () => {
+            key(' ');
+            after(5, () => resolve({heard, dump: window.velto.dump(), errors: window.velto.errors()}));
+          });
+        });
+      }));
+      assert.match(said.dump, /CurrentAge\ttext=21\n/, `${engine}: the year ran`);
+      const lines = said.heard.filter(([, text]) => /^huowu:/.test(text));
+      assert.ok(lines.length >= 5, `${engine}: the year's market lines reached the console: ${JSON.stringify(said.heard)}`);
+      assert.deepStrictEqual([...new Set(lines.map(([level]) => level))], ['debug'], `${engine}: the market lines are debug lines`);
+      assert.strictEqual(said.errors, '', `${engine}: no errors`);
+      await tab.close();
+
+      // A first screen that does not exist: the game says so and does not start.
+      const broken = await openTab({'start-screen': 'NoSuchScreen', 'data-dir': storeName(`log-${engine}`)}, 'window.velto && window.velto.errors()');
+      assert.strictEqual(await broken.evaluate(() => window.velto.errors()), 'velto: content/scenes/NoSuchScreen.json: cannot be read (no such file?)',
+        `${engine}: errors() holds the error alone`);
+      await broken.close();
+    });
+
+    test(`${engine}: served by nginx: the home-screen icons; after one visit the page opens offline to its splash screen, says 联网失败 and keeps asking`, async () => {
+      const nginx = await web.startNginx(nginxConf, options.web, temp);
+      let stopped = false;
+      try {
+        const address = `${nginx.url}/?${query({'data-dir': storeName(`offline-${engine}`)})}`;
+        const tab = await browserOf.open(address);
+        await tab.waitFor('window.velto && window.velto.firstFrame !== null');
+        // The icons, as the page and its manifest name them: PNGs of their sizes, one maskable.
+        const icons = await tab.evaluate(async () => {
+          const touch = document.querySelector('link[rel="apple-touch-icon"]').href;
+          const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+          const size = (src) => new Promise((resolve) => {
+            const image = new Image();
+            image.onload = () => resolve([image.naturalWidth, image.naturalHeight]);
+            image.onerror = () => resolve(null);
+            image.src = new URL(src, location.href).href;
+          });
+          const out = [['apple-touch-icon', await size(touch), touch, '180x180', 'image/png']];
+          for (const icon of manifest.icons)
+            out.push([icon.purpose, await size(icon.src), icon.src, icon.sizes, icon.type]);
+          return out;
+        });
+        const pngs = icons.filter(([, , , , type]) => type === 'image/png');
+        assert.deepStrictEqual(pngs.map(([purpose, , , sizes]) => `${purpose} ${sizes}`).sort(),
+          ['any 192x192', 'any 512x512', 'apple-touch-icon 180x180', 'maskable 512x512'], `${engine}: the icons`);
+        for (const [purpose, drawn, src, sizes] of pngs) {
+          assert.deepStrictEqual(drawn, sizes.split('x').map(Number), `${engine}: ${purpose} icon ${src}`);
+          const file = path.join(options.web, new URL(src, nginx.url).pathname.slice(1));
+          assert.deepStrictEqual(pngSize(fs.readFileSync(file)), drawn, `${engine}: ${src} is a PNG of its size`);
+        }
+        // The service worker has kept the version.
+        await until(() => tab.evaluate(() => navigator.serviceWorker.getRegistration()
+          .then((r) => !!(r && r.active && r.active.state === 'activated'))), 30000, `${engine}: the service worker is active`);
+
+        await nginx.stop();
+        stopped = true;
+        await tab.reload();
+        await tab.waitFor('window.velto && window.velto.firstFrame !== null', 30000);
+        const start = await tab.evaluate(() => window.velto.transcript());
+        assert.match(start, /^screen Splash\n/, `${engine}: the splash screen opened offline`);
+        assert.match(await tab.evaluate(() => window.velto.dump()), /\tsprite=Sprites\/Launcher\/Splash\n/, `${engine}: the splash screen is shown`);
+        await tab.waitFor('window.velto.overlay().includes("联网失败")', 20000);
+        const asked = (text) => (text.match(/^GetSplash$/mg) || []).length;
+        const before = asked(await tab.evaluate(() => window.velto.transcript()));
+        await tab.waitFor(`(window.velto.transcript().match(/^GetSplash$/mg) || []).length > ${before}`, 10000);
+        assert.strictEqual(await tab.evaluate(() => window.velto.errors()), '', `${engine}: no errors offline`);
+        await tab.close();
+      } finally {
+        if (!stopped)
+          await nginx.stop();
+      }
+    });
+  });
+}
+
+// Chromium at the phone's viewport, with touches.
+test('chromium: a life started with touches: start text closed, goods bought with the slider, a year advanced; the layout', async () => {
   const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('touch')});
   // The first frame is drawn whole: every picture the screen shows was decoded before it, while
   // the pictures no screen has shown yet may still wait.
@@ -198,7 +356,7 @@ test('a life started with touches: start text closed, goods bought with the slid
   await page.close();
 });
 
-test('diamonds set before a reload are there after it; the start screen and the introduction', async () => {
+test('chromium: the start screen\'s upgrade bought with touches is there after a reload; the introduction reads on with a tap', async () => {
   const name = storeName('reload');
   const page = await open({'start-screen': 'Launcher', 'data-dir': name});
   await page.evaluate((n) => {
@@ -230,7 +388,7 @@ test('diamonds set before a reload are there after it; the start screen and the 
   await page.close();
 });
 
-test('the splash screen asks the start-up switch over HTTPS from the page and goes on to the start screen', async () => {
+test('chromium: the splash screen asks the start-up switch over HTTPS from the page and goes on to the start screen', async () => {
   const page = await open({'config': '/run/switch.json', 'data-dir': storeName('switch')});
   await page.waitForFunction(() => window.velto.transcript().includes('screen Launcher'), {timeout: 20000})
     .catch(async () => assert.fail(`no start screen; the transcript:\n${await transcript(page)}`));

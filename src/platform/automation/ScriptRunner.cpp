@@ -6,6 +6,7 @@
 #include "platform/scene/ControlQuery.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/ElementPath.h"
+#include "platform/scene/Key.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
@@ -138,7 +139,7 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
         {"click", "click PATH", 1, 1, &ScriptRunner::Click},
         {"slide", "slide HANDLER VALUE (a number from 0 to 1)", 2, 2, &ScriptRunner::Slide},
         {"tap", "tap X Y (canvas pixels from the top left)", 2, 2, &ScriptRunner::Tap},
-        {"key", "key NAME (a key name such as Space, Escape, Return, Keypad Enter)", 1, 2, &ScriptRunner::Key},
+        {"key", "key NAME (a key name such as Space, Enter, Escape, Back)", 1, 1, &ScriptRunner::Key},
         {"pause", "pause", 0, 0, &ScriptRunner::Pause},
         {"resume", "resume", 0, 0, &ScriptRunner::Pause},
         {"clock", "clock S (seconds, at most a day either way)", 1, 1, &ScriptRunner::Clock},
@@ -173,14 +174,39 @@ void ScriptRunner::RunFrames(long count)
         loaded = !mRuntime.Frame(Runtime::FRAME).empty();
 }
 
-void ScriptRunner::PressNextFrame(Button* button)
+bool ScriptRunner::Reaches(const Element& control, Vec2 point, std::string& error) const
 {
-    Ref<Button> target(button);
-    mRuntime.QueueInput([this, target] {
-        if (Button* b = target.Get())
-            mRuntime.PressButton(*b);
-    });
+    const Scene& scene = mRuntime.GetScene();
+    if (!Rect {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}.Contains(point)) {
+        error = "'" + control.Path() + "' lies outside the screen: a tap cannot reach it";
+        return false;
+    }
+    Element* at = ControlQuery::ControlAt(scene, point);
+    if (at == &control)
+        return true;
+    // What would take the tap instead: another control, or the element on top there (a veil).
+    Element* cover = at ? at : ControlQuery::HitTest(scene, point);
+    error = cover ? "'" + cover->Path() + "' covers '" + control.Path() + "': a tap there would not reach it"
+                  : "a tap at the centre of '" + control.Path() + "' reaches nothing";
+    return false;
+}
+
+void ScriptRunner::TapNextFrame(Vec2 point)
+{
+    // Down and up in one frame, as a quick click delivers them.
+    mRuntime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Down, point});
+    mRuntime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Up, point});
     RunFrames(1);
+}
+
+bool ScriptRunner::TapButton(const Button& button, std::string& error)
+{
+    const Element& e = *button.GetElement();
+    Rect r = e.WorldRect();
+    if (!Reaches(e, {r.x, r.y}, error))
+        return false;
+    TapNextFrame({r.x, r.y});
+    return true;
 }
 
 int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, const std::filesystem::path& script,
@@ -327,8 +353,7 @@ bool ScriptRunner::Press(const Line& line, std::string& error)
         error = "more than one visible button is bound to " + what + ":" + Paths(found);
         return false;
     }
-    PressNextFrame(found[0]);
-    return true;
+    return TapButton(*found[0], error);
 }
 
 bool ScriptRunner::Click(const Line& line, std::string& error)
@@ -357,8 +382,7 @@ bool ScriptRunner::Click(const Line& line, std::string& error)
         error = "'" + button->GetElement()->Path() + "' is not interactable";
         return false;
     }
-    PressNextFrame(button);
-    return true;
+    return TapButton(*button, error);
 }
 
 bool ScriptRunner::Slide(const Line& line, std::string& error)
@@ -373,12 +397,19 @@ bool ScriptRunner::Slide(const Line& line, std::string& error)
         error = found.empty() ? "no visible slider is bound to " + line[0] : "more than one visible slider is bound to " + line[0];
         return false;
     }
-    Ref<Slider> target(found[0]);
-    float value = static_cast<float>(v);
-    mRuntime.QueueInput([target, value] {
-        if (Slider* s = target.Get())
-            s->SetValue(value);
-    });
+    Slider& slider = *found[0];
+    const Element& e = *slider.GetElement();
+    if (!slider.Interactable()) {
+        error = "the slider bound to " + line[0] + " is not interactable (" + e.Path() + ")";
+        return false;
+    }
+    // The handle is taken where it is and dragged to where the value lies, in one frame.
+    Vec2 from = slider.HandleAt(slider.Value()), to = slider.HandleAt(static_cast<float>(v));
+    if (!Reaches(e, from, error))
+        return false;
+    mRuntime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Down, from});
+    mRuntime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Move, to});
+    mRuntime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Up, to});
     RunFrames(1);
     return true;
 }
@@ -391,18 +422,21 @@ bool ScriptRunner::Tap(const Line& line, std::string& error)
         return false;
     }
     Vec2 p = CanvasFromPixels(static_cast<float>(x), static_cast<float>(y));
-    mRuntime.QueueInput([this, p] { mRuntime.PointerDown(p); });
+    mRuntime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Down, p});
     RunFrames(1);
-    mRuntime.QueueInput([this, p] { mRuntime.PointerUp(p); });
+    mRuntime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Up, p});
     RunFrames(1);
     return true;
 }
 
-bool ScriptRunner::Key(const Line& line, std::string&)
+bool ScriptRunner::Key(const Line& line, std::string& error)
 {
-    // A key that stands for nothing here does nothing, as on a keyboard. Some names are two words.
-    std::string key = line.Count() > 1 ? line[0] + " " + line[1] : line[0];
-    mRuntime.QueueInput([this, key] { mRuntime.PressKey(key); });
+    auto key = KeyNames::Parse(line[0]);
+    if (!key) {
+        error = "no key is named '" + line[0] + "' (the keys: " + KeyNames::List() + ")";
+        return false;
+    }
+    mRuntime.QueueKey(*key);
     RunFrames(1);
     return true;
 }

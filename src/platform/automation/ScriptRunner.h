@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/Geometry.h"
 #include "platform/services/TextSink.h"
 
 #include <filesystem>
@@ -63,8 +64,13 @@ private:
 
     bool Execute(const Line& line, std::string& error);
     void RunFrames(long count);
-    // Presses the button in the input phase of the next frame, as a tap would, and runs that frame.
-    void PressNextFrame(Button* button);
+    // Whether a tap at point would reach the control (a button's or slider's element); if not, the
+    // error names what covers it.
+    bool Reaches(const Element& control, Vec2 point, std::string& error) const;
+    // A tap (pointer down and up) at a canvas point in the next frame's input phase, and that frame.
+    void TapNextFrame(Vec2 point);
+    // A tap at the centre of the button, when it would reach the button.
+    bool TapButton(const Button& button, std::string& error);
 
     bool Frames(const Line& line, std::string& error);
     bool Wait(const Line& line, std::string& error);

@@ -39,9 +39,11 @@ double WavLength(const std::string& file)
     }
 }
 
-void HeadlessBackend::Present(Scene&, bool changed)
+void HeadlessBackend::Present(Scene& scene, bool changed)
 {
     ++mPresents;
+    if (onPresent)
+        onPresent(scene);
     if (changed)
         ++mRedraws;
 }

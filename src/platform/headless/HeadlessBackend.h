@@ -3,6 +3,7 @@
 #include "platform/scene/Backend.h"
 #include "platform/scene/Object.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // The voices still sounding at the current game time.
     std::vector<Voice> ActiveVoices() const;
     int Presents() const { return mPresents; }
+    // Called with the scene each time a frame is drawn (what a test wants to see of what is drawn).
+    std::function<void(const Scene& scene)> onPresent;
     int Redraws() const { return mRedraws; }
     int Plays() const { return mPlays; }
 

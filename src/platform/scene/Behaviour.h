@@ -15,20 +15,35 @@ namespace velto {
 //                is visible then, otherwise when it is first shown. A hidden panel's behaviour is
 //                not awake until the panel is first shown.
 //   OnEnable     each time it becomes visible (right after Awake the first time).
-//   Start        once, at the start of the first frame in which it is visible, before its first
-//                Update; one that another's Start creates or shows starts in that same frame.
-//                Awake/OnEnable run inside instantiation, so a creator can set public fields
-//                after instantiating and before Start.
-//   Update       every frame while visible.
+//   Start        once, before its first Update and before it is first drawn, wherever in a frame
+//                it was created or shown: one that input, another's Start, an Update, a routine or
+//                the overlay creates or shows starts later in that same frame. Awake/OnEnable run
+//                inside instantiation, so a creator can set public fields after instantiating and
+//                before Start.
+//   Update       every frame while visible, from the frame after the one that created it (or the
+//                same one, when input or a Start created it).
 //   OnDisable    each time it stops being visible (hidden or destroyed).
 //   OnDestroy    once, when its element is destroyed, if it was ever awake.
 //   OnApplicationPause(true/false)  when the application goes to the background / comes back;
 //                sent to every awake, visible behaviour, once per change.
-//   OnGUI        every frame while visible, after the routines: the immediate-mode overlay.
+//   OnGUI        every frame while visible and started, after the routines: the overlay.
 //
-// Frame order: input and pause/resume events → Start of new behaviours → Update → routines whose
-// waits are over (and completed requests, service notifications) → OnGUI → destroyed objects freed,
-// pending screen load → draw (only when something visible changed).
+// Destroying an element tells its whole tree at once, in tree order (an element's behaviours in
+// their order, then its children's, first child first): first every OnDisable, then every
+// OnDestroy. A screen load destroys the old roots so, one after another, in their order.
+//
+// Frame order (Runtime::Frame):
+//   1. input and pause/resume events (a backend's, a script's)
+//   2. Start of the behaviours not started yet (again until none is left)
+//   3. Update
+//   4. Start of what the Updates created or showed
+//   5. completed requests, service notifications, routines whose waits are over
+//   6. Start of what those created or showed
+//   7. OnGUI
+//   8. destroyed objects freed, a pending screen load (a frame that loads a screen ends here: the
+//      new screen starts in step 2 of the next frame and is first drawn at its end)
+//   9. Start of what the overlay created
+//  10. draw (only when something visible changed)
 class Behaviour : public Component {
 public:
     ~Behaviour() override;

@@ -1,6 +1,7 @@
 #include "platform/scene/Button.h"
 
 #include "platform/scene/Binder.h"
+#include "platform/scene/ContentError.h"
 
 namespace velto {
 
@@ -8,6 +9,29 @@ void Button::Bind(Binder<Button>& b)
 {
     b.Calls("onClick", &Button::mOnClick, false);
     b.Property("interactable", &Button::SetInteractable);
+    b.Property("role", &Button::SetRole);
+}
+
+void Button::SetRole(const std::string& role)
+{
+    if (role == "cancel")
+        mRole = ButtonRole::Cancel;
+    else if (role == "ok")
+        mRole = ButtonRole::Ok;
+    else if (role.empty())
+        mRole = ButtonRole::None;
+    else
+        throw ContentError("a button's role is \"cancel\" or \"ok\", not \"" + role + "\"");
+}
+
+const char* Button::RoleName(ButtonRole role)
+{
+    switch (role) {
+    case ButtonRole::Cancel: return "cancel";
+    case ButtonRole::Ok: return "ok";
+    case ButtonRole::None: break;
+    }
+    return "";
 }
 
 void Button::SetInteractable(bool interactable)

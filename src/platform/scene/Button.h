@@ -3,9 +3,14 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Call.h"
 
+#include <string>
 #include <vector>
 
 namespace velto {
+
+// What a button is to the keys, as the content declares it ("role": "cancel" or "ok"): Escape and
+// Back press the topmost reachable cancel button, Enter the topmost reachable ok button.
+enum class ButtonRole { None, Cancel, Ok };
 
 // A pressable control. A press (a tap released inside it, a scripted press or click, a keyboard
 // equivalent) calls its bindings in order. Pointer presses go to the topmost visible element under
@@ -18,6 +23,10 @@ public:
     void AddListener(Call call) { mOnClick.push_back(std::move(call)); }
     bool Interactable() const { return mInteractable; }
     void SetInteractable(bool interactable);
+    ButtonRole Role() const { return mRole; }
+    // "cancel", "ok" or "" (none); another name is a content error.
+    void SetRole(const std::string& role);
+    static const char* RoleName(ButtonRole role);
     // Whether the pointer is held down on it (for the pressed look).
     bool IsHeld() const { return mHeld; }
     void SetHeld(bool held);
@@ -29,6 +38,7 @@ private:
     std::vector<Call> mOnClick;
     bool mInteractable = true;
     bool mHeld = false;
+    ButtonRole mRole = ButtonRole::None;
 };
 
 } // namespace velto

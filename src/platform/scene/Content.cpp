@@ -1,10 +1,12 @@
 #include "platform/scene/Content.h"
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Button.h"
 #include "platform/scene/ContentError.h"
 #include "platform/scene/ElementPath.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/FieldValue.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
@@ -232,6 +234,39 @@ private:
     std::vector<PendingField> mPending;
 };
 
+// The dialog a button belongs to, for its role: the nearest element at or above it whose image
+// takes the pointer over the whole canvas (a veil, which keeps every tap from what lies below, or
+// a screen's backdrop), else the root of its tree. Only one dialog's buttons are reachable at once.
+const Element* DialogOf(const Element& button)
+{
+    const Element* top = &button;
+    for (const Element* e = &button; e; e = e->Parent()) {
+        top = e;
+        auto* image = e->GetComponent<Image>();
+        if (image && image->Raycast() && e->Size().x >= CANVAS_WIDTH && e->Size().y >= CANVAS_HEIGHT)
+            return e;
+    }
+    return top;
+}
+
+// A file may give a role to one button of each dialog at most: the key of that role could not tell
+// two apart.
+void CheckRoles(const std::vector<std::shared_ptr<Element>>& roots, const std::string& file)
+{
+    std::map<std::pair<const Element*, ButtonRole>, const Element*> seen;
+    for (auto& root : roots)
+        root->ForEachDescendant([&](Element& e) {
+            auto* button = e.GetComponent<Button>();
+            if (!button || button->Role() == ButtonRole::None)
+                return;
+            auto [it, added] = seen.emplace(std::pair {DialogOf(e), button->Role()}, &e);
+            if (!added)
+                throw ContentError(file + ": " + e.Path() + ": Button.role: '" + it->second->Path() + "' is already the " +
+                    Button::RoleName(button->Role()) + " button of the dialog '" + it->first.first->Path() +
+                    "' (one button of each role in a dialog)");
+        });
+}
+
 } // namespace
 
 const std::filesystem::path& Content::Dir() { return DirSlot(); }
@@ -285,6 +320,7 @@ std::vector<std::shared_ptr<Element>> Content::BuildScreen(const std::filesystem
     for (auto& r : j["roots"])
         roots.push_back(builder.Build(r, ""));
     builder.ResolveDeferred([&roots](const std::string& path) { return ElementPath::Follow(roots, path); });
+    CheckRoles(roots, name);
     return roots;
 }
 
@@ -299,6 +335,7 @@ std::shared_ptr<Element> Content::BuildTemplate(std::string_view path)
     auto root = builder.Build(j["root"], "");
     Element* top = root.get();
     builder.ResolveDeferred([top](const std::string& p) -> Element* { return top->Find(p); });
+    CheckRoles({root}, name);
     return root;
 }
 

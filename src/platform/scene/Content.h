@@ -45,8 +45,8 @@ public:
 
     // Loads the template at path ("Prefabs/TouZiListItem") and creates it as the last child of
     // parent, keeping the template's local layout. Its visible behaviours have run Awake and OnEnable
-    // when this returns; Start follows in the next frame. Throws ContentError for a missing or bad
-    // template.
+    // when this returns; their Start follows before they are first updated or drawn (Behaviour).
+    // Throws ContentError for a missing or bad template.
     static Element* Instantiate(std::string_view path, Element* parent);
 };
 

@@ -100,13 +100,31 @@ std::vector<Slider*> ControlQuery::SlidersBoundTo(const Scene& scene, const Matc
     return out;
 }
 
-Button* ControlQuery::TopmostReachable(const Scene& scene, const Matcher& matches)
+namespace {
+
+Button* Topmost(const Scene& scene, const std::vector<Button*>& found)
 {
-    auto found = ButtonsBoundTo(scene, matches);
     for (size_t i = found.size(); i-- > 0;)
-        if (found[i]->Interactable() && Reachable(scene, *found[i]))
+        if (found[i]->Interactable() && ControlQuery::Reachable(scene, *found[i]))
             return found[i];
     return nullptr;
+}
+
+} // namespace
+
+Button* ControlQuery::TopmostReachable(const Scene& scene, const Matcher& matches)
+{
+    return Topmost(scene, ButtonsBoundTo(scene, matches));
+}
+
+Button* ControlQuery::TopmostReachable(const Scene& scene, ButtonRole role)
+{
+    std::vector<Button*> found;
+    ForEachVisible(scene, [&](Element& e) {
+        if (auto* button = e.GetComponent<Button>(); button && button->Role() == role)
+            found.push_back(button);
+    });
+    return Topmost(scene, found);
 }
 
 } // namespace velto

@@ -9,6 +9,7 @@ namespace velto {
 
 class Button;
 class Element;
+enum class ButtonRole;
 class Scene;
 class Slider;
 struct Call;
@@ -33,8 +34,10 @@ public:
     // The visible sliders with a value-change binding that matches, in draw order.
     static std::vector<Slider*> SlidersBoundTo(const Scene& scene, const Matcher& matches);
     // The last (topmost) visible, interactable button with a matching binding that a tap at its
-    // centre would reach; nullptr when there is none. What a key presses.
+    // centre would reach; nullptr when there is none. What a key of the key map presses.
     static Button* TopmostReachable(const Scene& scene, const Matcher& matches);
+    // The same for the buttons the content gave a role (what Escape, Back and Enter press).
+    static Button* TopmostReachable(const Scene& scene, ButtonRole role);
 };
 
 } // namespace velto

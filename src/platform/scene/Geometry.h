@@ -39,6 +39,8 @@ struct Color {
     // cyan, magenta, clear).
     static std::optional<Color> Parse(std::string_view text);
     std::string ToString() const;
+    // 0xRRGGBBAA: the colour as one number (for keys of pictures drawn in it, and for the page).
+    uint32_t Packed() const { return static_cast<uint32_t>(r) << 24 | static_cast<uint32_t>(g) << 16 | static_cast<uint32_t>(b) << 8 | a; }
 };
 
 } // namespace velto

@@ -9,7 +9,7 @@ struct State {
     bool down = false, held = false, up = false;
     Vec2 position;
     std::vector<Touch> touches;
-    std::array<bool, 2> keysDown {};
+    std::array<bool, KeyNames::COUNT> keysDown {};
 };
 State& S()
 {

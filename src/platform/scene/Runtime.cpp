@@ -16,8 +16,6 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/TypeRegistry.h"
 
-#include <algorithm>
-#include <cctype>
 namespace velto {
 
 namespace {
@@ -96,15 +94,64 @@ std::string Runtime::Frame(double dt)
     mBackend.PollEvents(*this);
     auto inputs = std::move(mInputQueue);
     mInputQueue.clear();
-    for (auto& f : inputs)
-        f();
+    for (const InputEvent& e : inputs) {
+        if (e.isKey)
+            DeliverKey(e.key);
+        else
+            Deliver(e.pointer);
+    }
     auto pauses = std::move(mPauseQueue);
     mPauseQueue.clear();
     for (bool p : pauses)
         DeliverPause(p);
 
-    // Start of behaviours that have not started yet. A Start may create or show others, which are
-    // visible in this frame too: they start in a further pass, before any Update.
+    // Start of the behaviours that have not started yet; again after each phase that may create or
+    // show others, so that every behaviour has started before it is next updated or drawn.
+    StartPending();
+    for (auto& ref : mScene->Behaviours()) {
+        Behaviour* b = ref.Get();
+        if (b && b->mEnabled && b->mStarted)
+            Guarded(*b, "Update", [b] { b->Update(); });
+    }
+    StartPending();
+    // Completed requests, then the routines whose waits are over. On virtual time a frame with
+    // requests in flight waits up to its own length of real time for the network, so the virtual
+    // clock never runs ahead of a real server's answer (a 7-second answer arrives after 7 seconds).
+    Http::Poll(mOptions.virtualTime ? dt : 0.0);
+    double now = Clock::GameTime();
+    AdService::Poll(now);
+    uint64_t frame = Clock::FrameCount();
+    for (auto& ref : mScene->Behaviours())
+        if (Behaviour* b = ref.Get(); b && b->mEnabled)
+            b->ResumeRoutines(now, frame);
+    StartPending();
+    // The immediate-mode overlay.
+    Gui::BeginFrame();
+    for (auto& ref : mScene->Behaviours())
+        if (Behaviour* b = ref.Get(); b && b->mEnabled && b->mStarted)
+            Guarded(*b, "OnGUI", [b] { b->OnGUI(); });
+
+    // Destroyed objects freed, pending screen load. A screen loaded now is drawn at the end of the
+    // next frame, once its behaviours have started at that frame's beginning.
+    std::string loaded = mScene->EndOfFrame();
+    if (!loaded.empty()) {
+        mPointerTarget.Reset();
+        return loaded;
+    }
+    StartPending();
+
+    bool changed = Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
+    mBackend.Present(*mScene, changed);
+    if (changed) {
+        mPresentedVersion = Scene::Version();
+        mPresentedGui = Gui::Labels();
+    }
+    return loaded;
+}
+
+void Runtime::StartPending()
+{
+    // A Start may create or show others, which start in a further pass.
     for (bool started = true; started;) {
         started = false;
         for (auto& ref : mScene->Behaviours()) {
@@ -116,40 +163,6 @@ std::string Runtime::Frame(double dt)
             }
         }
     }
-    // Update.
-    for (auto& ref : mScene->Behaviours()) {
-        Behaviour* b = ref.Get();
-        if (b && b->mEnabled && b->mStarted)
-            Guarded(*b, "Update", [b] { b->Update(); });
-    }
-    // Completed requests, then the routines whose waits are over. On virtual time a frame with
-    // requests in flight waits up to its own length of real time for the network, so the virtual
-    // clock never runs ahead of a real server's answer (a 7-second answer arrives after 7 seconds).
-    Http::Poll(mOptions.virtualTime ? dt : 0.0);
-    double now = Clock::GameTime();
-    AdService::Poll(now);
-    uint64_t frame = Clock::FrameCount();
-    for (auto& ref : mScene->Behaviours())
-        if (Behaviour* b = ref.Get(); b && b->mEnabled)
-            b->ResumeRoutines(now, frame);
-    // The immediate-mode overlay.
-    Gui::BeginFrame();
-    for (auto& ref : mScene->Behaviours())
-        if (Behaviour* b = ref.Get(); b && b->mEnabled)
-            Guarded(*b, "OnGUI", [b] { b->OnGUI(); });
-
-    // Destroyed objects freed, pending screen load.
-    std::string loaded = mScene->EndOfFrame();
-    if (!loaded.empty())
-        mPointerTarget.Reset();
-
-    bool changed = Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
-    mBackend.Present(*mScene, changed);
-    if (changed) {
-        mPresentedVersion = Scene::Version();
-        mPresentedGui = Gui::Labels();
-    }
-    return loaded;
 }
 
 void Runtime::QueuePause(bool paused) { mPauseQueue.push_back(paused); }
@@ -178,33 +191,82 @@ Element* UsableControlAt(const Scene& scene, Vec2 p)
     return s && s->Interactable() ? e : nullptr;
 }
 
-} // namespace
-
-namespace {
-
-// Key names compare without regard to letter case, as the key map's do.
-bool SameKeyName(std::string_view a, std::string_view b)
+TouchPhase PhaseOf(PointerPhase phase)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    switch (phase) {
+    case PointerPhase::Down: return TouchPhase::Began;
+    case PointerPhase::Move: return TouchPhase::Moved;
+    case PointerPhase::Up:
+    case PointerPhase::Cancel: return TouchPhase::Ended;
+    }
+    return TouchPhase::Ended;
 }
 
 } // namespace
 
 Element* Runtime::HitTest(Vec2 position) const { return ControlQuery::HitTest(*mScene, position); }
 
-bool Runtime::PressKey(std::string_view key)
+void Runtime::QueuePointer(const PointerEvent& event)
 {
-    // The keys game code reads itself (a story reads on with Space or Enter), whatever they press.
-    if (SameKeyName(key, "Space"))
-        Input::KeyDown(Key::Space);
-    else if (SameKeyName(key, "Return") || SameKeyName(key, "Keypad Enter"))
-        Input::KeyDown(Key::Enter);
-    Button* button = mKeys.ButtonFor(*mScene, key);
-    if (button)
+    InputEvent e;
+    e.pointer = event;
+    mInputQueue.push_back(e);
+}
+
+void Runtime::QueueKey(Key key)
+{
+    InputEvent e;
+    e.isKey = true;
+    e.key = key;
+    mInputQueue.push_back(e);
+}
+
+void Runtime::Deliver(const PointerEvent& event)
+{
+    const Vec2 p = event.position;
+    const bool ends = event.phase == PointerPhase::Up || event.phase == PointerPhase::Cancel;
+    if (event.source == PointerSource::Mouse) {
+        // The mouse is the pointer unless a finger already is.
+        switch (event.phase) {
+        case PointerPhase::Down:
+            if (mPrimaryFinger)
+                return;
+            mMouseHeld = true;
+            PointerDown(p);
+            return;
+        case PointerPhase::Move:
+            PointerMove(p);
+            return;
+        case PointerPhase::Up:
+        case PointerPhase::Cancel:
+            if (!mMouseHeld)
+                return;
+            mMouseHeld = false;
+            PointerUp(p, event.phase == PointerPhase::Cancel);
+            return;
+        }
+        return;
+    }
+    // Every finger is a touch; the first one down while the mouse is not held is also the pointer.
+    Input::TouchEvent({event.finger, p, PhaseOf(event.phase)});
+    if (event.phase == PointerPhase::Down && !mPrimaryFinger && !mMouseHeld) {
+        mPrimaryFinger = event.finger;
+        PointerDown(p);
+    } else if (mPrimaryFinger && *mPrimaryFinger == event.finger) {
+        if (event.phase == PointerPhase::Move) {
+            PointerMove(p);
+        } else if (ends) {
+            mPrimaryFinger.reset();
+            PointerUp(p, event.phase == PointerPhase::Cancel);
+        }
+    }
+}
+
+void Runtime::DeliverKey(Key key)
+{
+    Input::KeyDown(key);
+    if (Button* button = mKeys.ButtonFor(*mScene, key))
         PressButton(*button);
-    return button != nullptr;
 }
 
 void Runtime::PointerDown(Vec2 position)
@@ -230,7 +292,7 @@ void Runtime::PointerMove(Vec2 position)
         slider->SetValue(slider->ValueAt(position.x));
 }
 
-void Runtime::PointerUp(Vec2 position)
+void Runtime::PointerUp(Vec2 position, bool cancelled)
 {
     Input::PointerUp(position);
     Element* control = mPointerTarget.Get();
@@ -239,7 +301,8 @@ void Runtime::PointerUp(Vec2 position)
         return;
     if (auto* button = control->GetComponent<Button>()) {
         button->SetHeld(false);
-        if (UsableControlAt(*mScene, position) == control && control->ActiveInHierarchy())
+        // A pointer the system took away presses nothing.
+        if (!cancelled && UsableControlAt(*mScene, position) == control && control->ActiveInHierarchy())
             PressButton(*button);
     }
 }

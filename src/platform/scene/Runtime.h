@@ -4,8 +4,10 @@
 #include "platform/scene/Backend.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Gui.h"
+#include "platform/scene/Key.h"
 #include "platform/scene/KeyMap.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/PointerEvent.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Settings.h"
 
@@ -62,7 +64,8 @@ public:
     // Loads the first screen at once (its behaviours wake now; Start runs in the first frame).
     void StartScreen(const std::string& name);
     // Runs one frame of dt seconds in the frame order of Behaviour. Returns the name of a screen
-    // loaded at the end of the frame, or an empty string.
+    // loaded at the end of the frame, or an empty string; a frame that loads a screen draws nothing
+    // (the new screen is drawn at the end of the next frame, after its behaviours' Start).
     std::string Frame(double dt);
 
     // Application events, delivered in the next frame's input phase.
@@ -71,22 +74,17 @@ public:
     void RequestQuit() { mQuit = true; }
     bool QuitRequested() const { return mQuit; }
 
-    // Pointer input in canvas units. A button is pressed when the pointer is released inside the
-    // same button it went down on; a slider follows the pointer while held.
-    void PointerDown(Vec2 position);
-    void PointerMove(Vec2 position);
-    void PointerUp(Vec2 position);
+    // The one door for input: a backend (or a script) hands its events here, in velto's own terms,
+    // during its PollEvents or between frames, and they are delivered in the next frame's input
+    // phase in the order they came. The runtime decides what each does: the mouse, or else the
+    // first finger down, is the pointer that works buttons and sliders (a button is pressed when
+    // the pointer is let go inside the same button it went down on; a slider follows it while held);
+    // every finger is a touch for game code that reads them (Input); a key presses what the key map
+    // says it stands for, if anything, as a tap would.
+    void QueuePointer(const PointerEvent& event);
+    void QueueKey(Key key);
     // The element that takes a pointer at position (ControlQuery::HitTest).
     Element* HitTest(Vec2 position) const;
-    // A key pressed (by its SDL name): presses what the key map says the key stands for, if
-    // anything, as a tap would. Returns whether a button was pressed.
-    bool PressKey(std::string_view key);
-
-    // Runs f in the input phase of the next frame (scripted input and backends use it).
-    void QueueInput(std::function<void()> f) { mInputQueue.push_back(std::move(f)); }
-
-    // Presses a button as a tap would (the handlers run now).
-    void PressButton(Button& button);
 
     // Observers for the transcript: called as sounds play and screens load.
     std::function<void(const std::string& sourceName)> onSound;
@@ -96,7 +94,21 @@ public:
     void PlaySound(AudioSource& source);
 
 private:
+    struct InputEvent {
+        bool isKey = false;
+        PointerEvent pointer;
+        Key key = Key::Space;
+    };
     void DeliverPause(bool paused);
+    // Runs Start on every visible behaviour that has not started, until none is left.
+    void StartPending();
+    void Deliver(const PointerEvent& event);
+    void DeliverKey(Key key);
+    // The primary pointer's part: the controls it works.
+    void PointerDown(Vec2 position);
+    void PointerMove(Vec2 position);
+    void PointerUp(Vec2 position, bool cancelled);
+    void PressButton(Button& button);
 
     Backend& mBackend;
     Options mOptions;
@@ -104,12 +116,14 @@ private:
     std::unique_ptr<SettingsBackend> mSettings;
     std::unique_ptr<Scene> mScene;
     std::vector<bool> mPauseQueue;
-    std::vector<std::function<void()>> mInputQueue;
+    std::vector<InputEvent> mInputQueue;
     uint64_t mPresentedVersion = 0;
     std::vector<GuiLabel> mPresentedGui;
     bool mPaused = false;
     bool mQuit = false;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on
+    bool mMouseHeld = false;      // the mouse is the pointer, its button held
+    std::optional<int64_t> mPrimaryFinger; // the finger that is the pointer
     KeyMap mKeys;
     Runtime* mPrevious = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/scene/Binder.h"
 #include "platform/scene/Element.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto {
@@ -45,6 +46,30 @@ float Slider::ValueAt(float canvasX) const
         return mValue;
     float v = (canvasX - (r.x - r.w / 2)) / r.w;
     return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+
+Vec2 Slider::HandleAt(float value) const
+{
+    Rect r = GetElement()->WorldRect();
+    value = std::isnan(value) ? 0 : value < 0 ? 0 : value > 1 ? 1 : value;
+    // The ends of the rectangle as a hit test reckons them.
+    const float left = r.x - r.w / 2, right = r.x + r.w / 2;
+    const float x = std::clamp(left + value * r.w, left, right);
+    // The points of the track next to that one, nearest first, until one gives the value exactly.
+    float best = x, bestError = std::abs(ValueAt(x) - value);
+    float below = x, above = x;
+    for (int step = 0; step < 64 && bestError > 0; ++step) {
+        below = std::nextafter(below, left);
+        above = std::nextafter(above, right);
+        for (float at : {below, above}) {
+            float error = std::abs(ValueAt(at) - value);
+            if (error < bestError) {
+                best = at;
+                bestError = error;
+            }
+        }
+    }
+    return {best, r.y};
 }
 
 } // namespace velto

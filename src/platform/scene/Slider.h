@@ -26,6 +26,10 @@ public:
     Color HandleColor() const { return mHandleColor; }
     // The value a pointer at canvas x would give.
     float ValueAt(float canvasX) const;
+    // Where the handle's centre is at a value, on the canvas: where a pointer goes to put the slider
+    // there. Inside the slider's rectangle, and as exact as canvas units allow: ValueAt gives the
+    // value back wherever some point of the track does.
+    Vec2 HandleAt(float value) const;
 
 private:
     void SetInitialValue(float value) { mValue = value < 0 ? 0 : value > 1 ? 1 : value; }

@@ -1,5 +1,7 @@
 #include "platform/sdl/GlyphCache.h"
 
+#include "platform/scene/Content.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -10,32 +12,31 @@ namespace velto {
 
 void GlyphCache::FontDeleter::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 
-std::filesystem::path GlyphCache::FindFont()
+GlyphCache::Fonts GlyphCache::FindFonts()
 {
-    if (const char* env = std::getenv("VELTO_FONT"); env && *env)
-        return env;
-    static const char* const kPlaces[] = {
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-        "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
-        "/usr/share/fonts/wenquanyi/wqy-microhei/wqy-microhei.ttc",
-        "/usr/share/fonts/TTF/wqy-microhei.ttc",
-        "/usr/local/share/fonts/wqy-microhei.ttc",
-        "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    };
-    for (const char* place : kPlaces) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(place, ec))
-            return place;
+    if (const char* env = std::getenv("VELTO_FONT"); env && *env) {
+        const char* bold = std::getenv("VELTO_BOLD_FONT");
+        return {env, bold && *bold ? bold : env};
     }
-    return {};
+    // Noto Sans CJK SC cut down to the game's characters (scripts/make-fonts).
+    auto in = [](const std::filesystem::path& content) {
+        return Fonts {content / "fonts" / "NotoSansCJKsc-Regular.otf", content / "fonts" / "NotoSansCJKsc-Bold.otf"};
+    };
+    Fonts fonts = in(Content::Dir());
+    std::error_code ec;
+    if (!std::filesystem::exists(fonts.regular, ec) && !std::filesystem::exists(fonts.bold, ec))
+        fonts = in(VELTO_CONTENT_DIR);
+    return fonts;
 }
 
-GlyphCache::GlyphCache(SDL_Renderer* renderer, std::filesystem::path fontFile) : mRenderer(renderer), mFontFile(std::move(fontFile))
+GlyphCache::GlyphCache(SDL_Renderer* renderer, Fonts fonts) : mRenderer(renderer), mFonts(std::move(fonts))
 {
-    std::error_code ec;
-    if (mFontFile.empty() || !std::filesystem::is_regular_file(mFontFile, ec))
-        throw std::runtime_error(mFontFile.empty() ? "no label font found (install fonts-wqy-microhei or set VELTO_FONT)"
-                                                   : "label font " + mFontFile.string() + " not found");
+    for (const auto* file : {&mFonts.regular, &mFonts.bold}) {
+        std::error_code ec;
+        if (file->empty() || !std::filesystem::is_regular_file(*file, ec))
+            throw std::runtime_error("label font " + (file->empty() ? std::string("(none)") : file->string()) +
+                " not found (scripts/make-fonts makes the game's; VELTO_FONT names another)");
+    }
     // SDL_ttf counts its starts: it stays up while any cache needs it.
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
@@ -66,13 +67,15 @@ TTF_Font* GlyphCache::Font(int pixelSize, bool bold)
     auto& face = mFaces[bold ? 1 : 0];
     int& size = mFaceSize[bold ? 1 : 0];
     if (!face) {
-        TTF_Font* font = TTF_OpenFontIndex(mFontFile.c_str(), pixelSize, 0);
+        const std::filesystem::path& file = bold ? mFonts.bold : mFonts.regular;
+        TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
         if (!font)
-            throw std::runtime_error("cannot open the label font " + mFontFile.string() + ": " + TTF_GetError());
+            throw std::runtime_error("cannot open the label font " + file.string() + ": " + TTF_GetError());
         // Unhinted outlines: the same shapes at every size, and the fastest to render.
         TTF_SetFontHinting(font, TTF_HINTING_NONE);
         TTF_SetFontKerning(font, 0);
-        if (bold)
+        // A font given without its bold: the only way to tell bold labels apart.
+        if (bold && mFonts.bold == mFonts.regular)
             TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         face.reset(font);
         size = pixelSize;
@@ -88,7 +91,7 @@ int GlyphCache::LineHeight(int pixelSize, bool bold) { return TTF_FontHeight(Fon
 
 const Glyph& GlyphCache::Get(char32_t code, int pixelSize, bool bold)
 {
-    uint64_t key = static_cast<uint64_t>(code) | static_cast<uint64_t>(pixelSize & 0x7FFF) << 32 | static_cast<uint64_t>(bold) << 48;
+    uint64_t key = GlyphKey::Of(code, pixelSize, bold);
     auto it = mGlyphs.find(key);
     if (it != mGlyphs.end())
         return it->second;
@@ -116,9 +119,7 @@ const Glyph& GlyphCache::Get(char32_t code, int pixelSize, bool bold)
 
 TextureId GlyphCache::Texture(char32_t code, int pixelSize, bool bold, Color color)
 {
-    uint64_t key = static_cast<uint64_t>(code) | static_cast<uint64_t>(pixelSize & 0x7FFF) << 32 | static_cast<uint64_t>(bold) << 48;
-    uint32_t rgba = static_cast<uint32_t>(color.r) << 24 | color.g << 16 | color.b << 8 | color.a;
-    ColouredKey ck {key, rgba};
+    GlyphKey ck(code, pixelSize, bold, color);
     if (auto it = mTextures.find(ck); it != mTextures.end())
         return it->second;
     const Glyph& g = Get(code, pixelSize, bold);

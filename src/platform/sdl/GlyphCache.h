@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/render/GlyphKey.h"
 #include "platform/render/GlyphSource.h"
 #include "platform/scene/Geometry.h"
 
@@ -22,23 +23,30 @@ struct Glyph : GlyphMetrics {
     SDL_Surface* coverage = nullptr; // white with the coverage as alpha; nullptr for blanks
 };
 
-// The label font (WenQuanYi Micro Hei) at every pixel size in use, and a texture per character,
+// The label fonts (a regular and a bold face) at every pixel size in use, and a texture per character,
 // size, weight and colour, so that a label whose text changes costs only the characters never seen
 // before. The colour is in the texture rather than applied while drawing, because the software
 // renderer copies plain textures many times faster than tinted ones. Belongs to one renderer;
 // textures die with the cache.
 class GlyphCache : public GlyphSource {
 public:
-    // Starts SDL_ttf, opening no font yet; throws std::runtime_error when the font file is not
+    // The font file of each weight. When the bold is the regular's own file (a font given without
+    // a bold), bold labels are that face emboldened by SDL_ttf.
+    struct Fonts {
+        std::filesystem::path regular, bold;
+    };
+
+    // Starts SDL_ttf, opening no font yet; throws std::runtime_error when a font file is not
     // there or SDL_ttf cannot start.
-    GlyphCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    GlyphCache(SDL_Renderer* renderer, Fonts fonts);
     ~GlyphCache() override;
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
-    // The font file: $VELTO_FONT when set, else the first existing of Debian's and other usual
-    // places of WenQuanYi Micro Hei. Empty when none is found.
-    static std::filesystem::path FindFont();
+    // The label fonts: $VELTO_FONT when set (with $VELTO_BOLD_FONT for bold, else the same file),
+    // else the faces in fonts/ of the content folder, or of the game's own content when that
+    // folder has none (a test's or a mod's content).
+    static Fonts FindFonts();
 
     // The glyph of code at a pixel size (bold or regular). Characters the font lacks use its
     // replacement glyph.
@@ -60,20 +68,12 @@ private:
     };
 
     SDL_Renderer* mRenderer;
-    std::filesystem::path mFontFile;
+    Fonts mFonts;
     // One face per weight, set to the size in use: every size of a face shares its tables.
     std::unique_ptr<TTF_Font, FontDeleter> mFaces[2];
     int mFaceSize[2] = {0, 0};
-    std::unordered_map<uint64_t, Glyph> mGlyphs;
-    struct ColouredKey {
-        uint64_t glyph;
-        uint32_t color;
-        bool operator==(const ColouredKey&) const = default;
-    };
-    struct ColouredHash {
-        size_t operator()(const ColouredKey& k) const { return std::hash<uint64_t>()(k.glyph * 31 + k.color); }
-    };
-    std::unordered_map<ColouredKey, SDL_Texture*, ColouredHash> mTextures;
+    std::unordered_map<uint64_t, Glyph> mGlyphs; // by GlyphKey::Of
+    GlyphPictures<SDL_Texture*> mTextures;
 };
 
 } // namespace velto

@@ -6,7 +6,6 @@
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Gui.h"
-#include "platform/scene/Input.h"
 #include "platform/services/Log.h"
 #include "platform/scene/Runtime.h"
 
@@ -59,6 +58,31 @@ void ReportFrame()
     std::fflush(stderr);
 }
 
+// SDL's keycodes as velto's keys; none for a key velto has no name for.
+std::optional<Key> VeltoKey(SDL_Keycode code)
+{
+    if (code >= SDLK_a && code <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    switch (code) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
@@ -101,10 +125,9 @@ SdlBackend::SdlBackend(Config config) : mConfig(std::move(config))
             throw SdlError("cannot make a renderer for the window");
     }
     IMG_Init(IMG_INIT_PNG);
-    auto font = mConfig.fontFile.empty() ? GlyphCache::FindFont() : mConfig.fontFile;
     // Off screen the renderer may write into the picture's pixels itself. (A window's surface can
     // be replaced on a resize, so there it keeps to the renderer's own calls.)
-    mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer.get(), font, mSurface.get());
+    mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer.get(), GlyphCache::FindFonts(), mSurface.get());
 }
 
 SdlBackend::~SdlBackend()
@@ -200,48 +223,32 @@ void SdlBackend::HandleEvent(const SDL_Event& event, Runtime& runtime)
         mDirty = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // The primary button of a real mouse; SDL's copies of touches as mouse events are not.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
             break;
-        mMouseHeld = true;
-        runtime.PointerDown(fit.CanvasFromOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        runtime.QueuePointer({PointerSource::Mouse, 0, event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+            fit.CanvasFromOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID)
             break;
-        runtime.PointerMove(fit.CanvasFromOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mMouseHeld)
-            break;
-        mMouseHeld = false;
-        runtime.PointerUp(fit.CanvasFromOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        runtime.QueuePointer({PointerSource::Mouse, 0, PointerPhase::Move,
+            fit.CanvasFromOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))});
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        Vec2 p = fit.CanvasFromOutput(event.tfinger.x * fit.OutputWidth(), event.tfinger.y * fit.OutputHeight());
-        int64_t id = event.tfinger.fingerId;
-        TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
-            : event.type == SDL_FINGERUP                ? TouchPhase::Ended
-                                                        : TouchPhase::Moved;
-        Input::TouchEvent({static_cast<int>(id), p, phase});
-        // The first finger down is also the pointer, for buttons and sliders; others only touch.
-        if (phase == TouchPhase::Began && !mPrimaryFinger && !mMouseHeld) {
-            mPrimaryFinger = id;
-            runtime.PointerDown(p);
-        } else if (mPrimaryFinger && *mPrimaryFinger == id) {
-            if (phase == TouchPhase::Moved) {
-                runtime.PointerMove(p);
-            } else if (phase == TouchPhase::Ended) {
-                mPrimaryFinger.reset();
-                runtime.PointerUp(p);
-            }
-        }
+        PointerPhase phase = event.type == SDL_FINGERDOWN ? PointerPhase::Down
+            : event.type == SDL_FINGERUP                ? PointerPhase::Up
+                                                        : PointerPhase::Move;
+        runtime.QueuePointer({PointerSource::Touch, static_cast<int64_t>(event.tfinger.fingerId), phase,
+            fit.CanvasFromOutput(event.tfinger.x * fit.OutputWidth(), event.tfinger.y * fit.OutputHeight())});
         break;
     }
     case SDL_KEYDOWN:
-        if (!event.key.repeat)
-            runtime.PressKey(SDL_GetKeyName(event.key.keysym.sym));
+        if (auto key = VeltoKey(event.key.keysym.sym); key && !event.key.repeat)
+            runtime.QueueKey(*key);
         break;
     default:
         break;

@@ -38,8 +38,7 @@ public:
         // In a window: draw in software too (as off screen) instead of on the graphics card.
         bool software = false;
         bool audio = true;
-        std::filesystem::path fontFile; // empty: GlyphCache::FindFont
-        std::string title = "velto";
+        std::string title = "厉界人生"; // the game's name, as its start screen writes it
     };
 
     // Starts the SDL parts it needs; throws std::runtime_error when the window, the renderer or the
@@ -96,8 +95,6 @@ private:
     Orientation mOrientation = Orientation::Any;
     PauseTracker mPause;
     int mInputWidth = 0, mInputHeight = 0;
-    bool mMouseHeld = false;
-    std::optional<int64_t> mPrimaryFinger;
     bool mDirty = true;
     bool mDrawn = false;
     int mPresents = 0;

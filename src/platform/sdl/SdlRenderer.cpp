@@ -12,9 +12,6 @@ namespace {
 
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 
-// Output areas are drawn again one by one; past this many they are joined.
-constexpr size_t MAX_AREAS = 24;
-
 std::optional<SoftwareTarget> TargetOf(SDL_Surface* surface)
 {
     if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
@@ -24,8 +21,8 @@ std::optional<SoftwareTarget> TargetOf(SDL_Surface* surface)
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget)
-    : mRenderer(renderer), mTarget(TargetOf(softwareTarget)), mGlyphs(renderer, fontFile), mTextures(renderer),
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget)
+    : mRenderer(renderer), mTarget(TargetOf(softwareTarget)), mGlyphs(renderer, fonts), mTextures(renderer),
       mDrawer(mTextures, mGlyphs, mTarget.has_value())
 {
 }
@@ -33,9 +30,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fo
 void SdlRenderer::LoseTextures()
 {
     // The lists name the textures: they go too, and nothing is known any more of what is shown.
-    mList.Clear({});
-    mShown.Clear({});
-    mShownValid = false;
+    mFrames.Forget();
     mDrawer.Clear();
     mGlyphs.Clear();
     mTextures.Clear();
@@ -50,32 +45,27 @@ SoftwareTarget& SdlRenderer::Pixels()
 
 void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
 {
-    mDrawer.Build(scene, labels, box, mList);
+    mDrawer.Build(scene, labels, box, mFrames.Next());
 
     // What to draw of it: everything, or where it differs from what the target shows. Measured with
     // scripts/bench on the game screen: a frame in which every label changes 0.77 ms drawn where it
-    // differs (12 % of the canvas), 3.34 ms drawn whole.
-    PixelRect canvas = box.CanvasArea();
-    whole = whole || !mTarget || !mShownValid || mShownWidth != box.OutputWidth() || mShownHeight != box.OutputHeight();
-    if (whole) {
-        mLastDrawn.assign(1, canvas);
+    // differs (12 % of the canvas), 3.34 ms drawn whole. A target that does not keep its pixels is
+    // drawn whole.
+    const std::vector<PixelRect>& areas = mFrames.Plan(box, whole || !mTarget);
+    if (mFrames.Whole()) {
+        PixelRect canvas = box.CanvasArea();
         if (canvas.x > 0 || canvas.y > 0 || canvas.w < box.OutputWidth() || canvas.h < box.OutputHeight()) {
             SDL_RenderSetClipRect(mRenderer, nullptr);
             SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(mRenderer, BARS.r, BARS.g, BARS.b, 255);
             SDL_RenderClear(mRenderer);
         }
-    } else {
-        mLastDrawn = DrawList::Changes(mShown, mList, MAX_AREAS);
     }
-    for (const PixelRect& area : mLastDrawn)
-        Replay(mList, area);
+    for (const PixelRect& area : areas)
+        Replay(mFrames.Next(), area);
     SDL_RenderSetClipRect(mRenderer, nullptr);
 
-    std::swap(mShown, mList);
-    mShownValid = true;
-    mShownWidth = box.OutputWidth();
-    mShownHeight = box.OutputHeight();
+    mFrames.Shown(box);
     mTextures.EndFrame();
     mDrawer.EndFrame();
 }

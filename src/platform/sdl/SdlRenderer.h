@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/DrawList.h"
+#include "platform/render/FrameDiff.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/render/SoftwareTarget.h"
@@ -32,7 +33,7 @@ public:
     // softwareTarget: the ARGB8888 surface a software renderer draws into, when there is one; the
     // pixel writes of the list (fills, translucent fills, pictures kept small) then go straight
     // into it, and frames are drawn only where they changed (the surface keeps the rest).
-    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& fontFile, SDL_Surface* softwareTarget = nullptr);
+    SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget = nullptr);
 
     // Draws one frame (without presenting it): where it differs from the last one, or all of it
     // when whole is set, when the output changed size, or when the target does not keep its pixels.
@@ -41,7 +42,7 @@ public:
     // drawn whole.
     void LoseTextures();
     // The areas the last Draw drew (output pixels); empty when it found nothing changed.
-    const std::vector<PixelRect>& LastDrawn() const { return mLastDrawn; }
+    const std::vector<PixelRect>& LastDrawn() const { return mFrames.Areas(); }
 
     TextureCache& Textures() { return mTextures; }
     GlyphCache& Glyphs() { return mGlyphs; }
@@ -57,11 +58,7 @@ private:
     GlyphCache mGlyphs;
     TextureCache mTextures;
     SceneDrawer mDrawer;
-    DrawList mList;  // the frame being drawn
-    DrawList mShown; // the frame the target shows
-    bool mShownValid = false;
-    int mShownWidth = 0, mShownHeight = 0;
-    std::vector<PixelRect> mLastDrawn;
+    FrameDiff mFrames;
 };
 
 } // namespace velto

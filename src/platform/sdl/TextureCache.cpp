@@ -41,8 +41,6 @@ bool Opaque(const SDL_Surface* s)
 
 SDL_Texture* Sdl(TextureId texture) { return static_cast<SDL_Texture*>(texture); }
 
-uint32_t Packed(Color c) { return static_cast<uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; }
-
 // Multiplies ARGB8888 pixels by a colour, as the renderer's colour and alpha modulation would.
 void Tint(SDL_Surface* s, Color tint)
 {
@@ -63,9 +61,15 @@ void Tint(SDL_Surface* s, Color tint)
 
 } // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : mRenderer(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer) : mRenderer(renderer), mPictures(BUDGET_BYTES) {}
 
 TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::Release(Kept& kept)
+{
+    if (kept.texture.texture)
+        SDL_DestroyTexture(Sdl(kept.texture.texture));
+}
 
 void TextureCache::Clear()
 {
@@ -74,48 +78,15 @@ void TextureCache::Clear()
             SDL_FreeSurface(surface);
     mPngs.clear();
     mSvgs.clear();
-    for (auto& [key, entry] : mEntries)
-        if (entry.texture.texture)
-            SDL_DestroyTexture(Sdl(entry.texture.texture));
-    mEntries.clear();
-    mBytes = 0;
+    mPictures.Clear(Release);
 }
 
-TextureCache::Entry* TextureCache::Find(const Key& key)
+TextureCache::Kept& TextureCache::Store(const Key& key, SizedTexture texture)
 {
-    auto it = mEntries.find(key);
-    if (it == mEntries.end())
-        return nullptr;
-    it->second.lastUsed = mFrame;
-    return &it->second;
+    return mPictures.Store(key, {texture, nullptr}, static_cast<size_t>(texture.width) * texture.height * 4);
 }
 
-TextureCache::Entry& TextureCache::Store(const Key& key, SizedTexture texture)
-{
-    Entry& entry = mEntries[key];
-    entry.texture = texture;
-    entry.lastUsed = mFrame;
-    entry.bytes = static_cast<size_t>(texture.width) * texture.height * 4;
-    mBytes += entry.bytes;
-    return entry;
-}
-
-void TextureCache::EndFrame()
-{
-    if (mBytes > BUDGET_BYTES) {
-        for (auto it = mEntries.begin(); it != mEntries.end();) {
-            if (it->second.lastUsed < mFrame) {
-                if (it->second.texture.texture)
-                    SDL_DestroyTexture(Sdl(it->second.texture.texture));
-                mBytes -= it->second.bytes;
-                it = mEntries.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    ++mFrame;
-}
+void TextureCache::EndFrame() { mPictures.EndFrame(Release); }
 
 std::pair<float, float> TextureCache::NaturalSize(const std::filesystem::path& file)
 {
@@ -144,8 +115,8 @@ std::vector<TextureCache::Job> TextureCache::Plan(const std::vector<Request>& re
         if (r.width <= 0 || r.height <= 0 || !IsSvg(r.file))
             continue;
         bool keepSmall = r.keepSmall && ScaleKey(r.scale) < 1024;
-        Key key {r.file.string(), r.width, r.height, Packed(r.tint), ScaleKey(r.scale), keepSmall};
-        if (mEntries.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
+        Key key {r.file.string(), r.width, r.height, r.tint.Packed(), ScaleKey(r.scale), keepSmall};
+        if (mPictures.Contains(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
             continue;
         auto svg = Svg(r.file);
         if (!svg) {
@@ -210,10 +181,8 @@ void TextureCache::Make(const Job& job)
     }
     if (job.keepSmall) {
         auto picture = std::make_unique<ScaledPicture>(std::move(small), job.rasterWidth, job.rasterHeight, job.width, job.height);
-        Entry& e = Store(job.key, {});
-        e.bytes = picture->Bytes();
-        mBytes += e.bytes;
-        e.scaled = std::move(picture);
+        const size_t bytes = picture->Bytes();
+        mPictures.Store(job.key, {{}, std::move(picture)}, bytes);
         return;
     }
     if (!direct)
@@ -241,11 +210,11 @@ const ScaledPicture* TextureCache::Scaled(const std::filesystem::path& file, int
 {
     if (width <= 0 || height <= 0 || !IsSvg(file) || ScaleKey(scale) >= 1024)
         return nullptr;
-    Key key {file.string(), width, height, Packed(tint), ScaleKey(scale), true};
-    Entry* e = Find(key);
+    Key key {file.string(), width, height, tint.Packed(), ScaleKey(scale), true};
+    Kept* e = mPictures.Find(key);
     if (!e) {
         Prepare({{file, width, height, tint, scale, true}});
-        e = Find(key);
+        e = mPictures.Find(key);
     }
     return e ? e->scaled.get() : nullptr;
 }
@@ -285,12 +254,12 @@ SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, 
     // Only vector sprites are drawn at a fraction of their size.
     if (!IsSvg(file))
         scale = 1;
-    Key key {file.string(), width, height, Packed(tint), ScaleKey(scale), false};
-    if (Entry* e = Find(key))
+    Key key {file.string(), width, height, tint.Packed(), ScaleKey(scale), false};
+    if (Kept* e = mPictures.Find(key))
         return e->texture;
     if (IsSvg(file)) {
         Prepare({{file, width, height, tint, scale}});
-        Entry* e = Find(key);
+        Kept* e = mPictures.Find(key);
         return e ? e->texture : SizedTexture {};
     }
     SizedTexture t;
@@ -318,8 +287,8 @@ SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
 {
     radius = std::max(radius, 0);
     blur = std::max(blur, 0);
-    Key key {"#box", radius, blur, Packed(color), 1024, false};
-    if (Entry* e = Find(key))
+    Key key {"#box", radius, blur, color.Packed(), 1024, false};
+    if (Kept* e = mPictures.Find(key))
         return e->texture;
     int size = BoxPicture::Size(radius, blur);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/PictureCache.h"
 #include "platform/render/PictureSource.h"
 #include "platform/scene/Geometry.h"
 
@@ -56,14 +57,12 @@ public:
     void EndFrame();
     // Forgets every texture (when the renderer lost them).
     void Clear();
-    size_t Bytes() const { return mBytes; }
+    size_t Bytes() const { return mPictures.Bytes(); }
 
 private:
-    struct Entry {
+    struct Kept {
         SizedTexture texture;
-        std::unique_ptr<ScaledPicture> scaled;
-        uint64_t lastUsed = 0;
-        size_t bytes = 0;
+        std::unique_ptr<ScaledPicture> scaled; // a picture kept small, for keepSmall keys
     };
     // File, width, height, tint, raster scale in 1/1024, and whether it is kept small as a scaled
     // picture rather than as a texture.
@@ -86,17 +85,15 @@ private:
     // The file read once (nullptr when it cannot be), for its size and for every raster of it.
     std::shared_ptr<SvgRasterizer> Svg(const std::filesystem::path& file);
     static void Upscale(const ScaledPicture& picture, SDL_Texture* texture);
-    Entry* Find(const Key& key);
-    Entry& Store(const Key& key, SizedTexture texture);
+    static void Release(Kept& kept);
+    Kept& Store(const Key& key, SizedTexture texture);
 
     SDL_Renderer* mRenderer;
-    std::map<Key, Entry> mEntries;
+    PictureCache<Key, Kept> mPictures;
     std::map<std::string, std::pair<float, float>> mNaturalSizes;
     std::map<std::string, SDL_Surface*> mPngs;
     std::map<std::string, std::shared_ptr<SvgRasterizer>> mSvgs;
     std::map<std::string, int> mReported;
-    uint64_t mFrame = 1;
-    size_t mBytes = 0;
 };
 
 } // namespace velto

@@ -44,6 +44,8 @@ char* velto_storage_keys(const char* prefix);
 void velto_http_get(int id, const char* url, double timeoutMs, double maxBytes);
 void velto_http_cancel(int id);
 
+// A line of the game's log for the page's console: level 0 a debug line, 1 an error.
+void velto_log(int level, const char* line);
 void velto_script_finished(int code, const char* transcript, const char* errors);
 void velto_first_frame();
 }

@@ -3,6 +3,7 @@
 #include "platform/automation/ScriptRunner.h"
 #include "platform/automation/Transcript.h"
 #include "platform/scene/Element.h"
+#include "platform/scene/Gui.h"
 #include "platform/scene/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/web/Browser.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velto {
 
@@ -32,6 +34,7 @@ struct WebGame {
 };
 
 WebGame* gGame = nullptr;
+int gPageLog = 0;
 
 void Step(double dt)
 {
@@ -60,13 +63,23 @@ const char* Reply(std::string text)
 
 } // namespace
 
+void SendLogToPage()
+{
+    Log::SetStderr(false);
+    gPageLog = Log::AddSink([](LogLevel level, std::string_view line) {
+        const std::string text(line);
+        velto_log(level == LogLevel::Error ? 1 : 0, text.c_str());
+    });
+}
+
 int RunWeb(const AppOptions& options)
 {
     gGame = new WebGame();
     try {
         if (!options.scriptFile.empty()) {
-            // As --headless: virtual time, strict, the transcript carries every log line.
-            Log::SetStderr(false);
+            // As --headless: virtual time, strict, the transcript carries every log line (and the
+            // console none: the page reads the errors from the run's end).
+            Log::RemoveSink(gPageLog);
             gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
             std::string err;
             int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
@@ -130,6 +143,15 @@ EMSCRIPTEN_KEEPALIVE const char* velto_web_dump()
     if (!gGame || !gGame->runtime)
         return "";
     return velto::Reply(velto::ScriptRunner::Dump(gGame->runtime->GetScene()));
+}
+
+// The texts of the immediate-mode labels drawn over the screen in the last frame, one a line.
+EMSCRIPTEN_KEEPALIVE const char* velto_web_overlay()
+{
+    std::string texts;
+    for (const velto::GuiLabel& label : velto::Gui::Labels())
+        texts += label.text + "\n";
+    return velto::Reply(std::move(texts));
 }
 
 // Where the element at path (as a script names it) is drawn: "x y width height" in CSS pixels of

@@ -11,4 +11,9 @@ namespace velto {
 // the start or of the scripted run; the game goes on after it returns.
 int RunWeb(const AppOptions& options);
 
+// Sends the game's log to the page's console from now on, each line at its level (a debug line as
+// console.debug, an error as console.error), instead of to stderr, which the page reads as errors.
+// Called first thing, so that no line goes the other way.
+void SendLogToPage();
+
 } // namespace velto

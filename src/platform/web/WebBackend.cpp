@@ -1,19 +1,12 @@
 #include "platform/web/WebBackend.h"
 
 #include "platform/scene/Gui.h"
-#include "platform/scene/Input.h"
 #include "platform/scene/Runtime.h"
 #include "platform/web/Browser.h"
 
 #include <emscripten/html5.h>
 
 namespace velto {
-
-namespace {
-// Where a pointer the browser took away (a cancelled touch) is let go: on no control, so nothing is
-// pressed by it.
-constexpr Vec2 CANCELLED {1e6f, 1e6f};
-} // namespace
 
 void WebBackend::QueuePointer(PointerKind kind, int id, PointerType type, float x, float y)
 {
@@ -26,10 +19,14 @@ void WebBackend::QueuePointer(PointerKind kind, int id, PointerType type, float 
     mEvents.push_back(std::move(e));
 }
 
-void WebBackend::QueueKey(std::string name)
+void WebBackend::QueueKey(std::string_view name)
 {
+    // The page names keys by velto's names already; one it has no name for stands for nothing.
+    auto key = KeyNames::Parse(name);
+    if (!key)
+        return;
     Event e {Event::Kind::Key};
-    e.key = std::move(name);
+    e.key = *key;
     mEvents.push_back(std::move(e));
 }
 
@@ -60,51 +57,15 @@ void WebBackend::Handle(const Event& e, Runtime& runtime)
             mDirty = true;
         return;
     case Event::Kind::Key:
-        runtime.PressKey(e.key);
+        runtime.QueueKey(e.key);
         return;
     case Event::Kind::Pointer:
         break;
     }
-    // CSS pixels of the canvas to its device pixels, then to the canvas's units.
-    Vec2 p = mFit.CanvasFromOutput(e.x * mCssToDevice, e.y * mCssToDevice);
-    if (e.type != PointerType::Touch) {
-        // The mouse (and a pen) is the pointer; only its primary button works the controls.
-        switch (e.pointer) {
-        case PointerKind::Down:
-            if (mPrimaryFinger)
-                return;
-            mMouseHeld = true;
-            runtime.PointerDown(p);
-            return;
-        case PointerKind::Move:
-            runtime.PointerMove(p);
-            return;
-        case PointerKind::Up:
-        case PointerKind::Cancel:
-            if (!mMouseHeld)
-                return;
-            mMouseHeld = false;
-            runtime.PointerUp(e.pointer == PointerKind::Up ? p : CANCELLED);
-            return;
-        }
-        return;
-    }
-    TouchPhase phase = e.pointer == PointerKind::Down ? TouchPhase::Began
-        : e.pointer == PointerKind::Move               ? TouchPhase::Moved
-                                                       : TouchPhase::Ended;
-    Input::TouchEvent({e.id, p, phase});
-    // The first finger down is also the pointer, for buttons and sliders; others only touch.
-    if (phase == TouchPhase::Began && !mPrimaryFinger && !mMouseHeld) {
-        mPrimaryFinger = e.id;
-        runtime.PointerDown(p);
-    } else if (mPrimaryFinger && *mPrimaryFinger == e.id) {
-        if (phase == TouchPhase::Moved) {
-            runtime.PointerMove(p);
-        } else if (phase == TouchPhase::Ended) {
-            mPrimaryFinger.reset();
-            runtime.PointerUp(e.pointer == PointerKind::Up ? p : CANCELLED);
-        }
-    }
+    static constexpr PointerPhase PHASES[] = {PointerPhase::Down, PointerPhase::Move, PointerPhase::Up, PointerPhase::Cancel};
+    // CSS pixels of the canvas to its device pixels, then to the canvas's units. A pen is a mouse.
+    runtime.QueuePointer({e.type == PointerType::Touch ? PointerSource::Touch : PointerSource::Mouse, e.id,
+        PHASES[static_cast<int>(e.pointer)], mFit.CanvasFromOutput(e.x * mCssToDevice, e.y * mCssToDevice)});
 }
 
 void WebBackend::Present(Scene& scene, bool changed)

@@ -2,22 +2,22 @@
 
 #include "platform/render/Letterbox.h"
 #include "platform/scene/Backend.h"
+#include "platform/scene/Key.h"
 #include "platform/scene/PauseTracker.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebRenderer.h"
 
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto {
 
 // The browser backend: the page's canvas, fitted to the viewport at the device pixel ratio with the
-// canvas letterboxed in it; pointer events of the mouse and of touches, with the window's rules (the
-// primary mouse button and the first finger down work the controls, a held touch is not a new
-// press); keys by the window's names; sound through Web Audio; the page hidden and shown again as
-// the application's pause and resume. The page's events arrive between frames and are handed to
-// the runtime in the next frame's input phase.
+// canvas letterboxed in it; the page's pointer events (mouse, pen and touch) and keys, by velto's
+// names, handed to the runtime as velto's own events; sound through Web Audio; the page hidden and
+// shown again as the application's pause and resume. The page's events arrive between frames and
+// are handed to the runtime in the next frame's input phase, with the fit of the last frame drawn.
 class WebBackend : public Backend {
 public:
     enum class PointerKind { Down = 0, Move = 1, Up = 2, Cancel = 3 };
@@ -35,7 +35,8 @@ public:
 
     // The page's events, kept for the next frame. Pointer positions are in CSS pixels of the canvas.
     void QueuePointer(PointerKind kind, int id, PointerType type, float x, float y);
-    void QueueKey(std::string name);
+    // A key by velto's name (KeyNames); a name that is no key's is dropped.
+    void QueueKey(std::string_view name);
     // The page was hidden (the application goes to the background) or shown again.
     void QueueVisibility(bool hidden);
     // The next frame is drawn whole (the page asks after a resize it cannot see itself).
@@ -56,7 +57,7 @@ private:
         int id = 0;
         PointerType type = PointerType::Mouse;
         float x = 0, y = 0;
-        std::string key;
+        Key key = Key::Space;
         bool hidden = false;
     };
     void Handle(const Event& e, Runtime& runtime);
@@ -68,8 +69,6 @@ private:
     std::vector<Event> mEvents;
     Letterbox mFit;
     float mCssToDevice = 1;
-    bool mMouseHeld = false;
-    std::optional<int> mPrimaryFinger;
     bool mDirty = true;
     bool mDrawn = false;
 };

@@ -9,8 +9,6 @@ namespace velto {
 
 namespace {
 
-uint32_t Packed(Color c) { return static_cast<uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; }
-
 bool IsBlank(char32_t code) { return code == ' ' || code == '\t' || code == 0x3000; }
 
 } // namespace
@@ -24,14 +22,9 @@ void WebGlyphs::Clear()
     mTextures.clear();
 }
 
-uint64_t WebGlyphs::Key(char32_t code, int pixelSize, bool bold)
-{
-    return static_cast<uint64_t>(code) | static_cast<uint64_t>(pixelSize & 0x7FFF) << 32 | static_cast<uint64_t>(bold) << 48;
-}
-
 const WebGlyphs::FontLines& WebGlyphs::Lines(int pixelSize, bool bold)
 {
-    uint64_t key = Key(0, pixelSize, bold);
+    uint64_t key = GlyphKey::Of(0, pixelSize, bold);
     auto it = mLines.find(key);
     if (it == mLines.end()) {
         int out[2] = {0, 0};
@@ -43,7 +36,7 @@ const WebGlyphs::FontLines& WebGlyphs::Lines(int pixelSize, bool bold)
 
 const GlyphMetrics& WebGlyphs::Metrics(char32_t code, int pixelSize, bool bold)
 {
-    uint64_t key = Key(code, pixelSize, bold);
+    uint64_t key = GlyphKey::Of(code, pixelSize, bold);
     auto it = mMetrics.find(key);
     if (it != mMetrics.end())
         return it->second;
@@ -68,13 +61,13 @@ const GlyphMetrics& WebGlyphs::Metrics(char32_t code, int pixelSize, bool bold)
 
 TextureId WebGlyphs::Texture(char32_t code, int pixelSize, bool bold, Color color)
 {
-    ColouredKey key {Key(code, pixelSize, bold), Packed(color)};
+    GlyphKey key(code, pixelSize, bold, color);
     if (auto it = mTextures.find(key); it != mTextures.end())
         return reinterpret_cast<TextureId>(static_cast<uintptr_t>(it->second));
     const GlyphMetrics& g = Metrics(code, pixelSize, bold);
     int id = 0;
     if (!g.blank && color.a > 0)
-        id = velto_glyph_make(static_cast<uint32_t>(code), pixelSize, bold ? 1 : 0, Packed(color), g.width, g.height, -g.offsetX,
+        id = velto_glyph_make(static_cast<uint32_t>(code), pixelSize, bold ? 1 : 0, color.Packed(), g.width, g.height, -g.offsetX,
             Lines(pixelSize, bold).ascent);
     mTextures.emplace(key, id);
     return reinterpret_cast<TextureId>(static_cast<uintptr_t>(id));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/GlyphKey.h"
 #include "platform/render/GlyphSource.h"
 
 #include <cstdint>
@@ -33,19 +34,10 @@ private:
         int height = 0;
     };
     const FontLines& Lines(int pixelSize, bool bold);
-    static uint64_t Key(char32_t code, int pixelSize, bool bold);
 
-    std::unordered_map<uint64_t, FontLines> mLines;
-    std::unordered_map<uint64_t, GlyphMetrics> mMetrics;
-    struct ColouredKey {
-        uint64_t glyph;
-        uint32_t color;
-        bool operator==(const ColouredKey&) const = default;
-    };
-    struct ColouredHash {
-        size_t operator()(const ColouredKey& k) const { return std::hash<uint64_t>()(k.glyph * 31 + k.color); }
-    };
-    std::unordered_map<ColouredKey, int, ColouredHash> mTextures;
+    std::unordered_map<uint64_t, FontLines> mLines;      // by GlyphKey::Of of character 0
+    std::unordered_map<uint64_t, GlyphMetrics> mMetrics; // by GlyphKey::Of
+    GlyphPictures<int> mTextures;                        // the page's picture numbers
 };
 
 } // namespace velto

@@ -12,18 +12,16 @@ namespace {
 // is some 12 MB).
 constexpr size_t BUDGET_BYTES = 64u << 20;
 
-uint32_t Packed(Color c) { return static_cast<uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; }
-
 TextureId Id(int id) { return reinterpret_cast<TextureId>(static_cast<uintptr_t>(id)); }
 int IdOf(TextureId texture) { return static_cast<int>(reinterpret_cast<uintptr_t>(texture)); }
 
+void Release(SizedTexture& texture) { velto_texture_free(IdOf(texture.texture)); }
+
 } // namespace
 
-WebPictures::~WebPictures()
-{
-    for (auto& [key, entry] : mEntries)
-        velto_texture_free(IdOf(entry.texture.texture));
-}
+WebPictures::WebPictures() : mPictures(BUDGET_BYTES) {}
+
+WebPictures::~WebPictures() { mPictures.Clear(Release); }
 
 std::pair<float, float> WebPictures::NaturalSize(const std::filesystem::path& file)
 {
@@ -37,25 +35,18 @@ std::pair<float, float> WebPictures::NaturalSize(const std::filesystem::path& fi
 
 SizedTexture WebPictures::Keep(const Key& key, SizedTexture texture)
 {
-    Entry& entry = mEntries[key];
-    entry.texture = texture;
-    entry.lastUsed = mFrame;
-    entry.bytes = static_cast<size_t>(texture.width) * texture.height * 4;
-    mBytes += entry.bytes;
-    return texture;
+    return mPictures.Store(key, texture, static_cast<size_t>(texture.width) * texture.height * 4);
 }
 
 SizedTexture WebPictures::Sprite(const std::filesystem::path& file, int width, int height, Color tint, float)
 {
     if (width <= 0 || height <= 0)
         return {};
-    Key key {file.string(), width, height, Packed(tint)};
-    if (auto it = mEntries.find(key); it != mEntries.end()) {
-        it->second.lastUsed = mFrame;
-        return it->second.texture;
-    }
+    Key key {file.string(), width, height, tint.Packed()};
+    if (SizedTexture* kept = mPictures.Find(key))
+        return *kept;
     int opaque = 0;
-    int id = velto_picture_make(file.c_str(), width, height, Packed(tint), &opaque);
+    int id = velto_picture_make(file.c_str(), width, height, tint.Packed(), &opaque);
     if (id < 0) {
         mPending = true;
         return {};
@@ -70,11 +61,9 @@ SizedTexture WebPictures::Sprite(const std::filesystem::path& file, int width, i
 
 SizedTexture WebPictures::RoundedBox(int radius, int blur, Color color)
 {
-    Key key {"#box", radius, blur, Packed(color)};
-    if (auto it = mEntries.find(key); it != mEntries.end()) {
-        it->second.lastUsed = mFrame;
-        return it->second.texture;
-    }
+    Key key {"#box", radius, blur, color.Packed()};
+    if (SizedTexture* kept = mPictures.Find(key))
+        return *kept;
     const int size = BoxPicture::Size(radius, blur);
     const std::vector<uint8_t> alpha = BoxPicture::Alpha(radius, blur, color.a);
     std::vector<uint8_t> rgba(alpha.size() * 4);
@@ -87,20 +76,6 @@ SizedTexture WebPictures::RoundedBox(int radius, int blur, Color color)
     return Keep(key, {Id(velto_pixels_make(rgba.data(), size, size)), size, size, false});
 }
 
-void WebPictures::EndFrame()
-{
-    if (mBytes > BUDGET_BYTES) {
-        for (auto it = mEntries.begin(); it != mEntries.end();) {
-            if (it->second.lastUsed < mFrame) {
-                velto_texture_free(IdOf(it->second.texture.texture));
-                mBytes -= it->second.bytes;
-                it = mEntries.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    ++mFrame;
-}
+void WebPictures::EndFrame() { mPictures.EndFrame(Release); }
 
 } // namespace velto

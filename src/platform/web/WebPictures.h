@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/PictureCache.h"
 #include "platform/render/PictureSource.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace velto {
 // a while are let go when they hold more than a phone should spare.
 class WebPictures : public PictureSource {
 public:
-    WebPictures() = default;
+    WebPictures();
     ~WebPictures() override;
     WebPictures(const WebPictures&) = delete;
     WebPictures& operator=(const WebPictures&) = delete;
@@ -37,22 +38,15 @@ public:
     bool TakePending() { return std::exchange(mPending, false); }
     // Ends a frame: past the budget, lets go of what this frame did not draw.
     void EndFrame();
-    size_t Bytes() const { return mBytes; }
+    size_t Bytes() const { return mPictures.Bytes(); }
 
 private:
-    struct Entry {
-        SizedTexture texture;
-        uint64_t lastUsed = 0;
-        size_t bytes = 0;
-    };
     using Key = std::tuple<std::string, int, int, uint32_t>;
     SizedTexture Keep(const Key& key, SizedTexture texture);
 
-    std::map<Key, Entry> mEntries;
+    PictureCache<Key, SizedTexture> mPictures;
     std::map<std::string, std::pair<float, float>> mNaturalSizes;
     std::map<std::string, int> mReported;
-    uint64_t mFrame = 1;
-    size_t mBytes = 0;
     bool mPending = false;
 };
 

@@ -8,11 +8,6 @@ namespace velto {
 
 namespace {
 
-// Areas drawn again one by one; past this many they are joined (as the window's renderer does).
-constexpr size_t MAX_AREAS = 24;
-
-uint32_t Packed(Color c) { return static_cast<uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a; }
-
 bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
 {
     for (const PixelRect& a : areas)
@@ -28,39 +23,32 @@ WebRenderer::WebRenderer() : mDrawer(mPictures, mGlyphs, false) {}
 bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
 {
     mPictures.TakePending();
-    mDrawer.Build(scene, labels, box, mList);
+    mDrawer.Build(scene, labels, box, mFrames.Next());
     if (mPictures.TakePending()) {
         mDrawer.EndFrame();
         return false;
     }
-    whole = whole || !mShownValid || mShownWidth != box.OutputWidth() || mShownHeight != box.OutputHeight();
-    if (whole)
-        mLastDrawn.assign(1, box.CanvasArea());
-    else
-        mLastDrawn = DrawList::Changes(mShown, mList, MAX_AREAS);
+    const std::vector<PixelRect>& areas = mFrames.Plan(box, whole);
 
     // Only the commands that touch an area cross to the page.
     mCommands.clear();
-    for (const DrawList::Command& c : mList.Commands()) {
-        if (!TouchesAny(c.dst, mLastDrawn))
+    for (const DrawList::Command& c : mFrames.Next().Commands()) {
+        if (!TouchesAny(c.dst, areas))
             continue;
         // Copies are unscaled (the source part has the destination's size); the page's canvas takes
         // no translucent fills or kept-small pictures from the scene walk, which it asks for none of.
         const bool copy = c.kind == DrawList::Kind::Copy;
         mCommands.insert(mCommands.end(), {copy ? 0 : 1, copy ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(c.texture)) : 0,
-            c.src.x, c.src.y, c.dst.x, c.dst.y, c.dst.w, c.dst.h, static_cast<int32_t>(Packed(c.color))});
+            c.src.x, c.src.y, c.dst.x, c.dst.y, c.dst.w, c.dst.h, static_cast<int32_t>(c.color.Packed())});
     }
     mAreas.clear();
-    for (const PixelRect& a : mLastDrawn)
+    for (const PixelRect& a : areas)
         mAreas.insert(mAreas.end(), {a.x, a.y, a.w, a.h});
     mLastCommands = mCommands.size() / 9;
-    velto_draw(mCommands.data(), static_cast<int>(mLastCommands), mAreas.data(), static_cast<int>(mLastDrawn.size()),
-        whole ? 1 : 0, Packed(BARS));
+    velto_draw(mCommands.data(), static_cast<int>(mLastCommands), mAreas.data(), static_cast<int>(areas.size()),
+        mFrames.Whole() ? 1 : 0, BARS.Packed());
 
-    std::swap(mShown, mList);
-    mShownValid = true;
-    mShownWidth = box.OutputWidth();
-    mShownHeight = box.OutputHeight();
+    mFrames.Shown(box);
     mPictures.EndFrame();
     mDrawer.EndFrame();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/DrawList.h"
+#include "platform/render/FrameDiff.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/scene/Gui.h"
@@ -30,7 +31,7 @@ public:
     // being decoded by the page.
     bool Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole);
     // The areas the last Draw drew (canvas pixels).
-    const std::vector<PixelRect>& LastDrawn() const { return mLastDrawn; }
+    const std::vector<PixelRect>& LastDrawn() const { return mFrames.Areas(); }
     // The commands the last Draw replayed.
     size_t LastCommands() const { return mLastCommands; }
 
@@ -40,11 +41,7 @@ private:
     WebGlyphs mGlyphs;
     WebPictures mPictures;
     SceneDrawer mDrawer;
-    DrawList mList;
-    DrawList mShown;
-    bool mShownValid = false;
-    int mShownWidth = 0, mShownHeight = 0;
-    std::vector<PixelRect> mLastDrawn;
+    FrameDiff mFrames;
     std::vector<int32_t> mCommands; // reused every frame
     std::vector<int32_t> mAreas;
     size_t mLastCommands = 0;

@@ -1,15 +1,25 @@
 // The page around the game (linked into velto.js before the rest): reads the command line's options
-// from the page's address (index.html?start-screen=Main&seed=7), fetches the files they name,
-// decodes the pictures and sounds of the content as they are wanted, forwards the page's events to
-// the game, starts it, and offers what a script or a test reads (window.velto).
+// from the page's address (index.html?start-screen=Main&seed=7), loads the content and the files
+// the options name, decodes the pictures and sounds of the content as they are wanted, forwards the
+// page's events to the game, starts it, keeps the version for offline starts (sw.js), and offers
+// what a script or a test reads (window.velto).
 
 (function () {
+  // The names of the files this version loads, each with its content's hash (finish-page writes
+  // them in: {"velto.wasm": "velto.3f9a0c1b2d4e.wasm", ...}).
+  var FILES = '%VELTO_FILES%';
+  Module['locateFile'] = function (name, prefix) {
+    return FILES[name] || (prefix || '') + name;
+  };
+
   // The options the page takes, as the command line's; those whose value names a file take its
   // address (relative to the page) and the page fetches it.
   var OPTIONS = {'start-screen': 'text', 'seed': 'text', 'data-dir': 'text', 'config': 'file', 'script': 'file'};
 
   var status = document.getElementById('status');
-  var stderr = [];
+  // The errors the game reported (its log's errors, and what the C library writes to stderr: the
+  // command line's refusals, the runtime's faults); its debug lines go to the console only.
+  var errors = [];
   var say = function (text) {
     if (status) {
       status.textContent = text;
@@ -20,7 +30,9 @@
   var page = {
     transcript: function () { return Module['_velto_web_transcript'] ? UTF8ToString(Module['_velto_web_transcript']()) : ''; },
     dump: function () { return Module['_velto_web_dump'] ? UTF8ToString(Module['_velto_web_dump']()) : ''; },
-    errors: function () { return stderr.join('\n'); },
+    // The texts drawn over the screen in the last frame (the splash screen's 联网失败), one a line.
+    overlay: function () { return Module['_velto_web_overlay'] ? UTF8ToString(Module['_velto_web_overlay']()) : ''; },
+    errors: function () { return errors.join('\n'); },
     // Where the element at path (as a script names it) is drawn, in CSS pixels of the page.
     rect: function (path) {
       var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
@@ -66,13 +78,26 @@
 
   var fail = function (text) {
     say(text);
-    stderr.push(text);
+    errors.push(text);
+    console.error(text);
     resolveFinished(2);
   };
 
   Module['canvas'] = document.getElementById('canvas');
   Module['print'] = function (text) { console.log(text); };
-  Module['printErr'] = function (text) { stderr.push(text); console.warn(text); };
+  Module['printErr'] = function (text) {
+    errors.push(text);
+    console.error(text);
+  };
+  // The game's log, line by line (a scripted run keeps its lines in its transcript instead).
+  Module['onLog'] = function (level, text) {
+    if (!level) {
+      console.debug(text);
+      return;
+    }
+    console.error(text);
+    errors.push(text);
+  };
   // What the page does once the first frame is there (set when the game starts).
   var afterFirstFrame = function () {};
   Module['onFirstFrame'] = function () {
@@ -82,10 +107,10 @@
     resolveReady(page.firstFrame);
     afterFirstFrame();
   };
-  Module['onScriptFinished'] = function (code, transcript, errors) {
+  Module['onScriptFinished'] = function (code, transcript, said) {
     page.scriptTranscript = transcript;
-    if (errors)
-      stderr.push(errors.replace(/\n$/, ''));
+    if (said)
+      errors.push(said.replace(/\n$/, ''));
     resolveFinished(code);
   };
   Module['onAbort'] = function (what) { fail('velto: ' + what); };
@@ -112,8 +137,39 @@
     }
   });
 
-  // Beside the content's own loading, which is already among them.
+  // The content: one pack (finish-page), asked for at once (index.html preloads it) and unpacked
+  // into /content before the game starts: a 32-bit little-endian length, that many bytes of JSON
+  // listing [path, size] of each file, then the files one after another.
+  var content = fetch(Module['locateFile']('velto.data'), {credentials: 'same-origin'}).then(function (r) {
+    if (!r.ok)
+      throw new Error('HTTP ' + r.status);
+    return r.arrayBuffer();
+  });
+  var unpack = function (buffer) {
+    var bytes = new Uint8Array(buffer);
+    var length = new DataView(buffer).getUint32(0, true);
+    var at = 4 + length;
+    JSON.parse(new TextDecoder().decode(bytes.subarray(4, at))).forEach(function (entry) {
+      var file = entry[0], size = entry[1];
+      if (at + size > bytes.length)
+        throw new Error('the pack ends inside ' + file);
+      FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+      FS.writeFile(file, bytes.subarray(at, at + size));
+      at += size;
+    });
+  };
+
   Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
+    addRunDependency('content');
+    content.then(function (buffer) {
+      unpack(buffer);
+      removeRunDependency('content');
+    }).catch(function (e) {
+      // The game does not start without its content.
+      args = null;
+      fail('velto: cannot load the content (' + Module['locateFile']('velto.data') + '): ' + e.message);
+    });
+  }, function () {
     if (!args)
       return;
     FS.mkdir('/args');
@@ -311,14 +367,15 @@
     // A touch must not also scroll, zoom or bring up the page's menu.
     canvas.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    // Keys by the names the game's key map uses (SDL's).
-    var KEYS = {' ': 'Space', 'Enter': 'Return', 'Escape': 'Escape', 'Backspace': 'Backspace', 'Tab': 'Tab',
+    // The DOM's key values as velto's key names (src/platform/scene/Key.h); letters and digits are
+    // their own names. Other keys (F5, say) are left to the browser.
+    var KEYS = {' ': 'Space', 'Enter': 'Enter', 'Escape': 'Escape', 'Backspace': 'Backspace', 'Tab': 'Tab',
       'ArrowLeft': 'Left', 'ArrowRight': 'Right', 'ArrowUp': 'Up', 'ArrowDown': 'Down'};
     window.addEventListener('keydown', function (e) {
       unlock();
       if (e.repeat || e.ctrlKey || e.metaKey || e.altKey)
         return;
-      var name = e.code === 'NumpadEnter' ? 'Keypad Enter' : KEYS[e.key] || (e.key.length === 1 ? e.key.toUpperCase() : null);
+      var name = KEYS[e.key] || (/^[0-9A-Za-z]$/.test(e.key) ? e.key.toUpperCase() : null);
       if (!name)
         return;
       var n = lengthBytesUTF8(name) + 1, p = _malloc(n);
@@ -331,6 +388,16 @@
       Module['_velto_web_visibility'](document.hidden ? 1 : 0);
       if (Velto.audio)
         document.hidden ? Velto.audio.suspend() : unlock();
+    });
+  };
+
+  // The service worker keeps this version's files for starts without a network (sw.js). Where the
+  // browser offers none (an address that is not secure, a private window), the page works as it is.
+  var keepOffline = function () {
+    if (!navigator.serviceWorker || !window.isSecureContext)
+      return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('velto: this version is not kept for offline starts: ' + (e && e.message || e));
     });
   };
 
@@ -353,6 +420,9 @@
     // The audio context too: the browser's first one in a session takes some 70 ms to open its
     // output, which the first frame does not wait for.
     afterFirstFrame = function () {
+      // A scripted run is a tool's: it keeps nothing.
+      if (!scripted)
+        keepOffline();
       decodeWhenIdle();
       if (AudioContextType) {
         try {
@@ -372,7 +442,7 @@
       performance.mark('velto-main');
       var code = callMain(args);
       if (code) {
-        say('velto: ' + (stderr[stderr.length - 1] || 'exit ' + code));
+        say('velto: ' + (errors[errors.length - 1] || 'exit ' + code));
         resolveFinished(code);
       }
     });

@@ -382,6 +382,12 @@ mergeInto(LibraryManager.library, {
       Module['onScriptFinished'](code, UTF8ToString(transcript), UTF8ToString(errors));
   },
 
+  // One line of the game's log: a debug line (level 0) or an error (level 1).
+  velto_log: function (level, line) {
+    if (Module['onLog'])
+      Module['onLog'](level, UTF8ToString(line));
+  },
+
   // The first frame was drawn (the load benchmark reads the moment).
   velto_first_frame: function () {
     if (Module['onFirstFrame'])
