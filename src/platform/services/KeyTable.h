@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace velto {
 
 // A small table from short text keys to values, for what is read several times in every simulated
 // year (the settings and their declared ranges): open addressing in a power-of-two array kept at
-// most half full, keys hashed with FNV-1a, looked up by a view without making a string. Key is
+// most half full, keys hashed eight bytes at a time, looked up by a view without making a string. Key is
 // std::string (the table owns its keys) or std::string_view (keys that outlive the table).
 template <typename Key, typename Value>
 class KeyTable {
@@ -64,10 +65,12 @@ private:
 
     static size_t Hash(std::string_view key)
     {
-        uint64_t h = 14695981039346656037ull;
-        for (const char c : key) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 1099511628211ull;
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+        for (size_t at = 0; at < key.size(); at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, key.data() + at, std::min<size_t>(8, key.size() - at));
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
         }
         return static_cast<size_t>(h ^ (h >> 32));
     }
