@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace velto {
 
@@ -268,8 +269,12 @@ void SdlBackend::Present(Scene& scene, bool changed)
     mDrawn = true;
     mDirty = false;
     ReportFrame();
-    // The sound device opens once the first frame is shown (unless a sound wanted it sooner).
+    // The sound device opens once the first frame is shown, and the sounds played before it start
+    // now, a frame late.
     Audio();
+    for (auto& early : std::exchange(mEarlySounds, {}))
+        if (AudioSource* source = early.Get())
+            mAudio->Play(*source);
 }
 
 SdlAudio& SdlBackend::Audio()
@@ -279,8 +284,26 @@ SdlAudio& SdlBackend::Audio()
     return *mAudio;
 }
 
-void SdlBackend::PlaySound(AudioSource& source) { Audio().Play(source); }
-void SdlBackend::StopSound(AudioSource& source) { Audio().Stop(source); }
+void SdlBackend::PlaySound(AudioSource& source)
+{
+    // Opening the device loads SDL_mixer and its libraries (some 10 ms): a sound played before the
+    // first frame (the first year's) waits for it rather than hold it back.
+    if (!mAudio && mConfig.audio && !mDrawn) {
+        std::erase_if(mEarlySounds, [&](const Ref<AudioSource>& early) { return early == &source; });
+        mEarlySounds.emplace_back(&source);
+        return;
+    }
+    Audio().Play(source);
+}
+
+void SdlBackend::StopSound(AudioSource& source)
+{
+    if (!mAudio && !mDrawn) {
+        std::erase_if(mEarlySounds, [&](const Ref<AudioSource>& early) { return early == &source; });
+        return;
+    }
+    Audio().Stop(source);
+}
 
 void SdlBackend::SetOrientation(Orientation orientation)
 {
