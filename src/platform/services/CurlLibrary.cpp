@@ -1,10 +1,9 @@
 #include "platform/services/CurlLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/services/SharedLibrary.h"
 
 #include <future>
 #include <mutex>
-#include <type_traits>
 
 namespace velto {
 
@@ -51,41 +50,25 @@ void CurlLibrary::Preload()
 
 bool CurlLibrary::Load(std::string& error)
 {
-    void* handle = nullptr;
-    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
-        if ((handle = dlopen(name, RTLD_LAZY | RTLD_LOCAL)))
-            break;
-    if (!handle) {
-        const char* why = dlerror();
-        error = std::string("cannot load libcurl: ") + (why ? why : "not found");
+    // Bound lazily: curl's two dozen libraries load faster so.
+    SharedLibrary library;
+    if (!library.Open({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}, true, "libcurl", error))
         return false;
-    }
-    bool complete = true;
-    auto resolve = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-        complete = complete && function;
-    };
-    resolve(global_init, "curl_global_init");
-    resolve(global_cleanup, "curl_global_cleanup");
-    resolve(multi_init, "curl_multi_init");
-    resolve(multi_cleanup, "curl_multi_cleanup");
-    resolve(multi_add_handle, "curl_multi_add_handle");
-    resolve(multi_remove_handle, "curl_multi_remove_handle");
-    resolve(multi_perform, "curl_multi_perform");
-    resolve(multi_poll, "curl_multi_poll");
-    resolve(multi_info_read, "curl_multi_info_read");
-    resolve(easy_init, "curl_easy_init");
-    resolve(easy_cleanup, "curl_easy_cleanup");
-    resolve(easy_setopt, "curl_easy_setopt");
-    resolve(easy_getinfo, "curl_easy_getinfo");
-    resolve(easy_strerror, "curl_easy_strerror");
-    if (!complete) {
-        error = "cannot load libcurl: a function is missing";
-        dlclose(handle);
-        return false;
-    }
-    // Kept loaded for the life of the process: requests and curl's own state outlive any caller.
-    return true;
+    library.Resolve(global_init, "curl_global_init");
+    library.Resolve(global_cleanup, "curl_global_cleanup");
+    library.Resolve(multi_init, "curl_multi_init");
+    library.Resolve(multi_cleanup, "curl_multi_cleanup");
+    library.Resolve(multi_add_handle, "curl_multi_add_handle");
+    library.Resolve(multi_remove_handle, "curl_multi_remove_handle");
+    library.Resolve(multi_perform, "curl_multi_perform");
+    library.Resolve(multi_poll, "curl_multi_poll");
+    library.Resolve(multi_info_read, "curl_multi_info_read");
+    library.Resolve(easy_init, "curl_easy_init");
+    library.Resolve(easy_cleanup, "curl_easy_cleanup");
+    library.Resolve(easy_setopt, "curl_easy_setopt");
+    library.Resolve(easy_getinfo, "curl_easy_getinfo");
+    library.Resolve(easy_strerror, "curl_easy_strerror");
+    return library.Complete("libcurl", error);
 }
 
 } // namespace velto
