@@ -807,7 +807,7 @@ void Frames(const std::string& screen, const std::string& content, const std::ve
         return p99 ? s.p99 : s.median;
     };
     std::printf("frames, software renderer off screen at 1080 x 1920, %d blocks of %d of each, velto's and the floor's in turn\n", BLOCKS, perBlock);
-    Add({"whole canvas redrawn, textures cached, dialog open (median)", value("whole", false), "ms", Goal::RatioAtMost, 1.5, floorValue("whole", false)});
+    Add({"whole canvas drawn, textures cached, dialog open (median)", value("whole", false), "ms", Goal::RatioAtMost, 1.5, floorValue("whole", false)});
     Add({"frame with the dialog open, slider dragged (median)", value("dialog", false), "ms", Goal::Below, 4, floorValue("dialog", false),
         "the floor draws the same areas again"});
     Add({"frame with the dialog open, slider dragged (p99)", value("dialog", true), "ms", Goal::Below, 8, floorValue("dialog", true)});
@@ -952,7 +952,7 @@ int main(int argc, char** argv)
             const std::string note = p.problem.empty() && !p.Renderer().empty() ? "SDL's " + p.Renderer() + " renderer" : p.problem;
             if (software)
                 Add({"exec to first frame, window, software renderer (median)", p.V(&Run::ms), "ms", Goal::RatioAtMost, 1.1, p.F(&Run::ms), note});
-            Add({"exec to first frame, window, " + kind + ", absolute (median)", p.V(&Run::ms), "ms", Goal::Below, software ? 250.0 : 300.0, p.F(&Run::ms),
+            Add({"first frame, window, " + kind + ", absolute (median)", p.V(&Run::ms), "ms", Goal::Below, software ? 250.0 : 300.0, p.F(&Run::ms),
                 note});
             Add({"peak memory, window, " + kind, p.V(&Run::peakMb), "MB", software ? Goal::RatioAtMost : Goal::Below, software ? 1.3 : 160.0,
                 p.F(&Run::peakMb), note});
