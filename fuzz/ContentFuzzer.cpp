@@ -5,6 +5,7 @@
 // again by its own path, and a few frames run with every visible button pressed, the sliders moved
 // and the keys pressed, as a player (and the scripts) would.
 #include "FuzzSupport.h"
+#include "JsonCheck.h"
 
 #include "platform/automation/ScriptRunner.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -131,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         loaded = true;
     } catch (const ContentError&) {
     }
+    // A file that is not JSON (by a check of our own, not the loader's library) never loads.
+    if (loaded && !JsonCheck::MayBeJson(text))
+        FuzzSupport::Fail("a screen file that is not JSON was loaded");
     if (loaded)
         Play(runtime);
 
@@ -144,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         loaded = Content::Instantiate("Prefabs/Fuzz", parent) != nullptr;
     } catch (const ContentError&) {
     }
+    // A file that is not JSON (by a check of our own, not the loader's library) never loads.
+    if (loaded && !JsonCheck::MayBeJson(text))
+        FuzzSupport::Fail("a template file that is not JSON was instantiated");
     if (loaded)
         Play(runtime);
     return 0;

@@ -3,6 +3,7 @@
 // body, the handling ends in another attempt, the end of the endpoint's attempts or an accepted
 // answer, and an accepted answer is exactly what the body says.
 #include "FuzzSupport.h"
+#include "JsonCheck.h"
 
 #include "launch/Config.h"
 
@@ -44,14 +45,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    Config::IS_REAL = -7;
-    Config::OPEN_COUNT = -7;
-    Config::OPEN_URL = UNSET;
-    Config::PRODUCT_ID = UNSET;
+    *Config::IS_REAL = -7;
+    *Config::OPEN_COUNT = -7;
+    *Config::OPEN_URL = UNSET;
+    *Config::PRODUCT_ID = UNSET;
 
     const Config::Answer outcome = Config::TakeAnswer(body);
 
-    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    // Whether the body is JSON at all is judged by a check of our own, not by the library the game
+    // reads it with (which once took a NUL byte for the end of the text); the library only reads
+    // the values of a body that passed.
+    const nlohmann::json answer =
+        JsonCheck::MayBeJson(body) ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
     const bool object = !body.empty() && answer.is_object();
     int64_t errorCode = 0, isReal = 0, count = 0;
     const bool hasErrorCode = object && Whole(answer, "errorCode", errorCode);
@@ -67,18 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case Config::Answer::Accepted: {
         if (!object || !hasErrorCode || errorCode != 0)
             FuzzSupport::Fail("an answer without errorCode 0 was accepted");
-        if (!Whole(answer, "isReal", isReal) || Config::IS_REAL != isReal)
+        if (!Whole(answer, "isReal", isReal) || *Config::IS_REAL != isReal)
             FuzzSupport::Fail("the accepted isReal is not the answer's");
-        if (!Whole(answer, "count", count) || Config::OPEN_COUNT != count)
+        if (!Whole(answer, "count", count) || *Config::OPEN_COUNT != count)
             FuzzSupport::Fail("the accepted count is not the answer's");
         const auto& url = answer["url"];
-        if (Config::OPEN_URL != (url.is_string() ? url.get<std::string>() : std::string()))
+        if (*Config::OPEN_URL != (url.is_string() ? url.get<std::string>() : std::string()))
             FuzzSupport::Fail("the accepted url is not the answer's");
         if (answer.contains("productId")) {
             const auto& product = answer["productId"];
-            if (Config::PRODUCT_ID != (product.is_string() ? product.get<std::string>() : std::string()))
+            if (*Config::PRODUCT_ID != (product.is_string() ? product.get<std::string>() : std::string()))
                 FuzzSupport::Fail("the accepted productId is not the answer's");
-        } else if (Config::PRODUCT_ID != UNSET) {
+        } else if (*Config::PRODUCT_ID != UNSET) {
             FuzzSupport::Fail("an answer without productId changed it");
         }
         break;

@@ -26,6 +26,13 @@ std::string ReadAnswerFile(const std::filesystem::path& file)
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > MAX_ANSWER_BYTES)
         throw std::runtime_error(file.string() + ": the answer file is larger than 64 KiB");
+    // JSON has no place for a NUL byte, and the library would stop reading at one.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        size_t line = 1;
+        for (size_t i = 0; i < nul; ++i)
+            line += text[i] == '\n';
+        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": not JSON: a NUL byte");
+    }
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -50,6 +57,11 @@ SwitchAnswer MakeAnswer(const std::string& fileText, const SwitchModes& modes)
         // Cut in the middle of the object: what a proxy that drops the connection leaves behind.
         answer.body = fileText.substr(0, fileText.size() / 2);
         answer.contentType = "text/plain";
+        return answer;
+    }
+    if (modes.nulTail) {
+        // What a C string in a proxy, or a padded buffer, leaves after the answer.
+        answer.body = fileText + std::string(1, '\0') + " not json {{{";
         return answer;
     }
     if (!modes.array && !modes.setErrorCode) {

@@ -12,6 +12,7 @@ struct SwitchModes {
     int status = 200;           // the HTTP status of the answer (an error status when not 2xx)
     bool malformed = false;     // a body that is not JSON
     bool array = false;         // the object wrapped in a JSON array
+    bool nulTail = false;       // the object followed by a NUL byte and more that is not JSON
     bool setErrorCode = false;  // replace "errorCode" with errorCode
     long long errorCode = 0;
 };

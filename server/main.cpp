@@ -36,6 +36,7 @@ const char* kUsage =
     "  --status N         answer with HTTP status N\n"
     "  --malformed        a body that is not JSON\n"
     "  --array            the answer wrapped in a JSON array\n"
+    "  --nul-tail         the answer followed by a NUL byte and text that is not JSON\n"
     "  --error-code N     the answer with \"errorCode\" set to N\n";
 
 struct Options {
@@ -103,6 +104,8 @@ Options Parse(int argc, char** argv)
             o.modes.malformed = true;
         } else if (arg == "--array") {
             o.modes.array = true;
+        } else if (arg == "--nul-tail") {
+            o.modes.nulTail = true;
         } else if (arg == "--error-code") {
             o.modes.setErrorCode = true;
             o.modes.errorCode = ParseWhole(value(), "--error-code", INT64_MIN, INT64_MAX);

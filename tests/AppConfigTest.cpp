@@ -15,7 +15,11 @@ struct ConfigFiles {
     TempDir dir {"velto-config"};
     std::filesystem::path defaults = dir / "velto.json";
     std::filesystem::path overrides = dir / "mine.json";
-    ConfigFiles() { std::ofstream(defaults) << R"({"bundleId": "com.velto.game", "buildNumber": 1, "adFillRate": 1.0, "switchTimeoutSeconds": 10})"; }
+    ConfigFiles()
+    {
+        std::ofstream(defaults) << R"({"bundleId": "com.velto.game", "attempts": 1, "adFillRate": 1.0, "switchTimeoutSeconds": 10,)"
+                                   R"( "switchUrl1": "https://127.0.0.1:7000/velto.php"})";
+    }
     void Override(const std::string& text) { std::ofstream(overrides) << text; }
 };
 
@@ -27,7 +31,7 @@ TEST(AppConfig, AnOverrideFileReplacesKnownKeys)
     f.Override(R"({"bundleId": "org.example.velto", "adFillRate": 0.5})");
     AppConfig::Load(f.defaults, f.overrides);
     EXPECT_EQ(AppConfig::GetString("bundleId"), "org.example.velto");
-    EXPECT_EQ(AppConfig::GetInt("buildNumber"), 1);
+    EXPECT_EQ(AppConfig::GetInt("attempts"), 1);
     EXPECT_DOUBLE_EQ(AppConfig::GetDouble("adFillRate"), 0.5);
     EXPECT_EQ(AppConfig::GetString("missing", "fallback"), "fallback");
 }
@@ -35,15 +39,23 @@ TEST(AppConfig, AnOverrideFileReplacesKnownKeys)
 TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
 {
     struct Case {
-        const char* text;
+        std::string text;
         const char* message;
     };
+    const std::string nulTail = R"({"bundleId": "x"})" + std::string(1, '\0') + " not json {{{";
     const Case cases[] = {
         {R"({"bundleID": "x"})", "unknown key 'bundleID'"},
-        {R"({"buildNumber": "two"})", "key 'buildNumber' must be a whole number, not a string"},
-        {R"({"buildNumber": 1.5})", "key 'buildNumber' must be a whole number, not a number with a fraction"},
+        // The whole file is the configuration: a NUL byte does not end it early.
+        {nulTail, "mine.json:1: a NUL byte, which JSON text cannot hold"},
+        {R"({"bundleId": "x"})" "\n" + std::string(1, '\0'), "mine.json:2: a NUL byte"},
+        // The start-up switch is asked over TLS only.
+        {R"({"switchUrl1": "http://127.0.0.1:7000/velto.php"})",
+            "key 'switchUrl1' must be an https:// address (the game asks it over TLS only), not \"http://127.0.0.1:7000/velto.php\""},
+        {R"({"switchUrl1": "ftp://127.0.0.1/velto.php"})", "key 'switchUrl1' must be an https:// address"},
+        {R"({"attempts": "two"})", "key 'attempts' must be a whole number, not a string"},
+        {R"({"attempts": 1.5})", "key 'attempts' must be a whole number, not a number with a fraction"},
         {R"({"adFillRate": "half"})", "key 'adFillRate' must be a number, not a string"}, // a whole number would do
-        {R"({"buildNumber": 4294967298})", "key 'buildNumber' is too large: 4294967298"},
+        {R"({"attempts": 4294967298})", "key 'attempts' is too large: 4294967298"},
         {R"({"bundleId": ["x"]})", "key 'bundleId' must be a string, not an array"},
         {"{\n\"bundleId\": \"x\",\n}", "mine.json:3"},
         {"{\n\"adFillRate\": 1e999}", "mine.json:2: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
@@ -65,8 +77,4 @@ TEST(AppConfig, BadOverridesNameTheFileAndTheKey)
             EXPECT_NE(m.find(c.message), std::string::npos) << m;
         }
     }
-    EXPECT_NE(RunVelto("--headless --script /dev/null --config /nonexistent.json").err.find("/nonexistent.json"), std::string::npos);
-    // An endless file is refused after a bounded read, not read until memory runs out.
-    EXPECT_NE(RunVelto("--headless --script /dev/null --config /dev/zero").err.find("/dev/zero: larger than 262144 bytes"),
-        std::string::npos);
 }

@@ -165,6 +165,59 @@ TEST(BalanceBot, TheLifestyleStrategyWinsTalentsThatShapeLaterLives)
     EXPECT_EQ(Boss::Instance().GetMoney(), 11000);
 }
 
+// A profile beside which another process raises the warehouse ceiling ("cangkuNum") once the
+// life has begun: it reads 0 at the life's start and 50 from then on.
+class RaisedElsewhere final : public SettingsBackend {
+public:
+    int32_t GetInt(std::string_view key, int32_t def) const override
+    {
+        if (key == SettingsKeys::CANGKU_NUM)
+            return ++mCeilingReads > 2 ? 50 : 0;
+        return mValues.GetInt(key, def);
+    }
+    void SetInt(std::string_view key, int32_t value) override { mValues.SetInt(key, value); }
+    bool Update(const std::function<bool(Transaction&)>& change) override { return mValues.Update(change); }
+
+private:
+    MemorySettings mValues;
+    mutable int mCeilingReads = 0;
+};
+
+TEST(BalanceBot, ReadsTheWarehouseCeilingAsTradingReadsIt)
+{
+    RaisedElsewhere profile;
+    SettingsBackend* before = Settings::Installed();
+    Settings::Install(&profile);
+    Random::Seed(4);
+    BalanceBot bot(*BotStrategy::Find("plain"));
+    BalanceBot::Results results;
+    const bool kept = bot.PlayLife(results);
+    const int32_t capacity = StoreManager::Instance().StoreCapacity;
+    Settings::Install(before);
+    EXPECT_TRUE(kept) << results.failure;
+    EXPECT_GT(capacity, 200) << "the life bought room up to the raised ceiling";
+}
+
+TEST(BalanceBot, ItsReportTableStaysSmallHoweverLongALife)
+{
+    MemorySettings profile;
+    profile.SetInt(SettingsKeys::TUIXIU_AGE, 1000);
+    SettingsBackend* before = Settings::Installed();
+    Settings::Install(&profile);
+    BalanceBot bot(*BotStrategy::Find("idle"));
+    BalanceBot::Results results;
+    ASSERT_TRUE(bot.PlayLife(results)) << results.failure;
+    Settings::Install(before);
+    // A report every ten years from 30 to 1070: each counted, in a row of its own up to 200.
+    int64_t reports = 0;
+    for (const auto& [age, counts] : results.verdictsByAge)
+        for (int64_t n : counts)
+            reports += n;
+    EXPECT_EQ(reports, 105);
+    EXPECT_EQ(results.verdictsByAge.size(), 19u);
+    EXPECT_EQ(results.verdictsByAge.rbegin()->first, BalanceBot::Results::LATER_AGES);
+}
+
 struct BrokenCase {
     std::string name;
     std::function<void(Dating&)> breakIt;

@@ -1,6 +1,9 @@
 // Processes writing the settings store are killed with SIGKILL at random moments: every write they
-// acknowledged before the kill must survive, and the store must open cleanly afterwards. CI kills
-// 300 writers; VELTO_DURABILITY_KILLS=5000 runs a longer round by hand.
+// acknowledged before the kill must survive, and the store must open cleanly afterwards; a game
+// killed while it buys upgrades never loses diamonds without the upgrade they paid for; two
+// processes keeping the best result, killed at random, never leave it below one they kept. CI kills
+// 300 writers (and a fifth as many buying games); VELTO_DURABILITY_KILLS=5000 runs a longer round
+// by hand.
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -10,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -30,26 +35,41 @@ struct Writer {
     std::string received;
 };
 
-Writer Spawn(const fs::path& file, const std::string& key, int32_t first, bool reopen)
+Writer SpawnProgram(const std::vector<std::string>& args, const std::string& name)
 {
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
     Writer w;
-    w.key = key;
+    w.key = name;
     w.pid = fork();
     if (w.pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        const std::string firstText = std::to_string(first);
-        execl(VELTO_STORE_WRITER, VELTO_STORE_WRITER, file.c_str(), key.c_str(), firstText.c_str(),
-            reopen ? "reopen" : "keep", static_cast<char*>(nullptr));
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
     w.out = fds[0];
     return w;
+}
+
+Writer Spawn(const fs::path& file, const std::string& key, int32_t first, bool reopen)
+{
+    return SpawnProgram({VELTO_STORE_WRITER, file.string(), key, std::to_string(first), reopen ? "reopen" : "keep"}, key);
+}
+
+int KillsAsked()
+{
+    const char* asked = std::getenv("VELTO_DURABILITY_KILLS");
+    return asked ? std::atoi(asked) : 300;
 }
 
 // The last value the writer acknowledged with a whole line; first - 1 when it acknowledged none.
@@ -73,8 +93,7 @@ void Drain(Writer& w)
 
 TEST(Durability, AcknowledgedWritesSurviveSigkillAtRandomMoments)
 {
-    const char* asked = std::getenv("VELTO_DURABILITY_KILLS");
-    const int kills = asked ? std::atoi(asked) : 300;
+    const int kills = KillsAsked();
     const velto::test::TempDir dir("velto-durability");
     const fs::path file = dir / "settings.db";
     const std::vector<std::string> keys = {"zhuanshiNum", "score", "tianfu5"};
@@ -124,3 +143,101 @@ TEST(Durability, AcknowledgedWritesSurviveSigkillAtRandomMoments)
 }
 
 } // namespace
+
+namespace {
+
+// Every value a writer acknowledged, one a line.
+std::vector<int64_t> Acknowledged(const Writer& w)
+{
+    std::vector<int64_t> values;
+    size_t start = 0;
+    for (size_t end; (end = w.received.find('\n', start)) != std::string::npos; start = end + 1)
+        values.push_back(std::stoll(w.received.substr(start, end - start)));
+    return values;
+}
+
+void KillAndReap(std::vector<Writer>& writers)
+{
+    for (auto& w : writers)
+        kill(w.pid, SIGKILL);
+    for (auto& w : writers) {
+        Drain(w);
+        int status = 0;
+        waitpid(w.pid, &status, 0);
+    }
+}
+
+} // namespace
+
+TEST(Durability, AnUpgradeKilledWhileItIsBoughtIsWholeOrNotThereAtAll)
+{
+    // The game itself on its start screen, buying one upgrade after another, killed at a random
+    // moment: whatever it had done by then, the diamonds spent are exactly the upgrades' price.
+    const int kills = std::max(1, KillsAsked() / 5);
+    const velto::test::TempDir dir("velto-durability-buy");
+    const fs::path file = dir / "settings.db";
+    constexpr int32_t BALANCE = 1000000;
+    {
+        velto::SettingsStore store(file);
+        store.SetInt("zhuanshiNum", BALANCE);
+    }
+    std::string script = "press goumai\n";
+    for (int i = 0; i < 400; ++i)
+        script.append("press goumaiNum ").append(i % 2 ? "2" : "3").append("\npress tishiInfoClose\n");
+    std::ofstream(dir / "buy.txt") << script;
+    std::mt19937 random(20260101);
+    std::uniform_int_distribution<int> pauseUs(20000, 250000);
+
+    int torn = 0, upgrades = 0;
+    for (int k = 0; k < kills; ++k) {
+        std::vector<Writer> game = {SpawnProgram({VELTO_BINARY, "--headless", "--start-screen", "Launcher", "--data-dir",
+            dir.Path().string(), "--script", (dir / "buy.txt").string()}, "game")};
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
+        KillAndReap(game);
+
+        velto::SettingsStore store(file);
+        ASSERT_EQ(store.OpenReport(), "");
+        const int64_t diamonds = store.GetInt("zhuanshiNum");
+        const int64_t bought = store.GetInt("chushiCoin") / 10000 + store.GetInt("cangkuNum");
+        upgrades = static_cast<int>(bought);
+        if (diamonds + 10 * bought != BALANCE)
+            ++torn;
+    }
+    std::printf("[ figures  ] %d buying games killed; %d upgrades bought in all; %d kills left diamonds spent without "
+                "their upgrade\n", kills, upgrades, torn);
+    EXPECT_EQ(torn, 0);
+    EXPECT_GT(upgrades, 0) << "the games bought nothing before they were killed";
+}
+
+TEST(Durability, TheBestResultOfTwoProcessesKilledAtRandomNeverGoesDown)
+{
+    // Two processes end lives on one store at once, as two games (or a game and a bot) may; each
+    // summary keeps the larger of the best and its life's total. Killed at random moments, the
+    // store's best is never below a best either of them had kept.
+    const int kills = KillsAsked();
+    const velto::test::TempDir dir("velto-durability-best");
+    const fs::path file = dir / "settings.db";
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> pauseUs(0, 20000);
+    int64_t bestKept = 0;
+    int64_t summaries = 0;
+    int killed = 0;
+    for (int round = 0; killed < kills; ++round) {
+        std::vector<Writer> writers;
+        for (int i = 0; i < 2; ++i)
+            writers.push_back(SpawnProgram({VELTO_STORE_WRITER, file.string(), "summary", std::to_string(round * 2 + i)}, "summary"));
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
+        KillAndReap(writers);
+        killed += 2;
+        for (const auto& w : writers)
+            for (int64_t total : Acknowledged(w)) {
+                bestKept = std::max(bestKept, total);
+                ++summaries;
+            }
+        velto::SettingsStore store(file);
+        ASSERT_EQ(store.OpenReport(), "");
+        ASSERT_GE(store.GetInt("score"), bestKept) << "the best went below one a summary had kept, after " << killed << " kills";
+    }
+    std::printf("[ figures  ] %d summary writers killed after %lld summaries kept; best %lld\n", killed,
+        static_cast<long long>(summaries), static_cast<long long>(bestKept));
+}

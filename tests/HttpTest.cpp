@@ -1,6 +1,7 @@
-// HTTP GET against servers on loopback: answers, failures, time-outs, the body cap, TLS
-// verification, and a routine that awaits a request.
+// HTTPS GET against servers on loopback: answers, failures, time-outs, the body cap, TLS
+// verification, addresses of any other scheme refused, and a routine that awaits a request.
 #include "support/Harness.h"
+#include "support/SwitchServer.h"
 #include "support/TempDir.h"
 
 #include "platform/scene/Behaviour.h"
@@ -18,9 +19,9 @@ using namespace velto::test;
 
 namespace {
 
-// A plain HTTP server on a free loopback port, stopped when the test ends.
+// An HTTPS server on a free loopback port with the test certificate, stopped when the test ends.
 struct LocalServer {
-    httplib::Server server;
+    httplib::SSLServer server {TestCertificate::Get().cert.c_str(), TestCertificate::Get().key.c_str()};
     std::thread thread;
     int port = 0;
     LocalServer()
@@ -44,8 +45,18 @@ struct LocalServer {
         server.stop();
         thread.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port) + path; }
+    // The same server asked without TLS.
+    std::string PlainUrl(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 };
+
+// Options that trust the test certificate.
+Http::Options Trusting()
+{
+    Http::Options options;
+    options.caBundle = TestCertificate::Get().cert;
+    return options;
+}
 
 // Polls until the request completes (bounded; loopback answers in milliseconds).
 void Finish(const std::shared_ptr<HttpRequest>& request)
@@ -61,7 +72,7 @@ struct Awaiter : Behaviour {
     std::string got;
     Routine Fetch(std::string url)
     {
-        auto request = Http::Get(url);
+        auto request = Http::Get(url, Trusting());
         co_await WaitFor(request);
         got = request->Error().empty() ? request->Body() : "error: " + request->Error();
     }
@@ -79,20 +90,23 @@ TEST(Http, AnswersFailuresAndLimits)
         std::string body;      // expected body when error is empty
         std::string error;     // a part of the expected error
     };
-    Http::Options quick;
+    Http::Options quick = Trusting();
     quick.timeoutSeconds = 0.3;
-    Http::Options small;
+    Http::Options small = Trusting();
     small.maxBodyBytes = 1000;
-    Http::Options never, backwards;
+    Http::Options never = Trusting(), backwards = Trusting();
     never.timeoutSeconds = 0;
     backwards.timeoutSeconds = -1;
     const Case cases[] = {
-        {local.Url("/velto.php?bundleid=com.velto.game&build=1"), {}, R"({"errorCode":0,"q":"com.velto.game"})", ""},
-        {local.Url("/missing"), {}, "", "HTTP 404"},
+        {local.Url("/velto.php?bundleid=com.velto.game&build=1"), Trusting(), R"({"errorCode":0,"q":"com.velto.game"})", ""},
+        {"HTTPS://127.0.0.1:" + std::to_string(local.port) + "/velto.php?bundleid=x", Trusting(), R"({"errorCode":0,"q":"x"})", ""},
+        {local.Url("/missing"), Trusting(), "", "HTTP 404"},
         {local.Url("/slow"), quick, "", "imeout"},
         {local.Url("/big"), small, "", "larger than 1000 bytes"},
-        {"http://127.0.0.1:1/velto.php", {}, "", "onnect"},
-        {"file:///etc/passwd", {}, "", "rotocol"},
+        {"https://127.0.0.1:1/velto.php", Trusting(), "", "onnect"},
+        // TLS or nothing: a plain address is refused before anything is sent, as any other scheme is.
+        {local.PlainUrl("/velto.php"), Trusting(), "", "only https addresses are asked, not 'http://127.0.0.1:"},
+        {"file:///etc/passwd", Trusting(), "", "only https addresses are asked"},
         // A time-out of 0 or below fails the request instead of letting a silent server hold it.
         {local.Url("/slow"), never, "", "time-out must be more than 0"},
         {local.Url("/slow"), backwards, "", "time-out must be more than 0"},

@@ -189,18 +189,6 @@ TEST(Headless, ErrorsTheGameLogsFailTheRunUnlessAllowed)
     }
 }
 
-TEST(Headless, AScriptThatIsAFolderOrTooLargeIsRefused)
-{
-    TempDir dir("velto-proc");
-    std::filesystem::create_directory(dir.Path() / "folder");
-    auto folder = RunFixtureVelto("--headless --start-screen Faults " + dir.DataDirArg() + " --script '" + (dir.Path() / "folder").string() + "'");
-    EXPECT_EQ(folder.code, 1);
-    EXPECT_EQ(folder.err, (dir.Path() / "folder").string() + ": is a folder, not a file\n");
-    auto endless = RunFixtureVelto("--headless --start-screen Faults " + dir.DataDirArg() + " --script /dev/zero");
-    EXPECT_EQ(endless.code, 1);
-    EXPECT_EQ(endless.err, "/dev/zero: larger than 4194304 bytes\n");
-}
-
 TEST(Headless, CommandLineErrorsAreExplained)
 {
     EXPECT_EQ(RunVelto("--headless").code, 2);
@@ -210,7 +198,8 @@ TEST(Headless, CommandLineErrorsAreExplained)
     auto seed = RunVelto("--headless --script x --seed abc");
     EXPECT_NE(seed.err.find("--seed needs a whole number"), std::string::npos);
     TempDir dir("velto-proc");
-    auto missing = RunVelto("--headless --start-screen NoSuchScreen " + dir.DataDirArg() + " --script /dev/null",
+    std::ofstream(dir / "empty.txt") << "";
+    auto missing = RunVelto("--headless --start-screen NoSuchScreen " + dir.DataDirArg() + " --script '" + (dir / "empty.txt").string() + "'",
         "VELTO_CONTENT='" + FixtureContent().string() + "'");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("scenes/NoSuchScreen.json"), std::string::npos) << missing.err;

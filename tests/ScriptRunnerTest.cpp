@@ -211,3 +211,25 @@ TEST(Script, PathsPickSameNamedSiblingsByIndex)
     EXPECT_EQ(ScriptRunner::FindByPath(h.scene(), "Row/Name", error), nullptr);
     EXPECT_NE(error.find("ambiguous"), std::string::npos);
 }
+
+TEST(Script, DumpTakesTimeInProportionToTheTreeHoweverManySiblings)
+{
+    // 50,000 siblings, most of them sharing one name: each line names its element as a path finds
+    // it, and the dump is over in a moment. (Walking every sibling again for each line took 11 s;
+    // the bound only catches that.)
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    Element* canvas = h.scene().FindRoot("Canvas");
+    constexpr int ROWS = 50000;
+    for (int i = 0; i < ROWS; ++i)
+        canvas->CreateChild(i % 1000 == 999 ? "Other" + std::to_string(i) : "Row");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string dump = ScriptRunner::Dump(h.scene());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("[ figures  ] a dump of %d siblings: %.3f s\n", ROWS, seconds);
+    EXPECT_LT(seconds, 5);
+    EXPECT_NE(dump.find("\nCanvas/Row[0]\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nCanvas/Other999\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nCanvas/Row[49949]\n"), std::string::npos) << "50,000 less the 50 others";
+    EXPECT_EQ(dump.find("Canvas/Row[49950]"), std::string::npos);
+}

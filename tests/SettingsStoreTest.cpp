@@ -1,9 +1,13 @@
 #include "platform/services/FileLock.h"
+#include "support/RunVelto.h"
 #include "support/TempDir.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -376,7 +380,7 @@ TEST_F(SettingsStoreTest, ADamagedFileThatAnotherProcessHoldsIsLeftInPlace)
     {
         // flock locks belong to the open file, so a second one here stands for another process.
         velto::FileLock other(mFile.string() + ".lock");
-        other.Shared();
+        ASSERT_TRUE(other.Shared(std::chrono::seconds(1)));
         try {
             SettingsStore store(mFile);
             FAIL() << "expected SettingsError";
@@ -390,6 +394,50 @@ TEST_F(SettingsStoreTest, ADamagedFileThatAnotherProcessHoldsIsLeftInPlace)
     EXPECT_NE(store.OpenReport(), "");
     ASSERT_EQ(Beside("settings.db.damaged-").size(), 1u);
     EXPECT_EQ(ReadBytes(Beside("settings.db.damaged-")[0]), garbage);
+}
+
+TEST_F(SettingsStoreTest, ALockHeldToItselfByAnotherProcessIsWaitedForOnlyTheBusyTimeOut)
+{
+    // Another process has the store to itself (as one that moves a damaged file aside, stopped
+    // halfway): the settings command waits the store's busy time-out, then says who holds it and
+    // exits 1, the file as it was.
+    fs::create_directories(mFile.parent_path());
+    {
+        SettingsStore store(mFile);
+        store.SetInt("score", 7);
+    }
+    const int fd = ::open((mFile.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    // A velto that waits for ever is stopped after a while, and fails the test.
+    const velto::test::ProcessResult r = velto::test::RunVelto("settings get score --data-dir '" + mFile.parent_path().string() + "'", "timeout 60");
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(fd);
+    std::printf("[ figures  ] waited %.1f s for a lock held by another process\n", waited);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("is held by another velto process, which has had it to itself for 10 s (process " + std::to_string(::getpid())),
+        std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("velto_tests"), std::string::npos) << "the holder's command line: " << r.err;
+    EXPECT_LT(waited, 30);
+    EXPECT_EQ(velto::test::RunVelto("settings get score --data-dir '" + mFile.parent_path().string() + "'").out, "7\n");
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyMediumIsNamedAsTheReason)
+{
+    // A folder on a medium mounted read-only, with no lock file in it: the reason given is the
+    // medium, not the lock file that could not be found. A mount of our own needs a user and mount
+    // namespace (unshare), which not every machine allows.
+    if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare -Urm is not allowed here, so no read-only medium can be made";
+    fs::create_directories(mDir / "medium");
+    const std::string medium = (mDir / "medium").string();
+    const velto::test::ProcessResult r = velto::test::RunVelto("-c 'mount -t tmpfs -o ro none \"$0\" && exec \"$1\" settings get score --data-dir \"$0\"' '" + medium +
+            "' '" + VELTO_BINARY + "'",
+        "unshare -Urm", "sh");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot open the lock file " + medium + "/settings.db.lock: Read-only file system"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("No such file"), std::string::npos) << r.err;
 }
 
 TEST_F(SettingsStoreTest, StoreThatCannotBeCreatedThrows)

@@ -30,10 +30,10 @@ class SplashSwitch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Config::IS_REAL = 0;
-        Config::OPEN_COUNT = 0;
-        Config::OPEN_URL.clear();
-        Config::PRODUCT_ID = std::string(Constant::PRODUCT_LIST_ITEM[1]);
+        *Config::IS_REAL = 0;
+        *Config::OPEN_COUNT = 0;
+        Config::OPEN_URL->clear();
+        *Config::PRODUCT_ID = std::string(Constant::PRODUCT_LIST_ITEM[1]);
         mConfigFile = mConfigDir / "switch.json";
     }
     void TearDown() override
@@ -108,8 +108,8 @@ TEST_F(SplashSwitch, AnAcceptedAnswerLeadsToTheStartScreenUnlessIsRealIsOneOrTwo
         Harness h {Harness::Game()};
         Run(h, 2);
         EXPECT_EQ(h.runtime->GetScene().ScreenName(), c.screen);
-        EXPECT_EQ(Config::IS_REAL, c.isReal);
-        EXPECT_EQ(Config::PRODUCT_ID, c.productId);
+        EXPECT_EQ(*Config::IS_REAL, c.isReal);
+        EXPECT_EQ(*Config::PRODUCT_ID, c.productId);
         EXPECT_EQ(Count(h, "GetSplash"), 2u) << "one attempt per endpoint, none retried";
         EXPECT_TRUE(server.Logged("GET /velto.php?bundleid=com.velto.game&build=1 200"))
             << server.RequestLog();
@@ -131,6 +131,8 @@ TEST_F(SplashSwitch, AFailedAttemptIsRetriedASecondLaterAndItsAnswerIsNotApplied
     const Case cases[] = {
         {{"--error-code", "5"}, "GetSplash Error errorCode is 5"},
         {{"--array"}, "GetSplash Error Resp is null"},
+        // The whole body is the answer: a NUL byte does not end it, and what follows is no JSON.
+        {{"--nul-tail"}, "GetSplash Error Resp is null"},
         {{"--malformed"}, "GetSplash Error Resp is null"},
         {{"--status", "500"}, "GetSplash Error HTTP 500"},
         {{"--status", "302"}, "GetSplash Error HTTP 302 (a redirect, which is not followed)"},
@@ -153,8 +155,8 @@ TEST_F(SplashSwitch, AFailedAttemptIsRetriedASecondLaterAndItsAnswerIsNotApplied
         ASSERT_EQ(Count(h, c.error), 2u) << "the retry fails the same way";
         EXPECT_GE(second - first, 1.0) << "a new attempt a second after the failure";
         EXPECT_LT(second - first, 2.0);
-        EXPECT_EQ(Config::IS_REAL, 0) << "a failed answer's isReal is not applied";
-        EXPECT_EQ(Config::OPEN_COUNT, 0);
+        EXPECT_EQ(*Config::IS_REAL, 0) << "a failed answer's isReal is not applied";
+        EXPECT_EQ(*Config::OPEN_COUNT, 0);
         EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash");
     }
 }
@@ -195,8 +197,8 @@ TEST_F(SplashSwitch, TheFirstAcceptedAnswerWinsAndLaterAttemptsEndAtTheLock)
     Endpoints(fast.Url(), slow.Url());
     Harness h {Harness::Game()};
     Run(h, 2.5);
-    EXPECT_EQ(Config::OPEN_URL, "first");
-    EXPECT_EQ(Config::OPEN_COUNT, 1);
+    EXPECT_EQ(*Config::OPEN_URL, "first");
+    EXPECT_EQ(*Config::OPEN_COUNT, 1);
     EXPECT_EQ(Count(h, "Already Get The Point return"), 1u);
     EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash");
 
@@ -207,7 +209,7 @@ TEST_F(SplashSwitch, TheFirstAcceptedAnswerWinsAndLaterAttemptsEndAtTheLock)
     Endpoints(UnreachableSwitchUrl(), only.Url());
     Harness h2 {Harness::Game()};
     Run(h2, 2.5);
-    EXPECT_EQ(Config::OPEN_COUNT, 9);
+    EXPECT_EQ(*Config::OPEN_COUNT, 9);
     EXPECT_GE(h2.LogWith("GetSplash Error ").size(), 1u);
     EXPECT_EQ(Count(h2, "Already Get The Point return"), 1u);
 }
@@ -224,7 +226,7 @@ TEST_F(SplashSwitch, AnUntrustedCertificateIsAnAttemptErrorAndNeverAccepted)
         Run(h, 6);
         EXPECT_GE(h.LogWith("GetSplash Error ").size(), 8u) << "both endpoints retried every second";
         EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash");
-        EXPECT_EQ(Config::PRODUCT_ID, "com.qarn.velto.money30");
+        EXPECT_EQ(*Config::PRODUCT_ID, "com.qarn.velto.money30");
         EXPECT_TRUE(FailureTextDrawn());
     }
 }

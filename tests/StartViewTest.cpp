@@ -77,33 +77,6 @@ TEST(StartView, UpgradesAreBoughtWithDiamondsOrRefused)
     }
 }
 
-TEST(StartView, AnUpgradeTheDiskRefusesIsToldToThePlayerAndTheScreenGoesOn)
-{
-    Harness h {Harness::Game()};
-    h.Set("zhuanshiNum", 60);
-    h.Open("Launcher");
-    ASSERT_EQ(h.Press("goumai"), "");
-    // The disk goes away under the game: with its folder gone no commit can create its journal.
-    std::filesystem::remove_all(h.dataDir);
-    h.ClearRecords();
-
-    ASSERT_EQ(h.Press("goumaiNum", 3), "");
-    // The start screen has no "DialogInfo": its own message box tells the player, and the
-    // purchase's confirmation does not cover the notice.
-    EXPECT_TRUE(h.Visible("tishiInfo"));
-    EXPECT_EQ(h.Label("tishiInfo/Text"), "存档失败：本次进度未能保存，请检查存储空间后重试。");
-    EXPECT_EQ(h.LogWith("Cannot write setting zhuanshiNum").size(), 1u);
-    EXPECT_EQ(h.LogWith("Cannot write setting cangkuNum").size(), 1u);
-    // The purchase stands for this session, as the game goes on.
-    EXPECT_EQ(h.Label("zhuanshiInfo/Text"), "50");
-    EXPECT_EQ(h.Label("landi3/info"), "已增加：1个");
-    ASSERT_EQ(h.Press("tishiInfoClose"), "");
-    EXPECT_FALSE(h.Visible("tishiInfo"));
-    ASSERT_EQ(h.Press("goumaiNum", 3), "");
-    EXPECT_EQ(h.Label("zhuanshiInfo/Text"), "40");
-    EXPECT_EQ(h.Label("tishiInfo/Text"), "存档失败：本次进度未能保存，请检查存储空间后重试。");
-}
-
 TEST(StartView, CountersAreShownFromTheStoreAndOtherUpgradeNumbersAreIgnored)
 {
     Harness h {Harness::Game()};

@@ -41,20 +41,20 @@ TEST(TipsDialog, CacheGoesStaleWithItsScreenAndTheNextScreenIsSearchedAfresh)
     Harness h;
     h.runtime->StartScreen("Dialogs");
     DialogUtils::showTipsDialog("on the first screen");
-    ASSERT_TRUE(DialogUtils::dialogInfo);
+    ASSERT_TRUE(*DialogUtils::dialogInfo);
 
     // A screen without a dialog: nothing happens, nothing is reported, and the next call searches again.
     h.scene().LoadScreen("Plain");
     h.Frames(1);
-    EXPECT_FALSE(DialogUtils::dialogInfo) << "the old screen's box went away with it";
+    EXPECT_FALSE(*DialogUtils::dialogInfo) << "the old screen's box went away with it";
     DialogUtils::showTipsDialog("dropped");
-    EXPECT_FALSE(DialogUtils::dialogInfo);
+    EXPECT_FALSE(*DialogUtils::dialogInfo);
 
     h.scene().LoadScreen("Dialogs");
     h.Frames(1);
     DialogUtils::showTipsDialog("on the new screen");
     Element* box = h.scene().FindRoot("Canvas")->GetChild(1);
-    EXPECT_EQ(DialogUtils::dialogInfo.Get(), box);
+    EXPECT_EQ(DialogUtils::dialogInfo->Get(), box);
     EXPECT_TRUE(box->ActiveSelf());
     EXPECT_EQ(ContentOf(box)->GetText(), "on the new screen");
 }

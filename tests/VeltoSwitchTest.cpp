@@ -188,6 +188,7 @@ TEST(VeltoSwitch, RefusesBadCommandLinesAndAnswerFiles)
     std::ofstream(dir / "broken.json") << "{\n\"errorCode\": 0,\n}";
     std::ofstream(dir / "list.json") << "[1]";
     ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::ofstream(dir / "nul.json", std::ios::binary) << "{\"errorCode\":0}\n" << std::string(1, '\0') << "garbage";
     const std::string cert = "--cert '" + TestCertificate::Get().cert.string() + "' --key '" + TestCertificate::Get().key.string() + "'";
     const std::string good = "--answer '" + (dir / "good.json").string() + "' " + cert;
     struct Case {
@@ -200,6 +201,7 @@ TEST(VeltoSwitch, RefusesBadCommandLinesAndAnswerFiles)
         {"--answer '" + (dir / "broken.json").string() + "' " + cert, "broken.json:3: not JSON"},
         {"--answer '" + (dir / "list.json").string() + "' " + cert, "the answer must be a JSON object"},
         {"--answer '" + (dir / "fifo.json").string() + "' " + cert, "fifo.json: the answer file is not a regular file"},
+        {"--answer '" + (dir / "nul.json").string() + "' " + cert, "nul.json:2: not JSON: a NUL byte"},
         {"--answer '" + (dir / "good.json").string() + "' --cert /nonexistent.pem --key /nonexistent.pem", "cannot use the certificate"},
         {good + " --delay -1", "--delay needs a whole number from 0 to 600, not '-1'"},
         {good + " --status 99", "--status needs a whole number from 200 to 599"},
@@ -229,6 +231,7 @@ TEST(VeltoSwitch, ServesTheAnswerAsTheFileHoldsItAndNothingElse)
         {{}, "/velto.php?bundleid=com.velto.game&build=1", 200, answer},
         {{"--error-code", "5"}, "/velto.php", 200, R"({"count":3,"errorCode":5,"isReal":1.0,"url":""})"},
         {{"--array"}, "/velto.php", 200, R"([{"count":3,"errorCode":0,"isReal":1.0,"url":""}])"},
+        {{"--nul-tail"}, "/velto.php", 200, answer + std::string(1, '\0') + " not json {{{"},
         {{"--malformed"}, "/velto.php", 200, answer.substr(0, answer.size() / 2)},
         {{"--status", "503"}, "/velto.php", 503, ""},
         {{}, "/index.html", 404, ""},

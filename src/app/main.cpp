@@ -5,6 +5,7 @@
 #include "platform/scene/KeyMap.h"
 #include "platform/services/Http.h"
 #include "platform/services/Log.h"
+#include "platform/services/TextFile.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebApp.h"
 #else
@@ -16,6 +17,7 @@
 #endif
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <charconv>
 #include <cstdio>
@@ -51,9 +53,35 @@ std::filesystem::path DefaultDataDir()
 // without the C++ ones.
 void Say(std::FILE* to, const std::string& text) { std::fputs(text.c_str(), to); }
 
+// A command whose output could not all be written (a full disk, a closed pipe) has not done what
+// it was asked, whatever else went right: it says so and exits 1.
+int Finished(int code)
+{
+#ifndef __EMSCRIPTEN__
+    std::cout.flush();
+    errno = 0;
+    const bool written = std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written) {
+        const int error = errno;
+        Say(stderr, std::string("velto: the output could not all be written") + (error ? std::string(": ") + std::strerror(error) : "") + "\n");
+        if (code == 0)
+            code = 1;
+    }
+#endif
+    if (velto::Log::FileFailed() && code == 0)
+        code = 1;
+    return code;
+}
+
+int Run(int argc, char** argv);
+
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char** argv) { return Finished(Run(argc, argv)); }
+
+namespace {
+
+int Run(int argc, char** argv)
 {
 #ifdef __EMSCRIPTEN__
     velto::SendLogToPage();
@@ -164,6 +192,15 @@ int main(int argc, char** argv)
         Say(stderr, "velto: --headless needs --script FILE\n");
         return 2;
     }
+    // A script that cannot be read is a command line that cannot be used, as a --config is.
+    if (!options.scriptFile.empty()) {
+        try {
+            (void)velto::TextFile::Read(options.scriptFile, velto::TextFile::SCRIPT_BYTES, options.scriptFile.string());
+        } catch (const velto::TextFileError& e) {
+            Say(stderr, std::string(e.what()) + "\n");
+            return 2;
+        }
+    }
     // The splash screen asks the start-up switch before its first frame: the HTTP library loads
     // beside the rest of the start instead of in its way.
     if (options.startScreen == "Splash" && !options.headless)
@@ -180,3 +217,5 @@ int main(int argc, char** argv)
     return velto::RunWindowed(options);
 #endif
 }
+
+} // namespace

@@ -73,7 +73,7 @@ bool BalanceBot::PlayLife(Results& results)
                     int32_t total = 0;
                     const YearCycle::Verdict verdict = life.TenYearVerdict(total);
                     const size_t v = static_cast<size_t>(verdict);
-                    ++results.verdictsByAge[life.ageNum][v];
+                    ++results.verdictsByAge[std::min(life.ageNum, Results::LATER_AGES)][v];
                     reached[v] = true;
                 }
                 YearCycle::EndYear();

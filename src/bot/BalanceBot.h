@@ -29,7 +29,11 @@ public:
         // Lives that saw each ending of the ten-year report at least once, and how often each ending
         // came at each report age.
         std::array<int64_t, YearCycle::VERDICT_COUNT> livesReaching {};
+        // By report age up to LAST_AGE_ROW; the reports of later ages share the row LATER_AGES, so
+        // the table stays small however long a life runs.
         std::map<int32_t, std::array<int64_t, YearCycle::VERDICT_COUNT>> verdictsByAge;
+        static constexpr int32_t LAST_AGE_ROW = 200;
+        static constexpr int32_t LATER_AGES = LAST_AGE_ROW + 10;
         // Talent points won, by talent, and each talent's level after the last life.
         std::array<int64_t, SettingsKeys::TIANFU_COUNT> talentsGained {};
         std::array<int32_t, SettingsKeys::TIANFU_COUNT> talentLevels {};

@@ -147,7 +147,8 @@ void PrintVerdicts(const BalanceBot::Results& results, std::ostream& out)
         out << Padded(column.second, 16);
     out << "\n";
     for (const auto& [age, counts] : results.verdictsByAge) {
-        out << "  " << Padded(std::to_string(age), 10, false);
+        const bool later = age == BalanceBot::Results::LATER_AGES;
+        out << "  " << Padded(later ? "> " + std::to_string(BalanceBot::Results::LAST_AGE_ROW) : std::to_string(age), 10, false);
         for (const auto& column : columns)
             out << Padded(Percent(counts[static_cast<size_t>(column.first)], results.lives), 16);
         out << "\n";

@@ -44,8 +44,10 @@ std::string LifeInvariants::Check(const YearCycle& life, const Dating& dating, i
     }
     if (used > store.StoreCapacity)
         return "the warehouse holds " + std::to_string(used) + " units in a capacity of " + std::to_string(store.StoreCapacity);
-    if (store.StoreCapacity > capacityCeiling)
-        return "the capacity " + std::to_string(store.StoreCapacity) + " is above its ceiling " + std::to_string(capacityCeiling);
+    // The ceiling is read as trading reads it, afresh (another process may have raised
+    // "cangkuNum" since the life began); the life's first reading spares that read almost always.
+    if (store.StoreCapacity > capacityCeiling && store.StoreCapacity > store.GetMaxStoreCapacity())
+        return "the capacity " + std::to_string(store.StoreCapacity) + " is above its ceiling " + std::to_string(store.GetMaxStoreCapacity());
     if (store.MarketItemList.size() != static_cast<size_t>(Constant::MAX_STORE_TYPE) && life.ageNum >= 20)
         return Said("the number of market offers", static_cast<int64_t>(store.MarketItemList.size()));
 

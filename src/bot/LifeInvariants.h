@@ -16,7 +16,8 @@ class YearCycle;
 class LifeInvariants {
 public:
     // "" when everything holds; otherwise what was wrong, with the figures. capacityCeiling is the
-    // warehouse's ceiling for this life (GetMaxStoreCapacity, read once: it reads the settings).
+    // warehouse's ceiling as the life began (GetMaxStoreCapacity): a capacity above it is held
+    // against the ceiling read afresh, as trading reads it.
     static std::string Check(const YearCycle& life, const Dating& dating, int32_t capacityCeiling);
 };
 

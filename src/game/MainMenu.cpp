@@ -31,7 +31,7 @@ constexpr float kRowPitch = 160.0f;
 
 } // namespace
 
-Ref<Element> MainMenu::dialogInfo;
+ContextValue<Ref<Element>> MainMenu::dialogInfo;
 
 void MainMenu::Bind(Binder<MainMenu>& b)
 {
@@ -75,7 +75,7 @@ void MainMenu::Bind(Binder<MainMenu>& b)
 void MainMenu::Awake()
 {
     ResetLife();
-    dialogInfo.Reset(DialogUtils::FindDialogInfo());
+    dialogInfo->Reset(DialogUtils::FindDialogInfo());
     backgroudTime = Clock::WallNow();
 }
 
@@ -192,14 +192,20 @@ void MainMenu::guanggaoOK1()
 void MainMenu::guanggaoOK2()
 {
     Show(GuanggaoInfo, false);
-    if (!PayOffer()) {
+    switch (PayOffer()) {
+    case Payment::TooFew:
         Utils::PlayClickAudio();
-        SetPanelContent(dialogInfo, "钻石不足，请充值后尝试！");
-        Show(dialogInfo, true);
-        nextYear();
-        return;
+        SetPanelContent(*dialogInfo, "钻石不足，请充值后尝试！");
+        Show(*dialogInfo, true);
+        break;
+    case Payment::Failed:
+        // Nothing was paid, so no years were added: the save-failure notice is up, and the life
+        // goes on to its end as after a refusal.
+        break;
+    case Payment::Paid:
+        SetTotalAge();
+        break;
     }
-    SetTotalAge();
     nextYear();
 }
 
@@ -235,10 +241,13 @@ void MainMenu::OnApplicationPause(bool paused)
 void MainMenu::haopingInfoOK()
 {
     Show(HaopingInfo, false);
-    GrantRateUs();
+    const bool kept = GrantRateUs();
     SetTotalAge();
-    SetPanelContent(dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
-    Show(dialogInfo, true);
+    // "永久" would not be true of a reward the store refused: the save-failure notice stays up.
+    if (kept) {
+        SetPanelContent(*dialogInfo, "感谢您的好评，您已永久增加2年的创业时间");
+        Show(*dialogInfo, true);
+    }
     nextYear();
     isInHaoping = false;
 }
@@ -270,11 +279,11 @@ void MainMenu::paihangClose() { Show(PaihangInfo, false); }
 
 void MainMenu::dialogInfoOpen()
 {
-    SetPanelContent(dialogInfo, "你尚未购买家族资产！");
-    Show(dialogInfo, true);
+    SetPanelContent(*dialogInfo, "你尚未购买家族资产！");
+    Show(*dialogInfo, true);
 }
 
-void MainMenu::dialogInfoClose() { Show(dialogInfo, false); }
+void MainMenu::dialogInfoClose() { Show(*dialogInfo, false); }
 
 void MainMenu::xiaofeiOpen() { ShowCanvasPanel("MenuXiaofei", true); }
 

@@ -2,6 +2,7 @@
 
 #include "game/YearCycle.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/services/Context.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Text.h"
 
@@ -44,7 +45,7 @@ public:
     std::vector<Ref<Element>> mTabBtn;
 
     // The screen's message box ("DialogInfo" under "Canvas"), found when the screen is created.
-    static Ref<Element> dialogInfo;
+    static ContextValue<Ref<Element>> dialogInfo;
 
     // Resets the ledger, the warehouse and the stock holdings, in that order, for a new life.
     void Awake() override;

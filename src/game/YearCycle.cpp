@@ -156,29 +156,51 @@ YearCycle::Verdict YearCycle::TenYearVerdict(int32_t& total) const
 
 void YearCycle::AddOfferYears() { ageMax = Money::Add(ageMax, LifeExtension::OFFER_YEARS); }
 
-bool YearCycle::PayOffer()
+YearCycle::Payment YearCycle::PayOffer()
 {
-    if (!LifeExtension::CanPayOffer(zhuanshiNum))
-        return false;
-    zhuanshiNum = Money::Sub(zhuanshiNum, LifeExtension::OFFER_DIAMONDS);
-    Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
+    int32_t balance = zhuanshiNum;
+    const Settings::Outcome outcome = Settings::Update([&balance](Settings::Change& change) {
+        balance = change.GetInt(SettingsKeys::ZHUANSHI_NUM);
+        if (!LifeExtension::CanPayOffer(balance))
+            return false;
+        balance = Money::Sub(balance, LifeExtension::OFFER_DIAMONDS);
+        change.SetInt(SettingsKeys::ZHUANSHI_NUM, balance);
+        return true;
+    });
+    if (outcome == Settings::Outcome::Failed)
+        return Payment::Failed;
+    zhuanshiNum = balance;
+    if (outcome == Settings::Outcome::Refused)
+        return Payment::TooFew;
     AddOfferYears();
-    return true;
+    return Payment::Paid;
 }
 
-void YearCycle::GrantRateUs()
+bool YearCycle::GrantRateUs()
 {
     ageMax = Money::Add(ageMax, LifeExtension::RATE_US_YEARS);
     haopingFlag = 1;
-    Settings::SetInt(SettingsKeys::HAOPING_FLAG, 1);
+    return Settings::Update([](Settings::Change& change) {
+        change.SetInt(SettingsKeys::HAOPING_FLAG, 1);
+        return true;
+    }) == Settings::Outcome::Saved;
 }
 
 YearCycle::Summary YearCycle::Summarise()
 {
     Summary summary;
-    summary.best = Settings::GetInt(SettingsKeys::SCORE);
     summary.total = Boss::Instance().GetTotalMoney();
-    Settings::SetInt(SettingsKeys::SCORE, std::max(summary.best, summary.total));
+    bool read = false;
+    Settings::Update([&](Settings::Change& change) {
+        summary.best = change.GetInt(SettingsKeys::SCORE);
+        read = true;
+        if (summary.total <= summary.best)
+            return false;
+        change.SetInt(SettingsKeys::SCORE, summary.total);
+        return true;
+    });
+    if (!read)
+        summary.best = Settings::GetInt(SettingsKeys::SCORE);
     return summary;
 }
 

@@ -87,13 +87,22 @@ public:
 
     // The last offer taken: five more years (LifeExtension has the offers' numbers).
     void AddOfferYears();
-    // The last offer paid with diamonds: 5 from the copy, written at once, and five more years;
-    // false, with nothing changed, when the copy holds fewer than 5.
-    bool PayOffer();
-    // The rate-us reward: two more years, and "haopingFlag" kept for every later life.
-    void GrantRateUs();
+    enum class Payment {
+        Paid,   // 5 diamonds fewer in the store, five more years
+        TooFew, // the store holds fewer than 5: nothing changed
+        Failed, // the store refused the change: nothing changed (the player has been told)
+    };
+    // The last offer paid with diamonds, in one change of the store against the balance it holds
+    // now (another window may have spent some since the life began): 5 diamonds and five more
+    // years. The copy zhuanshiNum is the store's balance afterwards.
+    Payment PayOffer();
+    // The rate-us reward: two more years for this life, and "haopingFlag" kept for every later
+    // life; false when the store refused to keep it (the player has been told; the years stand).
+    bool GrantRateUs();
 
-    // Reads the best result, takes this life's total assets and keeps the larger as the best.
+    // The best result as the store holds it and this life's total assets; the larger is kept as
+    // the best, in one change of the store, so that a best another process kept meanwhile is never
+    // lowered. (A store that refuses has told the player; the figures are shown all the same.)
     Summary Summarise();
 
     // Draws this year's market, fills the warehouse's market list and Hangqing; returns the price

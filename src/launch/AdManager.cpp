@@ -9,7 +9,7 @@
 
 namespace velto {
 
-std::atomic<AdManager*> AdManager::instance {nullptr};
+ContextValue<InterstitialManager::InstanceSlot<AdManager>> AdManager::instance;
 std::mutex AdManager::obj;
 
 namespace {

@@ -11,12 +11,13 @@ namespace velto {
 // The first ad manager: the main screen's five-year offer and the dating menu's sixth video button. Its creation starts the ad service.
 class AdManager : public InterstitialManager {
 public:
-    // The one instance, created on first use under the lock obj (tested before and inside it).
+    // The one instance of the running game, created on first use under the lock obj (tested before
+    // and inside it).
     static AdManager& Instance();
 
 private:
     AdManager();
-    static std::atomic<AdManager*> instance;
+    static ContextValue<InstanceSlot<AdManager>> instance;
     static std::mutex obj;
 };
 

@@ -4,7 +4,7 @@
 
 namespace velto {
 
-std::atomic<AdManager1*> AdManager1::instance {nullptr};
+ContextValue<InterstitialManager::InstanceSlot<AdManager1>> AdManager1::instance;
 std::mutex AdManager1::obj;
 
 AdManager1::AdManager1() : InterstitialManager(LaunchConfig::AD_UNIT[1], false) {}

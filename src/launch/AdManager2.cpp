@@ -4,7 +4,7 @@
 
 namespace velto {
 
-std::atomic<AdManager2*> AdManager2::instance {nullptr};
+ContextValue<InterstitialManager::InstanceSlot<AdManager2>> AdManager2::instance;
 std::mutex AdManager2::obj;
 
 AdManager2::AdManager2() : InterstitialManager(LaunchConfig::AD_UNIT[2], false) {}

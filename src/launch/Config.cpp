@@ -9,6 +9,7 @@
 #include "platform/services/Http.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformInfo.h"
+#include "platform/services/TextFile.h"
 #include "platform/services/TextFormat.h"
 
 #include <nlohmann/json.hpp>
@@ -20,10 +21,10 @@ namespace velto {
 
 VELTO_COMPONENT(Config);
 
-int64_t Config::IS_REAL = 0;
-std::string Config::PRODUCT_ID = std::string(Constant::PRODUCT_LIST_ITEM[1]);
-int64_t Config::OPEN_COUNT = 0;
-std::string Config::OPEN_URL;
+ContextValue<int64_t> Config::IS_REAL;
+ContextValue<std::string> Config::PRODUCT_ID {std::string(Constant::PRODUCT_LIST_ITEM[1])};
+ContextValue<int64_t> Config::OPEN_COUNT;
+ContextValue<std::string> Config::OPEN_URL;
 
 namespace {
 
@@ -75,7 +76,7 @@ void Config::Start()
 
 void Config::Update()
 {
-    if (_isSpashed && IS_REAL != 1 && IS_REAL != 2)
+    if (_isSpashed && *IS_REAL != 1 && *IS_REAL != 2)
         Scene::Current().LoadScreen("Launcher");
 }
 
@@ -135,7 +136,8 @@ Routine Config::GetSplash(std::string url)
 
 Config::Answer Config::TakeAnswer(const std::string& body)
 {
-    nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    // The whole body is the answer: a NUL or anything after the object makes it none.
+    nlohmann::json answer = TextFile::ParseJsonOrDiscarded(body);
     if (body.empty() || !answer.is_object()) {
         Log("GetSplash Error Resp is null");
         return Answer::Retry;
@@ -153,20 +155,20 @@ Config::Answer Config::TakeAnswer(const std::string& body)
     auto isReal = answer.contains("isReal") ? WholeNumber(answer["isReal"]) : std::nullopt;
     if (!isReal)
         return Answer::Ended;
-    IS_REAL = *isReal;
+    *IS_REAL = *isReal;
     auto count = answer.contains("count") ? WholeNumber(answer["count"]) : std::nullopt;
     if (!count)
         return Answer::Ended;
-    OPEN_COUNT = *count;
+    *OPEN_COUNT = *count;
     auto openUrl = answer.contains("url") ? StringOrNull(answer["url"]) : std::nullopt;
     if (!openUrl)
         return Answer::Ended;
-    OPEN_URL = *openUrl;
+    *OPEN_URL = *openUrl;
     if (answer.contains("productId")) {
         auto productId = StringOrNull(answer["productId"]);
         if (!productId)
             return Answer::Ended;
-        PRODUCT_ID = *productId;
+        *PRODUCT_ID = *productId;
     }
     return Answer::Accepted;
 }

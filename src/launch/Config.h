@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Behaviour.h"
+#include "platform/services/Context.h"
 
 #include <cstdint>
 #include <mutex>
@@ -19,10 +20,10 @@ public:
     ~Config() override;
 
     // From the accepted answer; they keep their values for the rest of the run.
-    static int64_t IS_REAL;
-    static std::string PRODUCT_ID;
-    static int64_t OPEN_COUNT;
-    static std::string OPEN_URL;
+    static ContextValue<int64_t> IS_REAL;
+    static ContextValue<std::string> PRODUCT_ID;
+    static ContextValue<int64_t> OPEN_COUNT;
+    static ContextValue<std::string> OPEN_URL;
 
     // Guards the handling of a completed request. Re-entrant: an attempt holds it across its
     // 1-second wait while other attempts, on the same main thread, take it too.

@@ -6,7 +6,7 @@
 
 namespace velto {
 
-InterstitialManager::InterstitialManager(std::string_view unitKey, bool logShows) : mRun(AdService::Run()), mUnitKey(unitKey), mLogShows(logShows) {}
+InterstitialManager::InterstitialManager(std::string_view unitKey, bool logShows) : mUnitKey(unitKey), mLogShows(logShows) {}
 
 void InterstitialManager::Prepare()
 {

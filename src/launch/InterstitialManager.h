@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/AdService.h"
+#include "platform/services/Context.h"
 
 #include <atomic>
 #include <memory>
@@ -36,19 +37,24 @@ public:
     const std::shared_ptr<InterstitialAd>& Interstitial() const { return interstitial; }
 
 protected:
+    // Where a manager's one instance is kept: one per running game (its context's), deleted with it.
+    template <class M>
+    struct InstanceSlot {
+        std::atomic<M*> instance {nullptr};
+        ~InstanceSlot() { delete instance.load(); }
+    };
+
     // The double-checked creation of a manager's one instance under its lock: the instance is read,
     // and only when absent is the lock taken, the instance read again and, if still absent, made.
-    // An instance made for an earlier run of the ad service (a test's runtime before this one)
-    // counts as absent, so every run starts with fresh managers.
     template <class M, class Make>
-    static M& InstanceOf(std::atomic<M*>& instance, std::mutex& lock, Make make)
+    static M& InstanceOf(const ContextValue<InstanceSlot<M>>& slot, std::mutex& lock, Make make)
     {
+        std::atomic<M*>& instance = slot->instance;
         M* m = instance.load(std::memory_order_acquire);
-        if (!m || m->mRun != AdService::Run()) {
+        if (!m) {
             std::lock_guard guard(lock);
             m = instance.load(std::memory_order_relaxed);
-            if (!m || m->mRun != AdService::Run()) {
-                delete m;
+            if (!m) {
                 m = make();
                 instance.store(m, std::memory_order_release);
             }
@@ -62,7 +68,6 @@ protected:
     std::shared_ptr<InterstitialAd> interstitial;
 
 private:
-    uint64_t mRun;
     std::string mUnitKey;
     bool mLogShows;
 };

@@ -10,6 +10,8 @@ const bool DECLARED = [] {
     AppConfig::DeclareRange({LaunchConfig::SWITCH_TIMEOUT_SECONDS, 0, 600, true});
     AppConfig::DeclareRange({LaunchConfig::AD_LOAD_DELAY_SECONDS, 0, 3600});
     AppConfig::DeclareRange({LaunchConfig::AD_FILL_RATE, 0, 1});
+    AppConfig::DeclareHttpsAddress(LaunchConfig::SWITCH_URL1);
+    AppConfig::DeclareHttpsAddress(LaunchConfig::SWITCH_URL2);
     return true;
 }();
 

@@ -8,7 +8,7 @@ namespace velto {
 // The configuration keys of the launch services (content/config/velto.json, overridable with
 // --config): the two endpoints of the start-up switch and how they are trusted, the bundle
 // identifier, and the house-ad units and timing. Their ranges are declared to AppConfig, so a
-// value out of range is refused at start-up, naming the key.
+// value out of range (or a switch address that is not https) is refused at start-up, naming the key.
 class LaunchConfig {
 public:
     static constexpr std::string_view BUNDLE_ID = "bundleId";

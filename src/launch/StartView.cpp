@@ -51,6 +51,20 @@ void StartView::Bind(Binder<StartView>& b)
 
 void StartView::Start()
 {
+    ShowStore();
+    mStoreListener = Settings::AddChangeListener([view = Ref<StartView>(this)] {
+        if (StartView* v = view.Get())
+            v->ShowStore();
+    });
+}
+
+void StartView::OnDestroy()
+{
+    Settings::RemoveChangeListener(mStoreListener);
+}
+
+void StartView::ShowStore()
+{
     zhuanshiNum = Settings::GetInt(SettingsKeys::ZHUANSHI_NUM);
     tuixiuAge = Settings::GetInt(SettingsKeys::TUIXIU_AGE);
     chushiCoin = Settings::GetInt(SettingsKeys::CHUSHI_COIN);
@@ -105,21 +119,21 @@ void StartView::goumaiNum(int num)
     const Upgrades::Row* row = Upgrades::Find(num);
     if (!row)
         return;
-    int32_t& counter = *Counter(num);
-    Upgrades::Purchase purchase = Upgrades::Buy(*row, zhuanshiNum, counter);
-    if (!purchase.bought) {
+    // The diamonds and the upgrade together, against the balance the store holds now.
+    const Settings::Outcome outcome = Settings::Update([row](Settings::Change& change) {
+        const Upgrades::Purchase purchase =
+            Upgrades::Buy(*row, change.GetInt(SettingsKeys::ZHUANSHI_NUM), change.GetInt(row->key));
+        if (!purchase.bought)
+            return false;
+        change.SetInt(SettingsKeys::ZHUANSHI_NUM, purchase.diamonds);
+        change.SetInt(row->key, purchase.counter);
+        return true;
+    });
+    ShowStore();
+    if (outcome == Settings::Outcome::Refused)
         ShowTips(std::string(Upgrades::NOT_ENOUGH_DIAMONDS));
-        return;
-    }
-    zhuanshiNum = purchase.diamonds;
-    bool saved = Settings::SetInt(SettingsKeys::ZHUANSHI_NUM, zhuanshiNum);
-    counter = purchase.counter;
-    saved = Settings::SetInt(row->key, counter) && saved;
-    Element* landi = goumaiUI ? goumaiUI->FindChild(row->row) : nullptr;
-    SetLabel(landi, "info", Upgrades::Label(*row, counter));
-    SetLabel(zhuanshiInfo.Get(), "Text", TextFormat::G(zhuanshiNum));
-    // A write the store refused has put its notice in the message box: the confirmation would hide it.
-    if (saved)
+    // A change the store refused has put its notice in the message box: the confirmation would hide it.
+    else if (outcome == Settings::Outcome::Saved)
         ShowTips(std::string(row->confirm));
 }
 

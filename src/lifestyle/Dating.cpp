@@ -96,15 +96,23 @@ Dating::DateResult Dating::Date(int32_t nv, int32_t activity, Boss& boss)
         favour = std::min(favour + step, MAX_FAVOUR);
         if (favour == MAX_FAVOUR && shangyeID == 0) {
             shangyeID = 1;
-            size_t t = static_cast<size_t>(nv);
-            std::string opening = "您的天赋值已满，当前\n";
-            if (tianfu[t] < tianfulimit[t]) {
-                tianfu[t] += 1;
-                Settings::SetInt(SettingsKeys::Tianfu(nv), tianfu[t]);
-                opening = "恭喜增加天赋，当前\n";
+            const size_t t = static_cast<size_t>(nv);
+            const std::string key = SettingsKeys::Tianfu(nv);
+            int32_t level = tianfu[t];
+            const Settings::Outcome outcome = Settings::Update([&](Settings::Change& change) {
+                level = change.GetInt(key);
+                if (level >= tianfulimit[t])
+                    return false;
+                level += 1;
+                change.SetInt(key, level);
+                return true;
+            });
+            if (outcome != Settings::Outcome::Failed) {
+                tianfu[t] = level;
+                const std::string opening = outcome == Settings::Outcome::Saved ? "恭喜增加天赋，当前\n" : "您的天赋值已满，当前\n";
+                result.talentText = opening + tianfuinfo[t] + TextFormat::G(tianfu[t]) + "%(/" +
+                    TextFormat::G(tianfulimit[t]) + ")\n(每局仅可增加一项天赋)";
             }
-            result.talentText = opening + tianfuinfo[t] + TextFormat::G(tianfu[t]) + "%(/" + TextFormat::G(tianfulimit[t]) +
-                                ")\n(每局仅可增加一项天赋)";
         }
     } else {
         favour = std::max(favour - step, 0);
@@ -180,11 +188,14 @@ bool Dating::OnResume(double now)
     return WholeSeconds(now) - backgroudTime > RATING_SECONDS;
 }
 
-void Dating::GrantUnlock()
+bool Dating::GrantUnlock()
 {
-    Settings::SetInt(SettingsKeys::HAOPING_FLAG, 1);
     haopingState = 1;
     isInHaoping = false;
+    return Settings::Update([](Settings::Change& change) {
+        change.SetInt(SettingsKeys::HAOPING_FLAG, 1);
+        return true;
+    }) == Settings::Outcome::Saved;
 }
 
 } // namespace velto

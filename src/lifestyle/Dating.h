@@ -94,12 +94,14 @@ public:
         // The tips text (favour too low) or the purchase dialog's text (no fee).
         std::string text;
         bool success = false;
-        // The talent message, when this date spent the life's talent attempt; else empty.
+        // The talent message, when this date spent the life's talent attempt; else empty. Empty
+        // too when the store refused the talent: the player has been told that instead.
         std::string talentText;
     };
     // Secretary nv on activity: favour need, fee, the dice, the favour step (kept within 0 to
-    // 100) and, the first time in a life that a success leaves her at 100, her talent (written to
-    // the settings store at once, unless it is at its limit).
+    // 100) and, the first time in a life that a success leaves her at 100, her talent: raised by
+    // one against the level the store holds (unless that is at its limit) in one change of the
+    // store, and the copy in tianfu is the store's level afterwards.
     DateResult Date(int32_t nv, int32_t activity, Boss& boss);
 
     // The two scenes after a date: what she says (one of three, drawn now) and the favour change.
@@ -120,8 +122,10 @@ public:
     // The application came back at now: true when a pending wait lasted more than RATING_SECONDS
     // whole seconds (the caller then grants the unlock); either way the wait is over.
     bool OnResume(double now);
-    // The unlock of this life: every secretary free of checks, and "haopingFlag" written for good.
-    void GrantUnlock();
+    // The unlock of this life: every secretary free of checks, and "haopingFlag" written for good;
+    // false when the store refused to keep it (the player has been told; the unlock of this life
+    // stands).
+    bool GrantUnlock();
 };
 
 } // namespace velto

@@ -172,8 +172,9 @@ void yuehuiMenu::OnApplicationPause(bool paused)
 
 void yuehuiMenu::haopingInfoOK()
 {
-    GrantUnlock();
-    DialogUtils::showTipsDialog("感谢您的好评，本局秘书已全部解锁！");
+    // A refused save has put its notice in the tips dialog; the thanks would hide it.
+    if (GrantUnlock())
+        DialogUtils::showTipsDialog("感谢您的好评，本局秘书已全部解锁！");
 }
 
 void yuehuiMenu::haopingInfoClose() { isInHaoping = false; }

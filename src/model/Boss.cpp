@@ -4,10 +4,12 @@
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
+#include "platform/services/Context.h"
 #include "platform/services/Money.h"
 #include "platform/services/Settings.h"
 
 #include <limits>
+
 
 namespace velto {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/Context.h"
+
 #include <array>
 #include <cstdint>
 
@@ -10,12 +12,13 @@ namespace velto {
 // start of every life, before the warehouse and the stock holdings.
 class Boss {
 public:
-    // The single instance, created with the starting values on first use and never recreated.
+    // The single instance of the running game, created with the starting values on first use and
+    // never recreated (each runtime, a test's, has its own).
     static Boss& Instance()
     {
-        // Here, inline: the rules ask for it several times in every simulated year.
-        static Boss sInstance;
-        return sInstance;
+        // One per running game: its context keeps it. Here, inline: the rules ask for it many
+        // times in every simulated year.
+        return Context::Current().Get<Boss>([] { return Boss(); });
     }
 
     // Cash. Several screens write the field directly; GetMoney/SetMoney see the same value.

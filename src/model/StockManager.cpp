@@ -1,10 +1,12 @@
 #include "model/StockManager.h"
 
 #include "model/Boss.h"
+#include "platform/services/Context.h"
 #include "platform/services/Money.h"
 #include "platform/services/Random.h"
 
 #include <string>
+
 
 namespace velto {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/Context.h"
+
 #include "model/StockItem.h"
 
 #include <array>
@@ -13,12 +15,12 @@ namespace velto {
 // held with their average purchase price. Trades pay from and into the ledger's cash.
 class StockManager {
 public:
-    // The single instance, created with Reset() on first use.
+    // The single instance of the running game, created with Reset() on first use.
     static StockManager& Instance()
     {
-        // Here, inline: the rules ask for it several times in every simulated year.
-        static StockManager sInstance;
-        return sInstance;
+        // One per running game: its context keeps it. Here, inline: the rules ask for it many
+        // times in every simulated year.
+        return Context::Current().Get<StockManager>([] { return StockManager(); });
     }
 
     // The five stock lines in stock-number order, live.

@@ -2,10 +2,13 @@
 
 #include "model/Constant.h"
 #include "model/SettingsKeys.h"
+#include "platform/services/Context.h"
 #include "platform/services/Money.h"
 #include "platform/services/Settings.h"
 
 #include <algorithm>
+
+#include <memory>
 
 namespace velto {
 

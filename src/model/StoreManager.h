@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/Context.h"
+
 #include "model/StoreItem.h"
 
 #include <cstdint>
@@ -15,12 +17,12 @@ class StoreManager {
 public:
     using OnStoreValueChanged = std::function<void()>;
 
-    // The single instance, created with empty lists and then Reset() on first use.
+    // The single instance of the running game, created with empty lists and then Reset() on first use.
     static StoreManager& Instance()
     {
-        // Here, inline: the rules ask for it several times in every simulated year.
-        static StoreManager sInstance;
-        return sInstance;
+        // One per running game: its context keeps it. Here, inline: the rules ask for it many
+        // times in every simulated year.
+        return Context::Current().Get<StoreManager>([] { return StoreManager(); });
     }
 
     // The warehouse: at most one entry per goods type, new types appended at the end. Entries are

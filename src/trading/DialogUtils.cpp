@@ -5,7 +5,7 @@
 
 namespace velto {
 
-Ref<Element> DialogUtils::dialogInfo;
+ContextValue<Ref<Element>> DialogUtils::dialogInfo;
 
 Element* DialogUtils::Canvas()
 {
@@ -26,9 +26,9 @@ Element* DialogUtils::FindDialogInfo()
 
 void DialogUtils::showTipsDialog(const std::string& text)
 {
-    if (!dialogInfo)
-        dialogInfo.Reset(FindDialogInfo());
-    Element* box = dialogInfo.Get();
+    if (!*dialogInfo)
+        dialogInfo->Reset(FindDialogInfo());
+    Element* box = dialogInfo->Get();
     if (!box)
         return;
     if (Element* content = box->FindChild("Content"))

@@ -3,6 +3,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/ContentError.h"
 #include "platform/scene/Element.h"
+#include "platform/services/Context.h"
 
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ public:
     static Element* FindDialogInfo();
 
     // The cached message box element (empty until a call found one, or once it has gone away).
-    static Ref<Element> dialogInfo;
+    static ContextValue<Ref<Element>> dialogInfo;
 
     // Creates the UI template at path as the last child of parent (so it is drawn above its
     // siblings) and returns its component T, whose Awake has run and whose Start has not: the

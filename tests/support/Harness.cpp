@@ -41,6 +41,9 @@ Harness::Harness(Options options) : data("velto-test"), dataDir(data.Path())
     mOldContent = Content::Dir();
     Content::SetDir(options.content);
     mLogToken = Log::AddSink([this](LogLevel level, std::string_view line) {
+        // The lines of this harness's game, not another's in the same process.
+        if (runtime && &Context::Current() != &runtime->GetContext())
+            return;
         log.emplace_back(line);
         if (level == LogLevel::Error)
             errors.emplace_back(line);
@@ -68,16 +71,27 @@ Harness::Harness(Options options) : data("velto-test"), dataDir(data.Path())
 Harness::~Harness()
 {
     // The screen goes first, so its behaviours see the model while they are torn down.
-    runtime->GetScene().Clear();
+    {
+        Context::Scope scope(runtime->GetContext());
+        runtime->GetScene().Clear();
+    }
     runtime.reset();
     backend.reset();
     Log::RemoveSink(mLogToken);
     Content::SetDir(mOldContent);
 }
 
-void Harness::Set(std::string_view key, int32_t value) { Settings::SetInt(key, value); }
+void Harness::Set(std::string_view key, int32_t value)
+{
+    Context::Scope scope(runtime->GetContext());
+    Settings::SetInt(key, value);
+}
 
-int32_t Harness::Get(std::string_view key) const { return Settings::GetInt(key); }
+int32_t Harness::Get(std::string_view key) const
+{
+    Context::Scope scope(runtime->GetContext());
+    return Settings::GetInt(key);
+}
 
 void Harness::Open(const std::string& screen)
 {

@@ -4,6 +4,8 @@
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Context.h"
+#include "platform/services/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,13 @@
 
 namespace velto::test {
 
-EconomyReady::EconomyReady()
+EconomyReady::EconomyReady(Harness& h)
 {
+    Context::Scope scope(h.runtime->GetContext());
     Boss::Instance();
     StoreManager::Instance();
     StockManager::Instance();
+    Random::Seed(h.runtime->Seed());
 }
 
 void OpenTradingScreen(Harness& h)

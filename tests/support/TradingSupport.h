@@ -23,19 +23,19 @@ inline constexpr Offer kSeed7Market[] = {{0, 23189}, {1, 37221}, {4, 2974}, {5, 
 // The row of 袜子 (socks, type 5, 236 a pair) on that market.
 inline constexpr int kSocksRow = 3;
 
-// Creates the economy's single instances before a harness seeds the random source, so that their
-// first creation (which draws stock prices) does not shift the draws of the screen's first year:
-// every test of a process then sees the same market, whichever ran before it.
+// Creates the economy's single instances of the harness's game and then restarts its random
+// sequence from the seed, so that their first creation (which draws stock prices) does not shift
+// the draws of the screen's first year: the first market is kSeed7Market, the one these tests know.
 struct EconomyReady {
-    EconomyReady();
+    explicit EconomyReady(Harness& h);
 };
 
 // A test on the game screen with seed 7 (Base is ::testing::Test or a TestWithParam).
 template <class Base>
 class TradingFixture : public Base {
 protected:
-    EconomyReady economy;
     Harness h {Harness::Game(7)};
+    EconomyReady economy {h};
 };
 
 // Opens Main with seed 7's market and closes the start text and the headlines as a player would.

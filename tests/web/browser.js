@@ -246,8 +246,9 @@ async function startEngine(name, {extraArgs = []} = {}) {
       xvfb.kill();
     };
     const request = async (method, where, body) => {
+      // A driver that stops answering fails the test in two minutes, not at the test's end.
       const r = await fetch(`http://127.0.0.1:${port}${where}`, {method, headers: {'Content-Type': 'application/json'},
-        body: body === undefined ? undefined : JSON.stringify(body)});
+        body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(130000)});
       const answer = await r.json();
       if (answer.value && answer.value.error)
         throw new Error(`WebKitWebDriver ${where}: ${answer.value.error}: ${answer.value.message}`);

@@ -307,6 +307,15 @@ test('chromium: a life started with touches: start text closed, goods bought wit
     assert.strictEqual(files.length, 1, `one file for ${sprite}`);
     assert.strictEqual(atFirstFrame[files[0]], 'ready', `${sprite} at the first frame`);
   }
+  // What the first screen does not show came after its first frame: the later pack was asked for
+  // once the frame was drawn, and its pictures (the introduction's, the dating art) were not there.
+  const laterAt = await page.evaluate(() => performance.getEntriesByType('resource').filter((e) => /\/velto\.later\.[0-9a-f]+\.data$/.test(e.name))
+    .map((e) => e.startTime));
+  assert.strictEqual(laterAt.length, 1, 'the later pack was fetched once');
+  assert.ok(laterAt[0] >= await page.evaluate(() => window.velto.firstFrame), 'the later pack was asked for after the first frame');
+  for (const picture of ['/content/Sprites/bg.svg', '/content/Sprites/lihui10.svg', '/content/Sprites/行情.webp'])
+    assert.strictEqual(atFirstFrame[picture], 'later', `${picture} at the first frame`);
+  await page.waitForFunction(() => window.velto.pictures()['/content/Sprites/lihui10.svg'] !== 'later', {timeout: 20000});
   await tapHandler(page, 'startInfoClose');
   await tapHandler(page, 'hangqingClose');
   await tap(page, 'TouZiListItem[2]');
@@ -395,4 +404,63 @@ test('chromium: the splash screen asks the start-up switch over HTTPS from the p
   assert.match(await transcript(page), /^screen Splash\n/);
   assert.ok(!/GetSplash Error/.test(await transcript(page)), await transcript(page));
   await page.close();
+});
+
+test('chromium: a new version is fetched in the background, and used from the next start on, never mixed with the open one', async () => {
+  // Version A is the build; version B the same files under a new page and worker, as the next
+  // build puts them on the server.
+  const site = fs.mkdtempSync(path.join(temp, 'site-'));
+  for (const f of fs.readdirSync(options.web))
+    fs.copyFileSync(path.join(options.web, f), path.join(site, f));
+  const nginx = await web.startNginx(nginxConf, site, temp);
+  const context = await browser.createBrowserContext();
+  try {
+    const address = `${nginx.url}/?${query({'start-screen': 'Launcher', 'data-dir': storeName('versions')})}`;
+    const version = (page) => page.evaluate(() => (document.querySelector('meta[name="velto-build"]') || {}).content || 'A');
+    const active = (page) => page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.active && r.active.state));
+    const first = await context.newPage();
+    await first.goto(address);
+    await first.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
+    await until(async () => (await active(first)) === 'activated', 30000, 'version A\'s worker is active');
+
+    const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+    const oldPage = /const PAGE = "([^"]+)"/.exec(worker)[1];
+    const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8').replace('<title>', '<meta name="velto-build" content="B">\n<title>');
+    fs.writeFileSync(path.join(site, 'index.html'), html);
+    fs.writeFileSync(path.join(site, 'index.b0b0b0b0b0b0.html'), html);
+    for (const f of ['index.html', 'index.b0b0b0b0b0b0.html'])
+      fs.rmSync(path.join(site, `${f}.gz`), {force: true});
+    fs.writeFileSync(path.join(site, 'sw.js'), worker.replace(/const VERSION = "[^"]+"/, 'const VERSION = "b0b0b0b0b0b0"')
+      .replaceAll(oldPage, 'index.b0b0b0b0b0b0.html'));
+    fs.rmSync(path.join(site, 'sw.js.gz'), {force: true});
+
+    // The open page, reloaded, is still version A (every file of it from A's worker), while B's
+    // worker installs beside it and waits.
+    await first.reload();
+    await first.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
+    assert.strictEqual(await version(first), 'A', 'the reloaded page is still the open version');
+    await until(() => first.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))), 30000,
+      'version B\'s worker waits beside A\'s');
+    const scripts = await first.evaluate(() => [...document.scripts].map((s) => s.src.split('/').pop()));
+    assert.deepStrictEqual(scripts, [...fs.readFileSync(path.join(options.web, 'index.html'), 'utf8').matchAll(/<script src="([^"]+)"/g)].map((m) => m[1]));
+    await first.close();
+
+    // The next start, once no page of A is open: version B.
+    await until(async () => {
+      const probe = await context.newPage();
+      await probe.goto(address);
+      const b = (await version(probe)) === 'B';
+      await probe.close();
+      return b;
+    }, 30000, 'the next start is version B');
+    const next = await context.newPage();
+    await next.goto(address);
+    await next.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
+    assert.strictEqual(await next.evaluate(() => window.velto.errors()), '');
+    assert.deepStrictEqual(await next.evaluate(() => caches.keys()), ['velto-b0b0b0b0b0b0'], 'version A\'s files are gone');
+    await next.close();
+  } finally {
+    await context.close();
+    await nginx.stop();
+  }
 });

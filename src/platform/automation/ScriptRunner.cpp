@@ -13,6 +13,7 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Context.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/services/TextFile.h"
@@ -22,6 +23,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 namespace velto {
 
@@ -82,11 +84,27 @@ bool ParseNumber(const std::string& s, double low, double high, double& out)
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= low && out <= high;
 }
 
-void DumpWalk(const Element& e, std::string& out)
+// The segments of a list of siblings, in one pass over them (a name they share takes "[k]"), so
+// a dump takes time in proportion to the tree, however many siblings share a parent.
+std::vector<std::string> Segments(const std::vector<std::shared_ptr<Element>>& siblings)
+{
+    std::unordered_map<std::string_view, size_t> count, seen;
+    for (const auto& e : siblings)
+        ++count[e->Name()];
+    std::vector<std::string> out;
+    out.reserve(siblings.size());
+    for (const auto& e : siblings) {
+        const size_t k = seen[e->Name()]++;
+        out.push_back(count[e->Name()] > 1 ? e->Name() + "[" + std::to_string(k) + "]" : e->Name());
+    }
+    return out;
+}
+
+void DumpWalk(const Element& e, const std::string& path, std::string& out)
 {
     if (!e.ActiveSelf())
         return;
-    out += e.Path();
+    out += path;
     if (auto* text = e.GetComponent<Text>())
         out += "\ttext=" + Escape(text->GetText());
     if (auto* image = e.GetComponent<Image>(); image && !image->Sprite().empty())
@@ -98,8 +116,10 @@ void DumpWalk(const Element& e, std::string& out)
                 out += "\tpress=" + call.QualifiedName() + (arg.empty() ? "" : " " + arg);
             }
     out += '\n';
-    for (auto& child : e.Children())
-        DumpWalk(*child, out);
+    const auto& children = e.Children();
+    const std::vector<std::string> segments = Segments(children);
+    for (size_t i = 0; i < children.size(); ++i)
+        DumpWalk(*children[i], path + "/" + segments[i], out);
 }
 
 bool CallMatches(const Call& call, const std::string& handler, const std::string* arg)
@@ -154,8 +174,13 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
 std::string ScriptRunner::Dump(const Scene& scene)
 {
     std::string out;
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        DumpWalk(*scene.GetRoot(i), out);
+    if (scene.RootCount() == 0)
+        return out;
+    // The roots are one another's siblings.
+    const auto& roots = *scene.GetRoot(0)->Siblings();
+    const std::vector<std::string> segments = Segments(roots);
+    for (size_t i = 0; i < roots.size(); ++i)
+        DumpWalk(*roots[i], segments[i], out);
     return out;
 }
 
@@ -216,7 +241,7 @@ int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, c
     ScriptRunner runner(runtime, out, err);
     std::vector<std::string> errors;
     int token = Log::AddSink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::Error && runner.ErrorsFail())
+        if (level == LogLevel::Error && runner.ErrorsFail() && &Context::Current() == &runtime.GetContext())
             errors.emplace_back(line);
     }, LogLines::ErrorsOnly);
     int code = 1;
@@ -255,6 +280,8 @@ int ScriptRunner::RunFile(const std::filesystem::path& file)
 
 int ScriptRunner::RunText(std::string_view text, const std::string& name)
 {
+    // The commands speak of this runtime's game (its settings, its wall clock), whichever ran last.
+    Context::Scope scope(mRuntime.GetContext());
     size_t lineNumber = 0;
     for (size_t next = 0; next < text.size();) {
         size_t lineEnd = std::min(text.find('\n', next), text.size());

@@ -1,5 +1,6 @@
 #include "platform/automation/Transcript.h"
 
+#include "platform/services/Context.h"
 #include "platform/services/Log.h"
 #include "platform/scene/Runtime.h"
 
@@ -7,7 +8,11 @@ namespace velto {
 
 Transcript::Transcript(Runtime& runtime, TextSink out) : mRuntime(runtime), mOut(out)
 {
-    mLogToken = Log::AddSink([this](std::string_view line) { mOut << line << '\n'; });
+    // The log is the process's: the lines of this run are those logged while its game runs.
+    mLogToken = Log::AddSink([this](std::string_view line) {
+        if (&Context::Current() == &mRuntime.GetContext())
+            mOut << line << '\n';
+    });
     mRuntime.onSound = [this](const std::string& name) { mOut << "sound " << name << '\n'; };
     mRuntime.onScreen = [this](const std::string& name) { mOut << "screen " << name << '\n'; };
 }

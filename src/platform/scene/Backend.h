@@ -18,7 +18,9 @@ enum class Orientation { Any, Portrait, Landscape };
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Feeds this frame's input and pause/resume/quit events into the runtime.
+    // Hands the events that came since the last frame to the runtime, translated into velto's own
+    // (Runtime::QueuePointer, QueueKey, QueuePause, RequestQuit): a backend decides nothing about
+    // them, the runtime does.
     virtual void PollEvents(Runtime& runtime) = 0;
     // Draws the frame; changed is false when nothing visible changed since the last present.
     virtual void Present(Scene& scene, bool changed) = 0;

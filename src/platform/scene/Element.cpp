@@ -5,14 +5,30 @@
 #include "platform/scene/ElementPath.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/Context.h"
 
 #include <algorithm>
 
 namespace velto {
 
 namespace {
-std::vector<std::shared_ptr<Object>> gOrphanGraveyard; // destroyed with no scene around
+
+// What was destroyed with no scene around, kept until the running game's next frame ends (or the
+// game itself does).
+struct Orphans {
+    std::vector<std::shared_ptr<Object>> graveyard;
+};
+
+std::vector<std::shared_ptr<Object>>& OrphanGraveyard() { return Context::Current().Get<Orphans>().graveyard; }
+
 } // namespace
+
+void Element::FreeOrphans()
+{
+    // Freeing may destroy more (a component's destructor): what it buries waits for the next time.
+    auto freed = std::move(OrphanGraveyard());
+    freed.clear();
+}
 
 Element::Element(std::string name) : mName(std::move(name)) {}
 
@@ -207,7 +223,7 @@ void Element::Destroy(Element* element)
     if (!element || !element->IsAlive())
         return;
     Scene* scene = Scene::CurrentOrNull();
-    auto& graveyard = scene ? scene->mGraveyard : gOrphanGraveyard;
+    auto& graveyard = scene ? scene->mGraveyard : OrphanGraveyard();
     if (element->ActiveInHierarchy())
         element->PropagateActive(false);
     element->DestroyTree(graveyard);

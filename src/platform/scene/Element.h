@@ -94,6 +94,8 @@ public:
 
     // Runs Awake/OnEnable for the behaviours of a visible tree that has just been built or attached.
     void Activate();
+    // Frees the elements destroyed while no scene was current (the end of a frame does it).
+    static void FreeOrphans();
 
     // For the content loader: set up a tree that is not yet attached (no hooks run).
     void SetActiveForBuild(bool active) { mActive = active; }

@@ -1,12 +1,19 @@
 #include "platform/scene/Gui.h"
 
+#include "platform/services/Context.h"
+
 namespace velto {
 
-std::vector<GuiLabel>& Gui::Store()
-{
-    static std::vector<GuiLabel> labels;
-    return labels;
-}
+namespace {
+
+// The running game's overlay (its context's).
+struct Overlay {
+    std::vector<GuiLabel> labels;
+};
+
+} // namespace
+
+std::vector<GuiLabel>& Gui::Store() { return Context::Current().Get<Overlay>().labels; }
 
 void Gui::Label(float left, float top, float width, float height, const std::string& text, const GuiStyle& style)
 {

@@ -1,5 +1,7 @@
 #include "platform/scene/Input.h"
 
+#include "platform/services/Context.h"
+
 #include <array>
 
 namespace velto {
@@ -11,11 +13,8 @@ struct State {
     std::vector<Touch> touches;
     std::array<bool, KeyNames::COUNT> keysDown {};
 };
-State& S()
-{
-    static State state;
-    return state;
-}
+// The running game's input (its context's).
+State& S() { return Context::Current().Get<State>(); }
 } // namespace
 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
@@ -47,8 +46,6 @@ void Input::BeginFrame()
     }
     s.touches = std::move(kept);
 }
-
-void Input::Reset() { S() = State {}; }
 
 void Input::PointerDown(Vec2 position)
 {

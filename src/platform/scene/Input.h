@@ -18,7 +18,8 @@ struct Touch {
 
 // The pointer and key state of the current frame, for game code that reads input directly (the
 // story scenes advance on a tap, or on Space or Enter on a desktop). Button presses do not need it:
-// they arrive through bindings. The runtime fills it from the events of the frame's input phase.
+// they arrive through bindings. The runtime fills it from the events of the frame's input phase;
+// each runtime has its own (its context's), which starts with nothing held.
 class Input {
 public:
     // True in the frame the primary pointer (the mouse, or the first finger down) went down; a
@@ -36,8 +37,6 @@ public:
 private:
     friend class Runtime;
     static void BeginFrame();
-    // Forgets every pointer, touch and key (a new runtime starts with nothing held).
-    static void Reset();
     static void PointerDown(Vec2 position);
     static void PointerMove(Vec2 position);
     static void PointerUp(Vec2 position);

@@ -8,6 +8,7 @@
 #include "platform/scene/ControlQuery.h"
 #include "platform/scene/Gui.h"
 #include "platform/services/AdService.h"
+#include "platform/services/Context.h"
 #include "platform/services/Http.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Input.h"
@@ -19,7 +20,11 @@
 namespace velto {
 
 namespace {
-Runtime* gRuntime = nullptr;
+
+// The runtime of a context.
+struct Running {
+    Runtime* runtime = nullptr;
+};
 
 // Runs one hook of a behaviour; an exception from it is logged and the frame goes on.
 template <class F>
@@ -43,17 +48,17 @@ Runtime::Options Runtime::Options::From(const AppOptions& app, bool virtualTime)
     return options;
 }
 
-Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOptions(std::move(options)), mKeys(mOptions.keys)
+Runtime::Runtime(Backend& backend, Options options)
+    : mScope(mContext), mBackend(backend), mOptions(std::move(options)), mKeys(mOptions.keys)
 {
+    // Everything below is this runtime's context's, which is current from here on (and whenever
+    // the runtime runs): the clocks, the random sequence and the settings another runtime has are
+    // left as they are.
     TypeRegistry::RegisterBuiltins();
-    mPrevious = gRuntime;
-    gRuntime = this;
+    mContext.Get<Running>().runtime = this;
     mSeed = mOptions.seed ? *mOptions.seed : Random::FreshSeed();
     Random::Seed(mSeed);
     Clock::Reset(mOptions.virtualTime, mOptions.wallStart);
-    AdService::Reset();
-    Input::Reset();
-    Gui::BeginFrame();
     if (!mOptions.dataDir.empty()) {
         std::string report;
         mSettings = SettingsBackend::OpenPlayerStore(mOptions.dataDir / "settings.db", report);
@@ -70,28 +75,35 @@ Runtime::Runtime(Backend& backend, Options options) : mBackend(backend), mOption
 
 Runtime::~Runtime()
 {
+    // The scene's behaviours see this runtime's model while they are torn down, whatever runtime
+    // ran last; what the context holds goes after every other member.
+    Context::Scope scope(mContext);
     mScene.reset();
+    Element::FreeOrphans();
     if (mSettings && Settings::Installed() == mSettings.get())
         Settings::Install(nullptr);
-    if (gRuntime == this)
-        gRuntime = mPrevious;
+    mContext.Get<Running>().runtime = nullptr;
 }
 
-Runtime& Runtime::Current() { return *gRuntime; }
-Runtime* Runtime::CurrentOrNull() { return gRuntime; }
+Runtime& Runtime::Current() { return *Context::Current().Get<Running>().runtime; }
+Runtime* Runtime::CurrentOrNull() { return Context::Current().Get<Running>().runtime; }
 
 void Runtime::StartScreen(const std::string& name)
 {
+    Context::Scope scope(mContext);
     mScene->LoadScreenNow(name);
 }
 
 std::string Runtime::Frame(double dt)
 {
+    Context::Scope scope(mContext);
     Clock::Advance(dt);
     Input::BeginFrame();
 
     // Input and application events.
     mBackend.PollEvents(*this);
+    if (std::exchange(mStoreCheck, false))
+        Settings::CheckForOutsideChanges();
     auto inputs = std::move(mInputQueue);
     mInputQueue.clear();
     for (const InputEvent& e : inputs) {
@@ -172,6 +184,10 @@ void Runtime::DeliverPause(bool paused)
     if (paused == mPaused)
         return;
     mPaused = paused;
+    // Back in front: another process or tab may have changed the stored progress meanwhile, and
+    // the screens show it before anything hears of the return.
+    if (!paused)
+        Settings::CheckForOutsideChanges();
     for (auto& ref : mScene->Behaviours())
         if (Behaviour* b = ref.Get(); b && b->mAwake && b->mEnabled)
             Guarded(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/AppOptions.h"
+#include "platform/services/Context.h"
 #include "platform/scene/Backend.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Gui.h"
@@ -25,9 +26,13 @@ class Button;
 class Slider;
 class Element;
 
-// The running game: the scene, the services and the frame loop over one backend. One runtime is
-// current at a time (tests create their own); game code reaches it through the static facades
-// (Scene::Current, Settings, Clock, Input …).
+// The running game: the scene, the services and the frame loop over one backend. It owns the
+// context that holds its clocks, random sequence, settings, input, ad service, requests and the
+// game's single instances (Context); game code reaches them through the static facades
+// (Scene::Current, Settings, Clock, Input, Boss::Instance …), which read the current context. A
+// runtime's context is current from its construction to its destruction and whenever it runs
+// (Frame, StartScreen), so a second runtime in the same process (a test's) cannot disturb the first,
+// and nothing of a runtime is left once it is destroyed.
 class Runtime {
 public:
     struct Options {
@@ -55,6 +60,7 @@ public:
     static Runtime* CurrentOrNull();
 
     Backend& GetBackend() { return mBackend; }
+    Context& GetContext() { return mContext; }
     Scene& GetScene() { return *mScene; }
     SettingsBackend* GetSettings() { return mSettings.get(); }
     uint64_t Seed() const { return mSeed; }
@@ -70,6 +76,9 @@ public:
 
     // Application events, delivered in the next frame's input phase.
     void QueuePause(bool paused);
+    // Another tab or process may have changed the stored progress (the page's storage event): the
+    // next frame looks before its input, and the screens that show stored values show them afresh.
+    void QueueStoreCheck() { mStoreCheck = true; }
     bool IsPaused() const { return mPaused; }
     void RequestQuit() { mQuit = true; }
     bool QuitRequested() const { return mQuit; }
@@ -94,6 +103,10 @@ public:
     void PlaySound(AudioSource& source);
 
 private:
+    // First: the context outlives every other member, and is current while they are made.
+    Context mContext;
+    Context::Scope mScope;
+
     struct InputEvent {
         bool isKey = false;
         PointerEvent pointer;
@@ -120,12 +133,12 @@ private:
     uint64_t mPresentedVersion = 0;
     std::vector<GuiLabel> mPresentedGui;
     bool mPaused = false;
+    bool mStoreCheck = false;
     bool mQuit = false;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on
     bool mMouseHeld = false;      // the mouse is the pointer, its button held
     std::optional<int64_t> mPrimaryFinger; // the finger that is the pointer
     KeyMap mKeys;
-    Runtime* mPrevious = nullptr;
 };
 
 } // namespace velto

@@ -3,6 +3,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/ElementPath.h"
+#include "platform/services/Context.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -10,25 +11,32 @@
 namespace velto {
 
 namespace {
-Scene* gCurrent = nullptr;
-uint64_t gVersion = 1;
+
+// The running game's scene (its context's) and the count of its visible changes.
+struct Screen {
+    Scene* current = nullptr;
+    uint64_t version = 1;
+};
+
+Screen& S() { return Context::Current().Get<Screen>(); }
+
 } // namespace
 
-Scene::Scene() : mPreviousCurrent(gCurrent) { gCurrent = this; }
+Scene::Scene() : mPreviousCurrent(S().current) { S().current = this; }
 
 Scene::~Scene()
 {
     Clear();
     mGraveyard.clear();
-    if (gCurrent == this)
-        gCurrent = mPreviousCurrent;
+    if (S().current == this)
+        S().current = mPreviousCurrent;
 }
 
-Scene& Scene::Current() { return *gCurrent; }
-Scene* Scene::CurrentOrNull() { return gCurrent; }
+Scene& Scene::Current() { return *S().current; }
+Scene* Scene::CurrentOrNull() { return S().current; }
 
-uint64_t Scene::Version() { return gVersion; }
-void Scene::MarkChanged() { ++gVersion; }
+uint64_t Scene::Version() { return S().version; }
+void Scene::MarkChanged() { ++S().version; }
 
 Element* Scene::FindRoot(std::string_view name) const
 {
@@ -95,6 +103,7 @@ void Scene::RemoveRoot(Element* root, std::vector<std::shared_ptr<Object>>& grav
 std::string Scene::EndOfFrame()
 {
     mGraveyard.clear();
+    Element::FreeOrphans();
     if (mPendingScreen.empty())
         return {};
     std::string name = std::move(mPendingScreen);

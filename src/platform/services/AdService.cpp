@@ -1,6 +1,7 @@
 #include "platform/services/AdService.h"
 
 #include "platform/services/Clock.h"
+#include "platform/services/Context.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -29,11 +30,8 @@ struct State {
     AdService::Presenter presenter;
 };
 
-State& S()
-{
-    static State state;
-    return state;
-}
+// The running game's service (its context's).
+State& S() { return Context::Current().Get<State>(); }
 
 // splitmix64: the service's own draws, so ads never shift the game's random sequence.
 double NextUnit()
@@ -102,18 +100,6 @@ void AdService::Poll(double gameTime)
         ad->Complete(NextUnit() < s.options.fillRate);
     }
 }
-
-namespace {
-uint64_t gRun = 0;
-}
-
-void AdService::Reset()
-{
-    S() = State {};
-    ++gRun;
-}
-
-uint64_t AdService::Run() { return gRun; }
 
 void AdService::Present(const InterstitialAd& ad)
 {

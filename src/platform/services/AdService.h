@@ -50,7 +50,8 @@ struct AdImpression {
 // delay of game time in a loaded or a failed notification (a share of the requests given by the fill
 // rate is filled); notifications and the start-up callback are delivered on the main thread, in the
 // frame loop's service phase (Poll). Showing a loaded ad hands it to the presenter, which puts a
-// full-screen overlay over the game; the service itself knows nothing of screens.
+// full-screen overlay over the game; the service itself knows nothing of screens. Each running game
+// has its own service (its context's), which starts not started, with nothing pending.
 class AdService {
 public:
     struct Options {
@@ -72,10 +73,6 @@ public:
 
     // Delivers the notifications that are due at this game time (the frame loop calls it).
     static void Poll(double gameTime);
-    // Forgets everything: not started, no pending notification, the default options (a new run).
-    static void Reset();
-    // Counts the resets: what was made for an earlier run of the service belongs to that run.
-    static uint64_t Run();
 
 private:
     friend class InterstitialAd;

@@ -1,5 +1,6 @@
 #include "platform/services/AppConfig.h"
 
+#include "platform/services/Http.h"
 #include "platform/services/TextFile.h"
 
 #include <cstdint>
@@ -38,6 +39,21 @@ void CheckRange(const AppConfig::Range& range, const nlohmann::json& value, cons
     throw std::runtime_error(file + ": key '" + std::string(range.key) + "' must be " +
         (range.minExclusive ? "more than " + Number(range.min) + " and at most " : "from " + Number(range.min) + " to ") +
         Number(range.max) + ", not " + value.dump());
+}
+
+std::vector<std::string_view>& HttpsKeys()
+{
+    static std::vector<std::string_view> keys;
+    return keys;
+}
+
+// Throws when a declared address key holds anything but an https address.
+void CheckHttps(std::string_view key, const nlohmann::json& value, const std::string& file)
+{
+    if (!value.is_string() || Http::IsHttps(value.get<std::string>()))
+        return;
+    throw std::runtime_error(file + ": key '" + std::string(key) + "' must be an https:// address (the game asks it over TLS only), not " +
+        value.dump());
 }
 
 nlohmann::json& Values()
@@ -107,6 +123,11 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
             values[key] = value;
         }
     }
+    for (std::string_view key : HttpsKeys()) {
+        auto it = values.find(key);
+        if (it != values.end())
+            CheckHttps(key, *it, (overriddenKeys.contains(std::string(key)) ? overrides : defaults).string());
+    }
     for (const auto& range : Ranges()) {
         auto it = values.find(range.key);
         if (it == values.end())
@@ -118,6 +139,8 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
 }
 
 void AppConfig::DeclareRange(Range range) { Ranges().push_back(range); }
+
+void AppConfig::DeclareHttpsAddress(std::string_view key) { HttpsKeys().push_back(key); }
 
 std::string AppConfig::GetString(std::string_view key, const std::string& def)
 {

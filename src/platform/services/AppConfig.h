@@ -22,6 +22,9 @@ public:
         bool minExclusive = false; // "more than min" rather than "at least min"
     };
     static void DeclareRange(Range range);
+    // A key whose value is a web address that must be https (so TLS and its certificate checks
+    // always apply); Load refuses any other scheme, naming the key.
+    static void DeclareHttpsAddress(std::string_view key);
 
     // Loads the defaults and the override file (empty path: none). Throws std::runtime_error naming
     // the file and the key on a bad file.

@@ -1,17 +1,24 @@
 #include "platform/services/Clock.h"
 
+#include "platform/services/Context.h"
+
 #include <chrono>
 
 namespace velto {
 
-double Clock::sGameTime = 0;
-float Clock::sDelta = 0;
-uint64_t Clock::sFrame = 0;
-bool Clock::sVirtualWall = true;
-double Clock::sWallVirtual = 0;
-double Clock::sWallOffset = 0;
-
 namespace {
+
+struct ClockState {
+    double gameTime = 0;
+    float delta = 0;
+    uint64_t frame = 0;
+    bool virtualWall = true;
+    double wallVirtual = 0;
+    double wallOffset = 0;
+};
+
+ClockState& S() { return Context::Current().Get<ClockState>(); }
+
 double SystemNow()
 {
     using namespace std::chrono;
@@ -19,37 +26,41 @@ double SystemNow()
 }
 } // namespace
 
-double Clock::GameTime() { return sGameTime; }
-float Clock::DeltaTime() { return sDelta; }
-uint64_t Clock::FrameCount() { return sFrame; }
+double Clock::GameTime() { return S().gameTime; }
+float Clock::DeltaTime() { return S().delta; }
+uint64_t Clock::FrameCount() { return S().frame; }
 
-double Clock::WallNow() { return sVirtualWall ? sWallVirtual : SystemNow() + sWallOffset; }
+double Clock::WallNow()
+{
+    const ClockState& s = S();
+    return s.virtualWall ? s.wallVirtual : SystemNow() + s.wallOffset;
+}
 
 void Clock::Reset(bool virtualWall, double wallStart)
 {
-    sGameTime = 0;
-    sDelta = 0;
-    sFrame = 0;
-    sVirtualWall = virtualWall;
-    sWallVirtual = wallStart;
-    sWallOffset = 0;
+    ClockState& s = S();
+    s = ClockState {};
+    s.virtualWall = virtualWall;
+    s.wallVirtual = wallStart;
 }
 
 void Clock::Advance(double dt)
 {
-    ++sFrame;
-    sGameTime += dt;
-    sDelta = static_cast<float>(dt);
-    if (sVirtualWall)
-        sWallVirtual += dt;
+    ClockState& s = S();
+    ++s.frame;
+    s.gameTime += dt;
+    s.delta = static_cast<float>(dt);
+    if (s.virtualWall)
+        s.wallVirtual += dt;
 }
 
 void Clock::AdvanceWall(double seconds)
 {
-    if (sVirtualWall)
-        sWallVirtual += seconds;
+    ClockState& s = S();
+    if (s.virtualWall)
+        s.wallVirtual += seconds;
     else
-        sWallOffset += seconds;
+        s.wallOffset += seconds;
 }
 
 } // namespace velto

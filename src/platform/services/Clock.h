@@ -6,7 +6,8 @@ namespace velto {
 
 // The game's two clocks. Game time drives routine waits and advances by each frame's delta; the
 // wall clock is seconds since the Unix epoch (virtual in the headless backend and in screenshots,
-// moved by the frame loop and the script's `clock` command).
+// moved by the frame loop and the script's `clock` command). They are the current context's: each
+// runtime has its own.
 class Clock {
 public:
     static double GameTime();
@@ -19,13 +20,6 @@ public:
     static void Advance(double dt);
     static void AdvanceWall(double seconds);
 
-private:
-    static double sGameTime;
-    static float sDelta;
-    static uint64_t sFrame;
-    static bool sVirtualWall;
-    static double sWallVirtual;
-    static double sWallOffset;
 };
 
 } // namespace velto

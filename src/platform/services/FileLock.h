@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace velto {
 
@@ -16,8 +17,12 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Waits until the lock is held shared (turning an exclusive hold into a shared one).
-    void Shared();
+    // Waits up to wait for the lock held shared (turning an exclusive hold into a shared one at
+    // once); false when another process still holds it exclusively.
+    bool Shared(std::chrono::milliseconds wait);
+    // The processes that hold the lock file now, as the system lists them ("process 1234 (velto
+    // settings get score)", comma-separated), this one left out; "" when it cannot tell.
+    std::string Holders() const;
     // Tries for up to wait to hold the lock exclusively. A shared hold is given up while trying, so
     // two holders that both want it cannot block each other; on false the lock is not held at all.
     bool TryExclusive(std::chrono::milliseconds wait);

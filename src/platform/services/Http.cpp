@@ -1,5 +1,6 @@
 #include "platform/services/Http.h"
 
+#include "platform/services/Context.h"
 #include "platform/services/CurlLibrary.h"
 
 #include <cmath>
@@ -47,14 +48,20 @@ struct State {
     }
 };
 
-// Started with the first request: a game that asks nothing of the network never loads curl at all.
-bool gStarted = false;
+// The running game's requests (its context's), started with its first request: a game that asks
+// nothing of the network never loads curl at all.
+struct Requests {
+    std::unique_ptr<State> state;
+};
+
+bool Started() { return Context::Current().Get<Requests>().state != nullptr; }
 
 State& S()
 {
-    static State state;
-    gStarted = true;
-    return state;
+    auto& state = Context::Current().Get<Requests>().state;
+    if (!state)
+        state = std::make_unique<State>();
+    return *state;
 }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -84,6 +91,8 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     // A time-out of 0 would mean "wait for ever" to curl: a silent server must fail the request.
     if (!(options.timeoutSeconds > 0) || !std::isfinite(options.timeoutSeconds))
         return refuse("the request time-out must be more than 0 seconds");
+    if (!IsHttps(url))
+        return refuse("only https addresses are asked, not '" + url + "'");
     if (!state.curl)
         return refuse(state.failure);
     const CurlLibrary& curl = *state.curl;
@@ -96,7 +105,9 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     t.body = &request->mBody;
     curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // TLS with its certificate checks, or nothing: no other scheme, and no redirect to one.
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     const long timeoutMs = std::max(1L, static_cast<long>(std::min(options.timeoutSeconds, 86400.0) * 1000));
     curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -117,7 +128,7 @@ void Http::Preload() { CurlLibrary::Preload(); }
 
 void Http::Poll(double waitSeconds)
 {
-    if (!gStarted)
+    if (!Started())
         return;
     auto& state = S();
     for (auto& request : std::exchange(state.refused, {}))
@@ -158,11 +169,11 @@ void Http::Poll(double waitSeconds)
     }
 }
 
-size_t Http::Pending() { return gStarted ? S().transfers.size() + S().refused.size() : 0; }
+size_t Http::Pending() { return Started() ? S().transfers.size() + S().refused.size() : 0; }
 
 void Http::CancelAll()
 {
-    if (!gStarted)
+    if (!Started())
         return;
     auto& state = S();
     for (auto& [easy, t] : state.transfers) {

@@ -40,15 +40,19 @@ LogState& State()
     return state;
 }
 
-void WriteLine(std::FILE* out, std::string_view line)
+// false when the line could not all be written.
+bool WriteLine(std::FILE* out, std::string_view line)
 {
     // One lock around text and newline, so lines from two threads never interleave.
     flockfile(out);
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
+    const bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fputc('\n', out) != EOF &&
+        std::fflush(out) == 0;
     funlockfile(out);
+    return ok;
 }
+
+// The --log file refused a line (a full disk): said once, and the command's exit status says so.
+std::atomic<bool> gFileFailed {false};
 
 } // namespace
 
@@ -135,12 +139,19 @@ bool Log::OpenFile(const std::string& path)
     }
     // Shared so that a Write already under way on another thread keeps the file alive until done.
     std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
-    const int token = AddSink([file](std::string_view line) { WriteLine(file.get(), line); });
+    const int token = AddSink([file, path](std::string_view line) {
+        if (WriteLine(file.get(), line) || gFileFailed.exchange(true))
+            return;
+        const int error = errno;
+        std::fprintf(stderr, "Cannot write the log file %s: %s\n", path.c_str(), std::strerror(error));
+    });
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.fileToken = token;
     return true;
 }
+
+bool Log::FileFailed() { return gFileFailed; }
 
 void Log::CloseFile()
 {

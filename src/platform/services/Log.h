@@ -47,7 +47,10 @@ public:
     // because its transcript already carries every line).
     static void SetStderr(bool enabled);
     // Opens (appending) a file that receives every line; false with a message on stderr if it cannot.
+    // A line the file refuses later (a full disk) is said once on stderr, and FileFailed says so.
     static bool OpenFile(const std::string& path);
+    // Whether the log file has refused a line since the program started: the command then exits 1.
+    static bool FileFailed();
     static void CloseFile();
 
 private:

@@ -19,6 +19,7 @@ class MemorySettings : public SettingsBackend {
 public:
     int32_t GetInt(std::string_view key, int32_t def = 0) const override;
     void SetInt(std::string_view key, int32_t value) override;
+    bool Update(const std::function<bool(Transaction&)>& change) override;
     // Every key with its value, ordered by key.
     std::vector<std::pair<std::string, int32_t>> List() const;
 

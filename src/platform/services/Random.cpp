@@ -1,5 +1,7 @@
 #include "platform/services/Random.h"
 
+#include "platform/services/Context.h"
+
 #include <random>
 
 namespace velto {
@@ -43,14 +45,13 @@ constexpr void SeedState(Xoshiro128& st, uint64_t seed)
         st.s[0] = 1;
 }
 
-// Seeded when the program is compiled, so a draw never checks whether it has been.
-constinit Xoshiro128 gState = [] {
-    Xoshiro128 st {};
-    SeedState(st, DEFAULT_SEED);
-    return st;
-}();
+// Each running game's own sequence (its context's), seeded with the default until Seed is called.
+struct RandomState {
+    Xoshiro128 st;
+    RandomState() { SeedState(st, DEFAULT_SEED); }
+};
 
-Xoshiro128& State() { return gState; }
+Xoshiro128& State() { return Context::Current().Get<RandomState>().st; }
 
 uint32_t Next(Xoshiro128& st)
 {
@@ -92,13 +93,15 @@ int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive)
         return minInclusive;
     // Width computed wide: the full int32 range is 2^32 - 1, which still fits in uint32.
     const uint32_t width = static_cast<uint32_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    // Lemire's multiply-and-reject: unbiased, and one draw in almost every case.
-    uint64_t m = static_cast<uint64_t>(NextU32()) * width;
+    // Lemire's multiply-and-reject: unbiased, and one draw in almost every case. The running
+    // game's generator is looked up once for all of a call's draws.
+    Xoshiro128& st = State();
+    uint64_t m = static_cast<uint64_t>(Next(st)) * width;
     uint32_t low = static_cast<uint32_t>(m);
     if (low < width) {
         const uint32_t threshold = (0u - width) % width;
         while (low < threshold) {
-            m = static_cast<uint64_t>(NextU32()) * width;
+            m = static_cast<uint64_t>(Next(st)) * width;
             low = static_cast<uint32_t>(m);
         }
     }

@@ -6,7 +6,8 @@ namespace velto {
 
 // The one random source of the game. Draws are reproducible for a given seed on every platform:
 // the generator and the range reductions are our own, not the standard library's distributions
-// (whose results differ between implementations).
+// (whose results differ between implementations). The sequence is the current context's: each
+// runtime draws its own.
 class Random {
 public:
     // Restarts the sequence; the same seed gives the same draws.

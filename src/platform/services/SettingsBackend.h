@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,24 @@ public:
     virtual int32_t GetInt(std::string_view key, int32_t def = 0) const = 0;
     // Replaces the value of key. Throws SettingsError when the value cannot be kept.
     virtual void SetInt(std::string_view key, int32_t value) = 0;
+
+    // The stored values as one change sees them (inside Update).
+    class Transaction {
+    public:
+        virtual ~Transaction() = default;
+        // The value the store holds now (another process's committed writes included), or def.
+        virtual int32_t GetInt(std::string_view key, int32_t def = 0) = 0;
+        // Part of the change: kept only when the whole change is.
+        virtual void SetInt(std::string_view key, int32_t value) = 0;
+    };
+    // Runs change as one transaction against the stored values: no other writer (another process,
+    // another tab) comes between its reads and its writes. When change returns true its writes are
+    // kept, all together and durably, before Update returns true; when it returns false or throws,
+    // none is. Throws SettingsError when the store refuses the change; nothing is changed then.
+    virtual bool Update(const std::function<bool(Transaction&)>& change) = 0;
+    // Whether another process or tab has changed the store since the last call (the first call:
+    // since the store opened). The store's own writes do not count.
+    virtual bool ChangedElsewhere() { return false; }
 
     // The player's store of this build for the settings file: the SQLite file natively
     // (SettingsStore), the page's storage in the browser build (platform/web), where the file's

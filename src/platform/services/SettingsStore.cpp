@@ -112,9 +112,15 @@ SettingsStore::SettingsStore(const fs::path& file)
 
     // Every process that has the store open holds the lock shared; moving a damaged file aside
     // takes it exclusively, so a file is never carried off from under another process.
+    const std::chrono::milliseconds patience(BUSY_TIMEOUT_MS);
     try {
         mLock = std::make_unique<FileLock>(fs::path(mFile.string() + ".lock"));
-        mLock->Shared();
+        if (!mLock->Shared(patience)) {
+            const std::string holders = mLock->Holders();
+            throw SettingsError("The settings file " + mFile.string() + " is held by another velto process, which has had it to itself for "
+                + std::to_string(BUSY_TIMEOUT_MS / 1000) + " s (" + (holders.empty() ? "its lock file " + mFile.string() + ".lock" : holders)
+                + "); it was left as it is. Close that process and start again.");
+        }
     } catch (const std::system_error& e) {
         throw SettingsError(std::string("Cannot use the settings file ") + mFile.string() + ": " + e.what());
     }
@@ -130,7 +136,7 @@ SettingsStore::SettingsStore(const fs::path& file)
         throw SettingsError("The settings file " + mFile.string() + " cannot be used (" + why
             + "), but another velto process has it open, so it was left as it is. Close the other one and start again.");
     if (Open(why) == Check::Usable) {
-        mLock->Shared();
+        mLock->Shared(patience);
         return;
     }
     Close();
@@ -139,7 +145,7 @@ SettingsStore::SettingsStore(const fs::path& file)
         Close();
         throw SettingsError("Cannot create a fresh settings file " + mFile.string() + ": " + why);
     }
-    mLock->Shared();
+    mLock->Shared(patience);
 }
 
 SettingsStore::~SettingsStore()
@@ -310,26 +316,81 @@ void SettingsStore::Prepare()
         "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
     };
     for (const char* sql : setup) {
-        char* error = nullptr;
-        if (sqlite3_exec(mDb, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string why = error ? error : sqlite3_errmsg(mDb);
-            sqlite3_free(error);
+        try {
+            Exec(sql, "Cannot prepare the settings file ");
+        } catch (...) {
             Close();
-            throw SettingsError("Cannot prepare the settings file " + mFile.string() + ": " + why);
+            throw;
         }
     }
+    mDataVersion = DataVersion();
 }
 
-int32_t SettingsStore::GetInt(std::string_view key, int32_t def) const
+std::optional<int32_t> SettingsStore::Read(std::string_view key, bool throwing) const
 {
     Statement read(mDb, "SELECT value FROM settings WHERE key = ?1");
     read.BindText(1, key);
     const int rc = read.Step();
     if (rc == SQLITE_ROW)
         return ClampedColumn(read.Get(), 0);
-    if (rc != SQLITE_DONE)
-        Log::Error("Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb));
-    return def;
+    if (rc != SQLITE_DONE) {
+        const std::string why = "Cannot read setting " + std::string(key) + " from " + mFile.string() + ": " + sqlite3_errmsg(mDb);
+        if (throwing)
+            throw SettingsError(why);
+        Log::Error(why);
+    }
+    return std::nullopt;
+}
+
+int32_t SettingsStore::GetInt(std::string_view key, int32_t def) const { return Read(key, false).value_or(def); }
+
+void SettingsStore::Exec(const char* sql, const std::string& what)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(mDb, sql, nullptr, nullptr, &error) == SQLITE_OK)
+        return;
+    const std::string why = error ? error : sqlite3_errmsg(mDb);
+    sqlite3_free(error);
+    throw SettingsError(what + mFile.string() + ": " + why);
+}
+
+bool SettingsStore::Update(const std::function<bool(Transaction&)>& change)
+{
+    struct Inside final : Transaction {
+        SettingsStore& store;
+        explicit Inside(SettingsStore& s) : store(s) {}
+        int32_t GetInt(std::string_view key, int32_t def) override { return store.Read(key, true).value_or(def); }
+        void SetInt(std::string_view key, int32_t value) override { store.SetInt(key, value); }
+    } inside(*this);
+    // The write lock from the start: a reader of another process may read on, no writer may begin.
+    Exec("BEGIN IMMEDIATE", "Cannot start a change of the settings in ");
+    try {
+        if (!change(inside)) {
+            Exec("ROLLBACK", "Cannot end a change of the settings in ");
+            return false;
+        }
+        Exec("COMMIT", "Cannot keep a change of the settings in ");
+        return true;
+    } catch (...) {
+        // A failed commit leaves the transaction open: nothing of it may stay.
+        if (!sqlite3_get_autocommit(mDb))
+            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+int64_t SettingsStore::DataVersion() const
+{
+    Statement version(mDb, "PRAGMA data_version");
+    return version.Step() == SQLITE_ROW ? sqlite3_column_int64(version.Get(), 0) : 0;
+}
+
+bool SettingsStore::ChangedElsewhere()
+{
+    const int64_t now = DataVersion();
+    const bool changed = now != mDataVersion;
+    mDataVersion = now;
+    return changed;
 }
 
 void SettingsStore::SetInt(std::string_view key, int32_t value)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ public:
     int32_t GetInt(std::string_view key, int32_t def = 0) const override;
     // Replaces the value of key; durable before it returns. Throws SettingsError when the disk refuses.
     void SetInt(std::string_view key, int32_t value) override;
+    // One SQLite transaction that takes the write lock before its first read (BEGIN IMMEDIATE): a
+    // write of another process is waited for (up to the busy time-out) before the change reads,
+    // and none can come between its reads and its commit, which is durable before Update returns.
+    bool Update(const std::function<bool(Transaction&)>& change) override;
+    // Through SQLite's data_version, which moves when another connection commits.
+    bool ChangedElsewhere() override;
     bool HasKey(std::string_view key) const;
     // Every key with its value, ordered by key.
     std::vector<std::pair<std::string, int32_t>> List() const;
@@ -50,7 +57,8 @@ public:
 
 private:
     enum class Check { Usable, Damaged };
-    // How long a statement waits for another process's write before it gives up.
+    // How long a statement waits for another process's write before it gives up, and how long
+    // opening waits for a process that has the store to itself (moving a damaged file aside).
     static constexpr int BUSY_TIMEOUT_MS = 10000;
 
     Check Open(std::string& why);
@@ -61,11 +69,17 @@ private:
     bool Damage(int rc, std::string& why);
     void Prepare();
     void MoveAside(const std::string& why);
+    // Runs one statement of the store's own; throws SettingsError starting with what on failure.
+    void Exec(const char* sql, const std::string& what);
+    int64_t DataVersion() const;
+    // The stored value of key: nullopt when absent; an error is thrown when throwing, else logged.
+    std::optional<int32_t> Read(std::string_view key, bool throwing) const;
 
     std::filesystem::path mFile;
     std::string mOpenReport;
     std::unique_ptr<FileLock> mLock;
     sqlite3* mDb = nullptr;
+    int64_t mDataVersion = 0;
 };
 
 // Error from the settings store that the caller cannot recover from (disk full, permissions).

@@ -2,7 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <system_error>
 
@@ -61,13 +66,25 @@ public:
 
 std::string TextFile::Read(const std::filesystem::path& file, size_t maxBytes, const std::string& shown)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw TextFileError(shown + ": is a folder, not a file");
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!in)
-        throw TextFileError(shown + ": cannot be read (no such file?)");
-    // Read in pieces up to the cap: the size a special file reports says nothing.
+    // Opened without waiting (a FIFO would wait for a writer), then looked at: only a regular file
+    // is read, so a FIFO, a terminal or a device is refused at once.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw TextFileError(shown + ": cannot be read (" + (errno == ENOENT ? std::string("no such file?") : std::strerror(errno)) + ")");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode))
+            throw TextFileError(shown + ": is a folder, not a file");
+        throw TextFileError(shown + ": is not a regular file (a FIFO or a device is not read)");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(::fdopen(fd, "rb"), &std::fclose);
+    if (!in) {
+        ::close(fd);
+        throw TextFileError(shown + ": cannot be read");
+    }
+    // Read in pieces up to the cap: a file may grow while it is read.
     std::string text;
     char buffer[1 << 16];
     while (size_t got = std::fread(buffer, 1, sizeof buffer, in.get())) {
@@ -82,6 +99,9 @@ std::string TextFile::Read(const std::filesystem::path& file, size_t maxBytes, c
 
 nlohmann::json TextFile::ParseJson(const std::string& text, const std::string& shown)
 {
+    // JSON has no place for a NUL byte, and the library would stop reading at one.
+    if (size_t at = text.find('\0'); at != std::string::npos)
+        throw TextFileError(shown + ":" + std::to_string(LineAt(text, at)) + ": a NUL byte, which JSON text cannot hold");
     if (size_t at = TooDeepAt(text, MAX_JSON_DEPTH); at != std::string::npos)
         throw TextFileError(shown + ":" + std::to_string(LineAt(text, at)) + ": nested deeper than " +
             std::to_string(MAX_JSON_DEPTH) + " levels");
@@ -94,6 +114,13 @@ nlohmann::json TextFile::ParseJson(const std::string& text, const std::string& s
         throw TextFileError(shown + ":" + std::to_string(LineAt(text, dom.errorAt)) + ": " + e.what());
     }
     return document;
+}
+
+nlohmann::json TextFile::ParseJsonOrDiscarded(const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(text, nullptr, false);
 }
 
 nlohmann::json TextFile::ReadJson(const std::filesystem::path& file, size_t maxBytes, const std::string& shown)

@@ -29,12 +29,17 @@ public:
     static constexpr int MAX_JSON_DEPTH = 256;
 
     // The whole file. shown is how messages name it. Throws TextFileError when the file cannot be
-    // read, is a folder, or holds more than maxBytes.
+    // read, is not a regular file (a folder, a FIFO that would be waited on, a device), or holds
+    // more than maxBytes.
     static std::string Read(const std::filesystem::path& file, size_t maxBytes, const std::string& shown);
     // Read and parse a JSON file; a syntax error or nesting beyond MAX_JSON_DEPTH throws
-    // TextFileError naming "shown:LINE".
+    // TextFileError naming "shown:LINE". The whole text is the document: anything after the value,
+    // a NUL byte included, is an error (the JSON library would take a NUL for the text's end).
     static nlohmann::json ReadJson(const std::filesystem::path& file, size_t maxBytes, const std::string& shown);
     static nlohmann::json ParseJson(const std::string& text, const std::string& shown);
+    // A text that came from elsewhere (an answer over the network) read as a whole: the document,
+    // or a discarded value when the whole text is not one JSON value (a NUL in it included).
+    static nlohmann::json ParseJsonOrDiscarded(const std::string& text);
 };
 
 } // namespace velto

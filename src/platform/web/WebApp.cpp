@@ -2,9 +2,13 @@
 
 #include "platform/automation/ScriptRunner.h"
 #include "platform/automation/Transcript.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Gui.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Text.h"
 #include "platform/services/Log.h"
 #include "platform/web/Browser.h"
 #include "platform/web/WebBackend.h"
@@ -152,6 +156,33 @@ EMSCRIPTEN_KEEPALIVE const char* velto_web_overlay()
     for (const velto::GuiLabel& label : velto::Gui::Labels())
         texts += label.text + "\n";
     return velto::Reply(std::move(texts));
+}
+
+// What the screen shows, counted as a bare page would have to draw it (the load benchmark's twin):
+// "LABELS BOXES" on the first line, then the file of each picture shown, one a line (an image
+// without a picture of its own is a box).
+EMSCRIPTEN_KEEPALIVE const char* velto_web_shown()
+{
+    if (!gGame || !gGame->runtime)
+        return "";
+    int labels = 0, boxes = 0;
+    std::string files;
+    velto::Scene& scene = gGame->runtime->GetScene();
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        scene.GetRoot(i)->ForEachDescendant([&](velto::Element& e) {
+            if (!e.ActiveInHierarchy())
+                return;
+            if (auto* t = e.GetComponent<velto::Text>(); t && !t->GetText().empty())
+                ++labels;
+            if (auto* image = e.GetComponent<velto::Image>()) {
+                auto file = image->Sprite().empty() ? std::filesystem::path() : velto::Content::SpriteFile(image->Sprite());
+                if (file.empty())
+                    ++boxes;
+                else
+                    files += file.string() + "\n";
+            }
+        });
+    return velto::Reply(std::to_string(labels) + " " + std::to_string(boxes) + "\n" + files);
 }
 
 // Where the element at path (as a script names it) is drawn: "x y width height" in CSS pixels of

@@ -4,6 +4,8 @@
 // reaches the game at the same point of a frame as natively.
 #include "platform/services/Http.h"
 
+#include "platform/services/Context.h"
+
 #include "platform/web/Browser.h"
 
 #include <emscripten/emscripten.h>
@@ -27,11 +29,8 @@ struct State {
     std::vector<std::shared_ptr<HttpRequest>> answered;
 };
 
-State& S()
-{
-    static State state;
-    return state;
-}
+// The running game's requests (its context's).
+State& S() { return Context::Current().Get<State>(); }
 
 } // namespace
 
@@ -73,6 +72,11 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     // A silent server must fail the request rather than be waited for for ever.
     if (!(options.timeoutSeconds > 0) || !std::isfinite(options.timeoutSeconds)) {
         HttpAnswers::Fail(*request, "the request time-out must be more than 0 seconds");
+        state.answered.push_back(request);
+        return request;
+    }
+    if (!IsHttps(url)) {
+        HttpAnswers::Fail(*request, "only https addresses are asked, not '" + url + "'");
         state.answered.push_back(request);
         return request;
     }

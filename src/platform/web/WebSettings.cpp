@@ -1,11 +1,17 @@
 // The settings store of the browser build: the page's storage (localStorage), which the browser
 // keeps across reloads and restarts. Each key is an item named after the data folder and the key
-// ("velto/zhuanshiNum"), its value the number in decimal digits.
+// ("velto/zhuanshiNum"), its value the number in decimal digits. A change of the progress runs
+// under the page's cross-tab lock (page.js: the Web Locks API, held by the tab in front), so two
+// tabs on one store never both spend one balance; the page's storage event tells a tab when
+// another one changed the store.
 #include "platform/services/SettingsBackend.h"
 #include "platform/services/SettingsStore.h"
 
+#include "platform/scene/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/web/Browser.h"
+
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <charconv>
@@ -14,10 +20,15 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace velto {
 
 namespace {
+
+// Another tab has changed the page's storage since the store last looked.
+bool gChangedElsewhere = false;
 
 // A text the page allocated, freed when it goes.
 struct PageText {
@@ -56,6 +67,50 @@ public:
             throw SettingsError("Cannot write setting " + std::string(key) + " to the browser's storage: " + why.text);
     }
 
+    bool Update(const std::function<bool(Transaction&)>& change) override
+    {
+        const int lock = velto_storage_lock_state();
+        if (lock == 0)
+            throw SettingsError("This tab does not hold the page's lock on the progress just now (another tab of the game has it, "
+                                "or this one is not in front), so nothing was changed.");
+        if (lock < 0 && !mToldNoLock) {
+            mToldNoLock = true;
+            Log::Write("This browser has no lock between tabs (the Web Locks API): two tabs of the game may spend one balance twice.");
+        }
+        // The writes wait until the change is over; the page's one thread runs nothing between.
+        struct Staged final : Transaction {
+            BrowserSettings& store;
+            std::vector<std::pair<std::string, int32_t>> writes;
+            explicit Staged(BrowserSettings& s) : store(s) {}
+            int32_t GetInt(std::string_view key, int32_t def) override
+            {
+                for (auto it = writes.rbegin(); it != writes.rend(); ++it)
+                    if (it->first == key)
+                        return it->second;
+                return store.GetInt(key, def);
+            }
+            void SetInt(std::string_view key, int32_t value) override { writes.emplace_back(std::string(key), value); }
+        } staged(*this);
+        if (!change(staged))
+            return false;
+        // All or nothing: a write the storage refuses takes back the ones before it.
+        std::vector<std::pair<std::string, std::optional<int32_t>>> before;
+        try {
+            for (auto& [key, value] : staged.writes) {
+                before.emplace_back(key, Read(key));
+                SetInt(key, value);
+            }
+        } catch (const SettingsError&) {
+            for (auto it = before.rbegin(); it != before.rend(); ++it)
+                if (it->second)
+                    PageText(velto_storage_set((mPrefix + it->first).c_str(), std::to_string(*it->second).c_str()));
+            throw;
+        }
+        return true;
+    }
+
+    bool ChangedElsewhere() override { return std::exchange(gChangedElsewhere, false); }
+
 private:
     // The stored number; a value that is not a whole number (another page's write, a hand edit) is
     // reported once and read as absent. Whole numbers beyond int32 are read clamped, as the native
@@ -83,6 +138,7 @@ private:
     std::string mPrefix;
     std::string mOpenReport;
     mutable std::set<std::string> mReported;
+    bool mToldNoLock = false;
 };
 
 } // namespace
@@ -95,3 +151,12 @@ std::unique_ptr<SettingsBackend> SettingsBackend::OpenPlayerStore(const std::fil
 }
 
 } // namespace velto
+
+// The page's storage event (page.js): another tab changed the storage, or this tab took the lock on
+// it again after another had it. The game looks at the store afresh in its next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void velto_web_storage_changed()
+{
+    velto::gChangedElsewhere = true;
+    if (velto::Runtime* runtime = velto::Runtime::CurrentOrNull())
+        runtime->QueueStoreCheck();
+}

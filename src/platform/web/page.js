@@ -30,6 +30,12 @@
   var page = {
     transcript: function () { return Module['_velto_web_transcript'] ? UTF8ToString(Module['_velto_web_transcript']()) : ''; },
     dump: function () { return Module['_velto_web_dump'] ? UTF8ToString(Module['_velto_web_dump']()) : ''; },
+    // What the screen shows, as a bare page would draw it: {labels, boxes, pictures: [file, ...]}.
+    shown: function () {
+      var lines = Module['_velto_web_shown'] ? UTF8ToString(Module['_velto_web_shown']()).split('\n') : ['0 0'];
+      var counts = lines[0].split(' ').map(Number);
+      return {labels: counts[0], boxes: counts[1], pictures: lines.slice(1).filter(Boolean)};
+    },
     // The texts drawn over the screen in the last frame (the splash screen's 联网失败), one a line.
     overlay: function () { return Module['_velto_web_overlay'] ? UTF8ToString(Module['_velto_web_overlay']()) : ''; },
     errors: function () { return errors.join('\n'); },
@@ -44,8 +50,8 @@
       var v = text.split(' ').map(Number), r = Module['canvas'].getBoundingClientRect();
       return {x: r.left + v[0], y: r.top + v[1], width: v[2], height: v[3]};
     },
-    // Each picture of the content by its path, and where its decoding is: 'queued' (not asked for
-    // yet), 'pending', 'ready' or 'failed'.
+    // Each picture of the content by its path, and where its decoding is: 'later' (its pack has not
+    // arrived yet), 'queued' (not asked for yet), 'pending', 'ready' or 'failed'.
     pictures: function () {
       var states = {};
       Object.keys(Velto.pictures).forEach(function (path) { states[path] = Velto.pictures[path].state; });
@@ -137,37 +143,61 @@
     }
   });
 
-  // The content: one pack (finish-page), asked for at once (index.html preloads it) and unpacked
-  // into /content before the game starts: a 32-bit little-endian length, that many bytes of JSON
-  // listing [path, size] of each file, then the files one after another.
-  var content = fetch(Module['locateFile']('velto.data'), {credentials: 'same-origin'}).then(function (r) {
-    if (!r.ok)
-      throw new Error('HTTP ' + r.status);
-    return r.arrayBuffer();
-  });
+  // The content comes in two packs (finish-page): velto.data, asked for at once (index.html
+  // preloads it) and unpacked into /content before the game starts, and velto.later.data, asked for
+  // once the first frame is drawn, with the pictures and sounds no first screen shows, each of which
+  // has a stand-in in the first pack until then (it says the file exists and how large a picture
+  // is). A pack: a 32-bit little-endian length, that many bytes of JSON listing [path, size] of
+  // each file ([path, size, 1] for a stand-in), then the files one after another.
+  var packs = {};
+  var fetchPack = function (name) {
+    if (!packs[name]) {
+      packs[name] = fetch(Module['locateFile'](name), {credentials: 'same-origin'}).then(function (r) {
+        if (!r.ok)
+          throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).catch(function (e) {
+        throw new Error('cannot load the content (' + Module['locateFile'](name) + '): ' + e.message);
+      });
+    }
+    return packs[name];
+  };
+  var standIns = {}, folders = {};
   var unpack = function (buffer) {
     var bytes = new Uint8Array(buffer);
     var length = new DataView(buffer).getUint32(0, true);
     var at = 4 + length;
+    var paths = [];
     JSON.parse(new TextDecoder().decode(bytes.subarray(4, at))).forEach(function (entry) {
       var file = entry[0], size = entry[1];
       if (at + size > bytes.length)
         throw new Error('the pack ends inside ' + file);
-      FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+      var folder = file.slice(0, file.lastIndexOf('/'));
+      if (!folders[folder]) {
+        FS.mkdirTree(folder);
+        folders[folder] = true;
+      }
       FS.writeFile(file, bytes.subarray(at, at + size));
+      if (entry[2])
+        standIns[file] = true;
+      else
+        delete standIns[file];
+      paths.push(file);
       at += size;
     });
+    return paths;
   };
+  fetchPack('velto.data');
 
   Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
     addRunDependency('content');
-    content.then(function (buffer) {
+    fetchPack('velto.data').then(function (buffer) {
       unpack(buffer);
       removeRunDependency('content');
     }).catch(function (e) {
       // The game does not start without its content.
       args = null;
-      fail('velto: cannot load the content (' + Module['locateFile']('velto.data') + '): ' + e.message);
+      fail('velto: ' + e.message);
     });
   }, function () {
     if (!args)
@@ -257,7 +287,8 @@
     return null;
   };
 
-  // The pictures of the content, decoded by the browser when they are first wanted: a screen's
+  // The pictures of the content, decoded by the browser when they are first wanted (a picture of
+  // the later pack is 'later' until the pack is there, and is decoded then): a screen's
   // frame asks for its own and is drawn once they are there (velto.js), so the first screen waits
   // only for what it draws. Once it is drawn, the rest are decoded one at a time while the page is
   // idle, so that a later screen finds its pictures ready. A vector picture becomes an image (the
@@ -266,6 +297,8 @@
   var TYPES = {png: 'image/png', webp: 'image/webp'};
   var idle = [], settledAll = [];
   var decode = function (p) {
+    if (p.state === 'later')
+      p.wanted = true;
     if (p.state !== 'queued')
       return;
     p.state = 'pending';
@@ -315,7 +348,7 @@
     var done = new Promise(function (r) { settled = r; });
     // Its size is read from the file when it is first asked, and whether it is opaque when it is
     // first drawn (only a background's matters).
-    var p = Velto.pictures[path] = {path: path, kind: kind, state: 'queued', settled: settled, done: done,
+    var p = Velto.pictures[path] = {path: path, kind: kind, state: standIns[path] ? 'later' : 'queued', settled: settled, done: done,
       image: null, size: null, isOpaque: opaque};
     p.naturalSize = function () {
       if (!p.size) {
@@ -340,6 +373,43 @@
     var bytes = FS.readFile(path);
     return Velto.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
       .then(function (buffer) { Velto.sounds[path] = buffer; }, function () {});
+  };
+
+  // The cross-tab lock on the progress (the Web Locks API): the tab in front holds it (it lets it go
+  // when it is hidden or loses the focus, and takes it again when it comes back), and a change of
+  // the progress runs only in the tab that holds it (WebSettings.cpp), so two tabs on one store
+  // never both spend one balance. A tab that takes it looks at the storage afresh, as it does when
+  // the storage event says another tab changed it.
+  var lock = Module['storeLock'] = {supported: !!(navigator.locks && navigator.locks.request), held: false,
+    wanted: false, name: '', letGo: null, abort: null, granted: null};
+  var storageChanged = function () {
+    if (Module['_velto_web_storage_changed'])
+      Module['_velto_web_storage_changed']();
+  };
+  var takeLock = function () {
+    if (!lock.supported || lock.held || lock.wanted)
+      return lock.granted;
+    lock.wanted = true;
+    lock.abort = new AbortController();
+    lock.granted = new Promise(function (granted) {
+      navigator.locks.request(lock.name, {signal: lock.abort.signal}, function () {
+        lock.wanted = false;
+        lock.held = true;
+        granted();
+        storageChanged();
+        return new Promise(function (done) { lock.letGo = done; });
+      }).catch(function () { granted(); });
+    });
+    return lock.granted;
+  };
+  var leaveLock = function () {
+    if (lock.held) {
+      lock.held = false;
+      lock.letGo();
+    } else if (lock.wanted) {
+      lock.wanted = false;
+      lock.abort.abort();
+    }
   };
 
   var listen = function () {
@@ -384,7 +454,11 @@
       _free(p);
       e.preventDefault();
     });
+    window.addEventListener('storage', storageChanged);
+    window.addEventListener('blur', leaveLock);
+    window.addEventListener('focus', takeLock);
     document.addEventListener('visibilitychange', function () {
+      document.hidden ? leaveLock() : takeLock();
       Module['_velto_web_visibility'](document.hidden ? 1 : 0);
       if (Velto.audio)
         document.hidden ? Velto.audio.suspend() : unlock();
@@ -414,15 +488,40 @@
       else if (/^\/content\/Sounds\/.*\.wav$/i.test(path))
         sounds.push(path);
     });
+    // The later pack: its pictures are decoded at once where a screen has asked for them, the
+    // others while the page is idle; then its sounds. Without it they cannot be shown or played.
+    var later = null;
+    var laterPack = function () {
+      if (!later) {
+        later = fetchPack('velto.later.data').then(function (buffer) {
+          unpack(buffer).forEach(function (path) {
+            var p = Velto.pictures[path];
+            if (p && p.state === 'later') {
+              p.state = 'queued';
+              p.wanted ? decode(p) : idle.push(p);
+            }
+          });
+        }, function (e) {
+          errors.push('velto: ' + e.message);
+          console.error('velto: ' + e.message);
+          Object.keys(Velto.pictures).forEach(function (path) {
+            var p = Velto.pictures[path];
+            if (p.state === 'later') {
+              p.state = 'failed';
+              p.settled();
+            }
+          });
+        });
+      }
+      return later;
+    };
     // The game starts at once: each screen waits for its own pictures. Once the first is drawn the
-    // other pictures and the sounds decode while the page is idle (it is silent until the first tap
-    // anyway). A script runs in one go, so every picture is decoded before it.
+    // later pack is asked for, the other pictures and the sounds decode while the page is idle (it
+    // is silent until the first tap anyway), and the version is kept for offline starts. A script
+    // runs in one go, so every picture is there and decoded before it.
     // The audio context too: the browser's first one in a session takes some 70 ms to open its
     // output, which the first frame does not wait for.
     afterFirstFrame = function () {
-      // A scripted run is a tool's: it keeps nothing.
-      if (!scripted)
-        keepOffline();
       decodeWhenIdle();
       if (AudioContextType) {
         try {
@@ -431,12 +530,26 @@
           Velto.audio = null;
         }
       }
-      sounds.forEach(preloadSound);
+      laterPack().then(function () {
+        decodeWhenIdle();
+        sounds.forEach(preloadSound);
+        // A scripted run is a tool's: it keeps nothing.
+        if (!scripted)
+          keepOffline();
+      });
     };
     var scripted = args.indexOf('--script') >= 0;
-    if (scripted)
+    var before = scripted ? laterPack().then(function () {
       idle.slice().forEach(decode);
-    Promise.all(scripted ? settledAll : []).then(function () {
+      return Promise.all(settledAll);
+    }) : Promise.resolve();
+    // The lock is asked for at once; a script, which runs in one go, waits for it (a second at most:
+    // another tab in front keeps it).
+    var dataDir = args.indexOf('--data-dir');
+    lock.name = 'velto-progress:' + (dataDir >= 0 ? args[dataDir + 1] : 'velto');
+    var locked = takeLock();
+    var lockWait = scripted && locked ? [Promise.race([locked, new Promise(function (r) { setTimeout(r, 1000); })])] : [];
+    Promise.all([before].concat(lockWait)).then(function () {
       performance.mark('velto-preloaded');
       listen();
       performance.mark('velto-main');
@@ -444,6 +557,13 @@
       if (code) {
         say('velto: ' + (errors[errors.length - 1] || 'exit ' + code));
         resolveFinished(code);
+      } else if (!scripted) {
+        // The pictures the loaded screen already shows start decoding now, while its first frame
+        // is being made; those its start-up adds are asked for by that frame.
+        page.shown().pictures.forEach(function (path) {
+          if (Velto.pictures[path])
+            decode(Velto.pictures[path]);
+        });
       }
     });
   };

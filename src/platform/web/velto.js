@@ -285,6 +285,12 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The page's cross-tab lock on the progress (page.js): 1 held by this tab, 0 by another, -1 none.
+  velto_storage_lock_state: function () {
+    var lock = Module['storeLock'];
+    return !lock || !lock.supported ? -1 : lock.held ? 1 : 0;
+  },
+
   // The names of the items that start with prefix, one a line (a text the C++ side frees), or 0
   // when the storage cannot be read at all.
   velto_storage_keys: function (prefix) {
