@@ -234,11 +234,15 @@ const GameLabel kGameLabels[] = {
     // The consumption and dating menus' figures.
     {"Main", "", "Canvas/MenuXiaofei/meilizhi", "魅力值：2147483647"},
     {"Main", "", "Canvas/MenuXiaofei/zongliang", "拥有：2147483647"},
+    {"Main", "", "Canvas/MenuXiaofei/list/item4/Detail", "消费：17500000  <color=#45b4bf>魅力值+2500</color>"},
     {"Main", "", "Canvas/MenuYueHui/haogandu", "好感度：100"},
     // The rows: the dearest goods price, a full warehouse of one kind, stocks at the bounds.
     {"Main", "Prefabs/TouZiListItem", "TouZiListItem/Price/mPrice", "124,999"},
     {"Main", "Prefabs/StoreListItem", "StoreListItem/Number/mNumber", "214748464"},
     {"Main", "Prefabs/StoreListItem", "StoreListItem/Price/mPrice", "124,999"},
+    {"Main", "Prefabs/StoreListItem", "StoreListItem/Market/mMarketPrice", "124,999"},
+    {"Main", "Prefabs/StoreListItem", "StoreListItem/Market/mChange", "市价 <color=red>+525.0%</color>"},
+    {"Main", "Prefabs/StoreListItem", "StoreListItem/Market/mChange", "市价 <color=#2f9e44>-84.0%</color>"},
     {"Main", "Prefabs/StockListItem", "StockListItem/CurPrice/mCurPrice", "21,474,836.0"},
     {"Main", "Prefabs/StockListItem", "StockListItem/BasePrice/mBasePrice", "21,474,836.0"},
     {"Main", "Prefabs/StockListItem", "StockListItem/StoreNumber/mStoreNumber", "2,147,483,647"},
@@ -254,6 +258,7 @@ const GameLabel kGameLabels[] = {
     {"Main", "Prefabs/NumberPickDialog", "NumberPickDialog/Card/mTotal", "合计 2,147,483,647"},
     // The start screen's balance and upgrades.
     {"Launcher", "", "Canvas/StartView/zhuanshiInfo/Text", "2147483647"},
+    {"Launcher", "", "Canvas/StartView/BestResult/mValue", "2147483647"},
     {"Launcher", "", "Canvas/StartView/goumaiUI/landi1/info", "已增加：42949672年"},
     {"Launcher", "", "Canvas/StartView/goumaiUI/landi2/info", "已增加：2147483647"},
     {"Launcher", "", "Canvas/StartView/goumaiUI/landi3/info", "已增加：214748364个"},

@@ -147,8 +147,8 @@ int Run(int argc, char** argv)
     }
     if (options.dataDir.empty())
         options.dataDir = DefaultDataDir();
-    // The game's keys: Space presses 下一年; $VELTO_KEYS changes the map.
-    options.keys = {{"Space", "nextYear"}};
+    // The game's keys: Space presses 下一年 and M the speaker button; $VELTO_KEYS changes the map.
+    options.keys = {{"Space", "nextYear"}, {"M", "toggleSound"}};
     if (const char* keys = std::getenv("VELTO_KEYS")) {
         options.keys = velto::KeyMap::Apply(options.keys, keys);
         for (const std::string& name : velto::KeyMap::UnknownKeys(options.keys))

@@ -62,6 +62,14 @@ std::string LifestyleShop::DialogText(int32_t page, int32_t item, int32_t discou
            "\n<color=#45b4bf>魅力值+" + TextFormat::G(infoNum[static_cast<size_t>(page)][static_cast<size_t>(item)]) + "</color>";
 }
 
+std::string LifestyleShop::RowText(int32_t page, int32_t item, int32_t discount)
+{
+    if (!InTables(page, item))
+        return std::string();
+    return "消费：" + TextFormat::G(Price(page, item, discount)) + "  <color=#45b4bf>魅力值+" +
+           TextFormat::G(infoNum[static_cast<size_t>(page)][static_cast<size_t>(item)]) + "</color>";
+}
+
 bool LifestyleShop::Buy(Boss& boss, int32_t page, int32_t item, int32_t discount)
 {
     if (!InTables(page, item))

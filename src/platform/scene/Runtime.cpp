@@ -333,7 +333,8 @@ void Runtime::PlaySound(AudioSource& source)
 {
     if (onSound)
         onSound(source.GetElement() ? source.GetElement()->Name() : std::string("?"));
-    mBackend.PlaySound(source);
+    if (mSoundOn)
+        mBackend.PlaySound(source);
 }
 
 } // namespace velto

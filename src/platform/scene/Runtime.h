@@ -99,8 +99,12 @@ public:
     std::function<void(const std::string& sourceName)> onSound;
     std::function<void(const std::string& screen)> onScreen;
 
-    // Plays an audio source through the backend (AudioSource::Play uses it).
+    // Plays an audio source through the backend (AudioSource::Play uses it). With the sound off the
+    // source still counts as played (onSound hears it) but the backend is not asked to play it.
     void PlaySound(AudioSource& source);
+    // The player's sound switch; on until something switches it off.
+    void SetSoundOn(bool on) { mSoundOn = on; }
+    bool SoundOn() const { return mSoundOn; }
 
 private:
     // First: the context outlives every other member, and is current while they are made.
@@ -135,6 +139,7 @@ private:
     bool mPaused = false;
     bool mStoreCheck = false;
     bool mQuit = false;
+    bool mSoundOn = true;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on
     bool mMouseHeld = false;      // the mouse is the pointer, its button held
     std::optional<int64_t> mPrimaryFinger; // the finger that is the pointer

@@ -49,6 +49,9 @@ void velto_http_cancel(int id);
 
 // A line of the game's log for the page's console: level 0 a debug line, 1 an error.
 void velto_log(int level, const char* line);
+// From now on the page calls velto_web_frame once per browser frame (requestAnimationFrame), for as
+// long as it is open; a hidden page gets none.
+void velto_frames_start();
 void velto_script_finished(int code, const char* transcript, const char* errors);
 void velto_first_frame();
 }

@@ -382,6 +382,15 @@ mergeInto(LibraryManager.library, {
       control.abort();
   },
 
+  // The game's frames: one each browser frame, on the browser's frame clock.
+  velto_frames_start: function () {
+    var frame = function () {
+      requestAnimationFrame(frame);
+      Module['_velto_web_frame']();
+    };
+    requestAnimationFrame(frame);
+  },
+
   // The scripted run's results, for the page (window.velto).
   velto_script_finished: function (code, transcript, errors) {
     if (Module['onScriptFinished'])
