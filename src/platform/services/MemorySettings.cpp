@@ -17,23 +17,10 @@ void MemorySettings::SetInt(std::string_view key, int32_t value)
 
 bool MemorySettings::Update(const std::function<bool(Transaction&)>& change)
 {
-    // The change's writes wait beside the values until it is over, and are kept only if it says so.
-    struct Staged final : Transaction {
-        MemorySettings& store;
-        std::vector<std::pair<std::string, int32_t>> writes;
-        explicit Staged(MemorySettings& s) : store(s) {}
-        int32_t GetInt(std::string_view key, int32_t def) override
-        {
-            for (auto it = writes.rbegin(); it != writes.rend(); ++it)
-                if (it->first == key)
-                    return it->second;
-            return store.GetInt(key, def);
-        }
-        void SetInt(std::string_view key, int32_t value) override { writes.emplace_back(std::string(key), value); }
-    } staged(*this);
+    Staged staged(*this);
     if (!change(staged))
         return false;
-    for (auto& [key, value] : staged.writes)
+    for (auto& [key, value] : staged.Writes())
         SetInt(key, value);
     return true;
 }

@@ -40,6 +40,7 @@ char* velto_storage_get(const char* key);
 char* velto_storage_set(const char* key, const char* value);
 // The names that start with prefix, one a line; nullptr when the storage cannot be read.
 char* velto_storage_keys(const char* prefix);
+void velto_storage_remove(const char* key);
 // The page's cross-tab lock on the progress: 1 while this tab holds it, 0 while another tab
 // does, -1 when the browser offers none.
 int velto_storage_lock_state();

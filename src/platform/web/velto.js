@@ -285,6 +285,13 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Removes an item (a change that could not be kept whole takes back one it added).
+  velto_storage_remove: function (key) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {}
+  },
+
   // The page's cross-tab lock on the progress (page.js): 1 held by this tab, 0 by another, -1 none.
   velto_storage_lock_state: function () {
     var lock = Module['storeLock'];
