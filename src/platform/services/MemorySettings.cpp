@@ -1,20 +1,18 @@
 #include "platform/services/MemorySettings.h"
 
+#include <algorithm>
+
 namespace velto {
 
 int32_t MemorySettings::GetInt(std::string_view key, int32_t def) const
 {
-    const auto at = mValues.find(key);
-    return at == mValues.end() ? def : at->second;
+    const int32_t* value = mValues.Find(key);
+    return value ? *value : def;
 }
 
 void MemorySettings::SetInt(std::string_view key, int32_t value)
 {
-    const auto at = mValues.find(key);
-    if (at != mValues.end())
-        at->second = value;
-    else
-        mValues.emplace(std::string(key), value);
+    mValues[key] = value;
 }
 
 bool MemorySettings::Update(const std::function<bool(Transaction&)>& change)
@@ -29,7 +27,10 @@ bool MemorySettings::Update(const std::function<bool(Transaction&)>& change)
 
 std::vector<std::pair<std::string, int32_t>> MemorySettings::List() const
 {
-    return {mValues.begin(), mValues.end()};
+    std::vector<std::pair<std::string, int32_t>> all;
+    mValues.ForEach([&all](std::string_view key, int32_t value) { all.emplace_back(std::string(key), value); });
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 } // namespace velto
