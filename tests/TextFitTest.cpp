@@ -6,7 +6,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/GlyphSource.h"
 #include "platform/render/SceneDrawer.h"
-#include "platform/render/TextLayout.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"

@@ -16,6 +16,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/scene/Slider.h"
+#include "platform/scene/Stack.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace velto {
@@ -154,6 +155,11 @@ std::string Runtime::Frame(double dt)
     }
     StartPending();
 
+    // Dialogs sized to what they now hold, before anything is drawn or tapped.
+    if (Scene::Version() != mLaidOutVersion) {
+        Stack::LayOutAll(*mScene);
+        mLaidOutVersion = Scene::Version();
+    }
     // A running transition needs every frame drawn, and the one after it ends drawn at rest.
     bool moving = mScene->GetMotion().Prune(Clock::GameTime());
     bool changed = moving || Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;

@@ -140,6 +140,7 @@ private:
     std::vector<bool> mPauseQueue;
     std::vector<InputEvent> mInputQueue;
     uint64_t mPresentedVersion = 0;
+    uint64_t mLaidOutVersion = 0;
     std::vector<GuiLabel> mPresentedGui;
     bool mPaused = false;
     bool mStoreCheck = false;

@@ -5,6 +5,7 @@
 #include "platform/scene/Button.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Slider.h"
+#include "platform/scene/Stack.h"
 #include "platform/scene/Text.h"
 
 namespace velto {
@@ -45,6 +46,7 @@ void TypeRegistry::RegisterBuiltins()
         RegisterComponent<Button>("Button");
         RegisterComponent<Slider>("Slider");
         RegisterComponent<AudioSource>("AudioSource");
+        RegisterComponent<Stack>("Stack");
         return true;
     }();
     (void)done;
