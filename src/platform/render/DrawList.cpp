@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -114,6 +115,26 @@ void DrawList::Scaled(const ScaledPicture* picture, PixelRect placed)
         return;
     Group& g = Current();
     mCommands.push_back({Kind::Scaled, nullptr, picture, placed, d, {}});
+    ++g.count;
+    g.bounds = Union(g.bounds, d);
+}
+
+void DrawList::Capsule(float x0, float y0, float x1, float y1, float width, Color color)
+{
+    if (color.a == 0 || !(width > 0))
+        return;
+    auto sub = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f) * SUBPIXEL)); };
+    const int w = std::clamp(sub(width), 1, 0xFFFF);
+    PixelRect ends {sub(x0), sub(y0), sub(x1), sub(y1)};
+    // The bounds: the ends grown by half the width and a pixel for the smoothed edge.
+    const int reach = w / 2 + SUBPIXEL;
+    const int left = (std::min(ends.x, ends.w) - reach) / SUBPIXEL - 1, right = (std::max(ends.x, ends.w) + reach) / SUBPIXEL + 1;
+    const int top = (std::min(ends.y, ends.h) - reach) / SUBPIXEL - 1, bottom = (std::max(ends.y, ends.h) + reach) / SUBPIXEL + 1;
+    PixelRect d = Intersection({left, top, right - left, bottom - top}, mClip);
+    if (Empty(d))
+        return;
+    Group& g = Current();
+    mCommands.push_back({Kind::Capsule, nullptr, nullptr, ends, d, color, static_cast<uint16_t>(w)});
     ++g.count;
     g.bounds = Union(g.bounds, d);
 }

@@ -27,7 +27,12 @@ public:
         Fill,  // dst in an opaque colour
         Blend, // dst blended with a translucent colour
         Scaled, // the part dst of an opaque scaled picture placed at src
+        Capsule, // a straight stroke with round ends from (src.x, src.y) to (src.w, src.h), in
+                 // SUBPIXEL units, width wide: a line, or a dot when the ends meet; smoothed at its
+                 // edges and blended; dst is the part of its bounds that is drawn
     };
+    // Capsule ends and widths are in 1/SUBPIXEL of a pixel, so lines sit between pixels as they must.
+    static constexpr int SUBPIXEL = 16;
     struct Command {
         Kind kind = Kind::Fill;
         TextureId texture = nullptr;
@@ -35,6 +40,7 @@ public:
         PixelRect src;
         PixelRect dst;
         Color color;
+        uint16_t width = 0; // a capsule's width in 1/SUBPIXEL of a pixel
         friend bool operator==(const Command&, const Command&) = default;
     };
     // Who drew a group: an element (by its address), or an overlay label (by its place in the list).
@@ -61,6 +67,9 @@ public:
     void Blend(PixelRect dst, Color color);
     // An opaque scaled picture at its drawn size, placed at placed.
     void Scaled(const ScaledPicture* picture, PixelRect placed);
+    // A stroke of width pixels with round ends from (x0, y0) to (x1, y1), output pixels (a dot of
+    // that diameter when the two are the same point), in a colour that may be translucent.
+    void Capsule(float x0, float y0, float x1, float y1, float width, Color color);
 
     const std::vector<Command>& Commands() const { return mCommands; }
     const std::vector<Group>& Groups() const { return mGroups; }

@@ -16,6 +16,7 @@ namespace velto {
 class Element;
 class GlyphSource;
 class Image;
+class LineChart;
 class Scene;
 class Slider;
 class Text;
@@ -56,6 +57,8 @@ private:
     void DrawElement(const Element& e, Tint tint);
     void DrawImage(const Image& image, PixelRect rect, Tint tint);
     void DrawSlider(const Slider& slider, PixelRect rect, Tint tint);
+    // The chart's reference line, then its line, then its marked points, inside rect.
+    void DrawChart(const LineChart& chart, PixelRect rect, Tint tint);
     // A rounded rectangle (radius in pixels) filled with colour.
     void DrawBox(PixelRect rect, int radius, Color color, Tint tint);
     // The faint soft shadow under a card.

@@ -26,6 +26,10 @@ public:
     void Blend(PixelRect rect, Color color);
     // The part of an opaque scaled picture placed at placed.
     void Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part);
+    // The part of a stroke with round ends (DrawList's Capsule: ends and width in 1/subpixel of a
+    // pixel) blended in its colour, each pixel by how much of it the stroke covers, so a pixel is
+    // the same however the frame is cut into parts.
+    void Capsule(PixelRect ends, int width, int subpixel, Color color, PixelRect part);
 
 private:
     PixelRect Clipped(PixelRect rect) const;

@@ -90,8 +90,10 @@ mergeInto(LibraryManager.library, {
     return resized ? 1 : 0;
   },
 
-  // Replays commands (9 ints each: kind, texture, src x, src y, dst x, dst y, w, h, colour) inside
-  // each of the areas (4 ints each), clipped to it. whole: the bars beside the canvas first.
+  // Replays commands (11 ints each: kind, texture or a capsule's width, src x, y, w, h, dst x, y, w,
+  // h, colour) inside each of the areas (4 ints each), clipped to it. whole: the bars beside the
+  // canvas first. A capsule (kind 2) is a stroke with round ends between the two points of src, its
+  // ends and width in 1/16 of a pixel.
   velto_draw__deps: ['$Velto'],
   velto_draw: function (commands, count, areas, areaCount, whole, bars) {
     var ctx = Velto.ctx, H = HEAP32, T = Velto.textures;
@@ -107,8 +109,8 @@ mergeInto(LibraryManager.library, {
       ctx.rect(ax, ay, aw, ah);
       ctx.clip();
       for (var i = 0; i < count; ++i) {
-        var p = (commands >> 2) + i * 9;
-        var dx = H[p + 4], dy = H[p + 5], w = H[p + 6], h = H[p + 7];
+        var p = (commands >> 2) + i * 11;
+        var dx = H[p + 6], dy = H[p + 7], w = H[p + 8], h = H[p + 9];
         if (dx >= ax + aw || dy >= ay + ah || dx + w <= ax || dy + h <= ay)
           continue;
         var kind = H[p];
@@ -116,8 +118,29 @@ mergeInto(LibraryManager.library, {
           var t = T[H[p + 1]];
           if (t)
             ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], w, h, dx, dy, w, h);
+        } else if (kind === 2) {
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(dx, dy, w, h);
+          ctx.clip();
+          var x0 = H[p + 2] / 16, y0 = H[p + 3] / 16, x1 = H[p + 4] / 16, y1 = H[p + 5] / 16, width = H[p + 1] / 16;
+          ctx.beginPath();
+          if (x0 === x1 && y0 === y1) {
+            // A dot: canvases leave out strokes of no length, round ends and all.
+            ctx.fillStyle = Velto.colour(H[p + 10] >>> 0);
+            ctx.arc(x0, y0, width / 2, 0, 2 * Math.PI);
+            ctx.fill();
+          } else {
+            ctx.strokeStyle = Velto.colour(H[p + 10] >>> 0);
+            ctx.lineWidth = width;
+            ctx.lineCap = 'round';
+            ctx.moveTo(x0, y0);
+            ctx.lineTo(x1, y1);
+            ctx.stroke();
+          }
+          ctx.restore();
         } else {
-          ctx.fillStyle = Velto.colour(H[p + 8] >>> 0);
+          ctx.fillStyle = Velto.colour(H[p + 10] >>> 0);
           ctx.fillRect(dx, dy, w, h);
         }
       }
