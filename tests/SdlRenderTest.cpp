@@ -421,6 +421,42 @@ TEST(SdlRender, ScreenshotFileHoldsTheFrame)
     std::filesystem::remove(file);
 }
 
+TEST(SdlRender, PngFilesReadBackAsExactlyTheirPixels)
+{
+    // Screenshots are written at the fastest settings, without an alpha channel when every pixel
+    // is opaque: either way the file reads back pixel for pixel, translucent ones included.
+    TempDir dir("velto-png");
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent" : "opaque");
+        Picture p;
+        p.width = 67; // an odd width, and a pitch wider than the rows below
+        p.height = 33;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t alpha = translucent ? static_cast<uint32_t>((x * 7 + y * 3) % 256) : 0xFF;
+                p.pixels.push_back(alpha << 24 | static_cast<uint32_t>(x * 3) << 16 | static_cast<uint32_t>(y * 7) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF));
+            }
+        std::string error;
+        ASSERT_TRUE(p.WritePng(dir / "p.png", error)) << error;
+        auto read = Picture::ReadPng(dir / "p.png");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->width, p.width);
+        EXPECT_EQ(read->pixels, p.pixels);
+        // A part of a wider picture: only its rows' own pixels are written.
+        ASSERT_TRUE(Picture::WritePng(p.pixels.data() + 5, 40, 20, p.width, dir / "part.png", error)) << error;
+        auto part = Picture::ReadPng(dir / "part.png");
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->width, 40);
+        ASSERT_EQ(part->height, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(part->At(x, y), p.At(x + 5, y)) << x << "," << y;
+    }
+    std::string error;
+    EXPECT_FALSE(Picture().WritePng(dir / "no-such-folder" / "p.png", error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+}
+
 TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)
 {
     // 1000 × 1000: the canvas is 562.5 wide, centred, with bars left and right.

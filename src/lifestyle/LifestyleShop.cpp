@@ -32,7 +32,7 @@ std::array<int32_t, LifestyleShop::PAGE_COUNT> LifestyleShop::ReadDiscounts()
 {
     std::array<int32_t, PAGE_COUNT> zhekou {};
     for (int32_t j = 0; j < PAGE_COUNT; ++j)
-        zhekou[static_cast<size_t>(j)] = Settings::GetInt(SettingsKeys::Tianfu(j + 1));
+        zhekou[static_cast<size_t>(j)] = Settings::GetInt(SettingsKeys::TIANFU_NAMES[static_cast<size_t>(j + 1)]);
     return zhekou;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/scene/PauseTracker.h"
 #include "platform/sdl/Picture.h"
 #include "platform/scene/Backend.h"
+#include "platform/scene/Object.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlSubsystems.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -92,6 +94,8 @@ private:
     RendererHandle mSdlRenderer;
     std::unique_ptr<SdlRenderer> mRenderer;
     std::unique_ptr<SdlAudio> mAudio;
+    // Sounds played before the first frame, started once it is shown.
+    std::vector<Ref<AudioSource>> mEarlySounds;
     Orientation mOrientation = Orientation::Any;
     PauseTracker mPause;
     int mInputWidth = 0, mInputHeight = 0;

@@ -41,6 +41,7 @@ char* velto_storage_get(const char* key);
 char* velto_storage_set(const char* key, const char* value);
 // The names that start with prefix, one a line; nullptr when the storage cannot be read.
 char* velto_storage_keys(const char* prefix);
+void velto_storage_remove(const char* key);
 // The page's cross-tab lock on the progress: 1 while this tab holds it, 0 while another tab
 // does, -1 when the browser offers none.
 int velto_storage_lock_state();
@@ -50,6 +51,9 @@ void velto_http_cancel(int id);
 
 // A line of the game's log for the page's console: level 0 a debug line, 1 an error.
 void velto_log(int level, const char* line);
+// From now on the page calls velto_web_frame once per browser frame (requestAnimationFrame), for as
+// long as it is open; a hidden page gets none.
+void velto_frames_start();
 void velto_script_finished(int code, const char* transcript, const char* errors);
 void velto_first_frame();
 }

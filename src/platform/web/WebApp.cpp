@@ -100,7 +100,7 @@ int RunWeb(const AppOptions& options)
     }
     gGame->interactive = true;
     gGame->last = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop(BrowserFrame, 0, false);
+    velto_frames_start();
     return 0;
 }
 
@@ -111,6 +111,13 @@ using velto::WebBackend;
 
 // The page's events and questions (page.js).
 extern "C" {
+
+// One browser frame (velto_frames_start calls it).
+EMSCRIPTEN_KEEPALIVE void velto_web_frame()
+{
+    if (gGame && gGame->interactive)
+        velto::BrowserFrame();
+}
 
 EMSCRIPTEN_KEEPALIVE void velto_web_pointer(int kind, int id, int type, float x, float y)
 {

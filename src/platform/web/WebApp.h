@@ -4,8 +4,8 @@
 
 namespace velto {
 
-// The game in the page: on the page's canvas, one Runtime frame per browser frame (emscripten's
-// main loop, on the browser's own frame clock), for as long as the page is open; or, when a script
+// The game in the page: on the page's canvas, one Runtime frame per browser frame (the browser's
+// requestAnimationFrame, on its own frame clock), for as long as the page is open; or, when a script
 // is given, the script's run on virtual time as --headless runs it, drawn on the canvas, its
 // transcript and errors handed to the page (window.velto). Returns at once, with the exit code of
 // the start or of the scripted run; the game goes on after it returns.

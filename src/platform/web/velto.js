@@ -308,6 +308,13 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Removes an item (a change that could not be kept whole takes back one it added).
+  velto_storage_remove: function (key) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {}
+  },
+
   // The page's cross-tab lock on the progress (page.js): 1 held by this tab, 0 by another, -1 none.
   velto_storage_lock_state: function () {
     var lock = Module['storeLock'];
@@ -403,6 +410,15 @@ mergeInto(LibraryManager.library, {
     delete Velto.requests[id];
     if (control)
       control.abort();
+  },
+
+  // The game's frames: one each browser frame, on the browser's frame clock.
+  velto_frames_start: function () {
+    var frame = function () {
+      requestAnimationFrame(frame);
+      Module['_velto_web_frame']();
+    };
+    requestAnimationFrame(frame);
   },
 
   // The scripted run's results, for the page (window.velto).
