@@ -11,9 +11,10 @@ extern "C" {
 // device pixel ratio first; 1 when it was resized (and so cleared).
 int velto_canvas_fit(int* out);
 // Replays count commands of 11 ints (kind: 0 a copy, 1 a fill, 2 a capsule; texture, or a capsule's
-// width; src x, y, w, h (a capsule's two ends); dst x, y, w, h; colour 0xRRGGBBAA) inside each of
-// areaCount areas of 4 ints (x, y, w, h), clipped to it; whole: the whole canvas in the bars' colour
-// first. A capsule's ends and width are in 1/16 of a pixel.
+// width; src x, y, w, h, or a capsule's two ends; dst x, y, w, h — a copy is scaled where the two
+// differ; a fill's or a capsule's colour 0xRRGGBBAA, a copy's opacity 0–255) inside each of areaCount
+// areas of 4 ints (x, y, w, h), clipped to it; whole: the whole canvas in the bars' colour first. A
+// capsule's ends and width are in 1/16 of a pixel.
 void velto_draw(const int32_t* commands, int count, const int32_t* areas, int areaCount, int whole, uint32_t bars);
 void velto_texture_free(int id);
 
@@ -51,6 +52,10 @@ void velto_http_cancel(int id);
 
 // A line of the game's log for the page's console: level 0 a debug line, 1 an error.
 void velto_log(int level, const char* line);
+
+// 1 when the browser asks for reduced motion (prefers-reduced-motion: reduce).
+int velto_reduced_motion();
+
 // From now on the page calls velto_web_frame once per browser frame (requestAnimationFrame), for as
 // long as it is open; a hidden page gets none.
 void velto_frames_start();

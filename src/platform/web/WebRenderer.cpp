@@ -8,7 +8,8 @@ namespace velto {
 
 namespace {
 
-// What crosses to the page for each command (Browser.h).
+// A command as the page reads it: kind, texture (or a capsule's width), source x y w h (or a
+// capsule's ends), destination x y w h, colour (or a copy's opacity).
 constexpr size_t COMMAND_INTS = 11;
 
 bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
@@ -23,10 +24,10 @@ bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
 
 WebRenderer::WebRenderer() : mDrawer(mPictures, mGlyphs, false) {}
 
-bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
+bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time)
 {
     mPictures.TakePending();
-    mDrawer.Build(scene, labels, box, mFrames.Next());
+    mDrawer.Build(scene, labels, box, mFrames.Next(), time);
     if (mPictures.TakePending()) {
         mDrawer.EndFrame();
         return false;
@@ -38,12 +39,13 @@ bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, 
     for (const DrawList::Command& c : mFrames.Next().Commands()) {
         if (!TouchesAny(c.dst, areas))
             continue;
-        // Copies are unscaled (the source part has the destination's size); the page's canvas takes
-        // no translucent fills or kept-small pictures from the scene walk, which it asks for none of.
+        // A copy is scaled when its parts differ in size and faded by its opacity; a fill blends by
+        // its colour's alpha; a capsule is a stroke in its colour. The scene walk asks the page for no
+        // kept-small pictures.
         const int32_t kind = c.kind == DrawList::Kind::Copy ? 0 : c.kind == DrawList::Kind::Capsule ? 2 : 1;
         const int32_t second = kind == 0 ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(c.texture)) : kind == 2 ? c.width : 0;
         mCommands.insert(mCommands.end(), {kind, second, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.x, c.dst.y, c.dst.w, c.dst.h,
-            static_cast<int32_t>(c.color.Packed())});
+            kind == 0 ? static_cast<int32_t>(c.alpha) : static_cast<int32_t>(c.color.Packed())});
     }
     mAreas.clear();
     for (const PixelRect& a : areas)

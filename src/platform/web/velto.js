@@ -90,10 +90,10 @@ mergeInto(LibraryManager.library, {
     return resized ? 1 : 0;
   },
 
-  // Replays commands (11 ints each: kind, texture or a capsule's width, src x, y, w, h, dst x, y, w,
-  // h, colour) inside each of the areas (4 ints each), clipped to it. whole: the bars beside the
-  // canvas first. A capsule (kind 2) is a stroke with round ends between the two points of src, its
-  // ends and width in 1/16 of a pixel.
+  // Replays commands (11 ints each: kind, texture, src x y w h, dst x y w h, colour — a copy's
+  // opacity in its place) inside each of the areas (4 ints each), clipped to it. whole: the bars
+  // beside the canvas first. A capsule (kind 2) is a stroke with round ends between the two points of
+  // src, its width in the texture's place, its ends and width in 1/16 of a pixel.
   velto_draw__deps: ['$Velto'],
   velto_draw: function (commands, count, areas, areaCount, whole, bars) {
     var ctx = Velto.ctx, H = HEAP32, T = Velto.textures;
@@ -115,9 +115,15 @@ mergeInto(LibraryManager.library, {
           continue;
         var kind = H[p];
         if (kind === 0) {
-          var t = T[H[p + 1]];
-          if (t)
-            ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], w, h, dx, dy, w, h);
+          // A copy: scaled when its source differs in size, faded by its opacity.
+          var t = T[H[p + 1]], alpha = H[p + 10];
+          if (!t || alpha === 0)
+            continue;
+          if (alpha !== 255)
+            ctx.globalAlpha = alpha / 255;
+          ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
+          if (alpha !== 255)
+            ctx.globalAlpha = 1;
         } else if (kind === 2) {
           ctx.save();
           ctx.beginPath();
@@ -146,6 +152,10 @@ mergeInto(LibraryManager.library, {
       }
       ctx.restore();
     }
+  },
+
+  velto_reduced_motion: function () {
+    return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
   },
 
   velto_texture_free__deps: ['$Velto'],
