@@ -22,6 +22,29 @@ void Stack::Bind(Binder<Stack>& b)
     b.Field("maxHeight", &Stack::mMaxHeight);
 }
 
+std::string Stack::Problem() const
+{
+    const Element* self = GetElement();
+    auto outside = [self](const Ref<Element>& ref) {
+        for (const Element* e = ref.Get(); e; e = e->Parent())
+            if (e == self)
+                return false;
+        return true;
+    };
+    if (!mCard.Get())
+        return "Stack.card: a stack needs a card";
+    if (outside(mCard))
+        return "Stack.card: '" + mCard->Path() + "' does not lie inside '" + self->Path() + "'";
+    for (auto& row : mRows)
+        for (auto& member : row)
+            if (outside(member))
+                return "Stack.rows: '" + member->Path() + "' does not lie inside '" + self->Path() + "'";
+    for (auto& pinned : mPinned)
+        if (outside(pinned))
+            return "Stack.pinned: '" + pinned->Path() + "' does not lie inside '" + self->Path() + "'";
+    return {};
+}
+
 float Stack::LabelHeight(const Text& text, float width)
 {
     if (text.GetText().empty())
@@ -70,6 +93,15 @@ namespace {
 // The canvas y of an element's parent's centre (0 for a root).
 float ParentY(const Element& e) { return e.Parent() ? e.Parent()->WorldRect().y : 0; }
 
+// Whether a row's member takes room: it is shown, and it is not a label with nothing to say.
+bool TakesRoom(const Element* m)
+{
+    if (!m || !m->ActiveSelf())
+        return false;
+    auto* text = m->GetComponent<Text>();
+    return !text || !text->GetText().empty();
+}
+
 } // namespace
 
 void Stack::LayOut()
@@ -86,7 +118,7 @@ void Stack::LayOut()
     int shown = 0;
     for (size_t r = 0; r < mRows.size(); ++r) {
         for (auto& ref : mRows[r])
-            if (Element* m = ref.Get(); m && m->ActiveSelf())
+            if (Element* m = ref.Get(); TakesRoom(m))
                 heights[r] = std::max(heights[r], HeightOf(*m));
         if (heights[r] >= 0) {
             content += heights[r];
@@ -112,7 +144,7 @@ void Stack::LayOut()
         for (auto& ref : mRows[r]) {
             Element* m = ref.Get();
             const Declared* was = DeclaredOf(m);
-            if (!m || !was || !m->ActiveSelf())
+            if (!was || !TakesRoom(m))
                 continue;
             m->SetLocalPosition({was->position.x, line - ParentY(*m)});
             if (auto* text = m->GetComponent<Text>(); text && !text->SingleLine())

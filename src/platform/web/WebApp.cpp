@@ -97,6 +97,9 @@ int RunWeb(const AppOptions& options)
             FollowMotionPreference(*gGame->runtime);
             std::string err;
             int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
+            // No frame follows: the canvas shows the screen at rest, as a screenshot does.
+            if (gGame->runtime->TransitionsUntil())
+                gGame->backend.DrawAtRest(gGame->runtime->GetScene());
             velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
             return code;
         }
