@@ -297,7 +297,7 @@ int FrameBlock(const std::string& screen, int frames)
     for (int i = 0; i < frames; ++i) {
         o->slider->SetValue(DragValue(i));
         double t0 = ThreadCpuMs();
-        renderer.Draw(runtime.GetScene(), Gui::Labels(), o->backend->OutputFit(), true);
+        renderer.Draw(runtime.GetScene(), Gui::Labels(), o->backend->OutputFit(), true, SceneDrawer::AT_REST);
         o->backend->PixelAt(0, 0); // what the renderer queued lands in the picture
         std::printf("whole %.4f\n", ThreadCpuMs() - t0);
     }

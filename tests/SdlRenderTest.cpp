@@ -151,22 +151,29 @@ TEST(SdlRender, SliderShowsItsValue)
     EXPECT_TRUE(Near(At(h, 300, -60), 0x45, 0xb4, 0xbf, 3));
 }
 
-TEST(SdlRender, HeldButtonIsDarkerAndDisabledIsFaded)
+TEST(SdlRender, HeldButtonIsDarkerAndSmallerAndDisabledIsFadedNotGrey)
 {
     Harness h(Harness::OffScreen());
-    Rgb before = At(h, -420, -260);
-    EXPECT_TRUE(Near(before, 0x45, 0xb4, 0xbf, 1));
+    // Ok spans x -450 to -50: a point just inside its left edge, and one well inside.
+    Rgb edge = At(h, -444, -260);
+    EXPECT_TRUE(Near(edge, 0x45, 0xb4, 0xbf, 1));
+    EXPECT_TRUE(Near(At(h, -420, -260), 0x45, 0xb4, 0xbf, 1));
     Vec2 p = PixelsFromCanvas({-250, -260});
     SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
     h.Frames(1);
     Rgb held = At(h, -420, -260);
-    EXPECT_TRUE(Near(held, 0x45 * 8 / 10, 0xb4 * 8 / 10, 0xbf * 8 / 10, 2)) << held.r << "," << held.g << "," << held.b;
+    EXPECT_TRUE(Near(held, 0x45 * 86 / 100, 0xb4 * 86 / 100, 0xbf * 86 / 100, 2)) << held.r << "," << held.g << "," << held.b;
+    Rgb shrunk = At(h, -444, -260);
+    EXPECT_FALSE(Near(shrunk, 0x45 * 86 / 100, 0xb4 * 86 / 100, 0xbf * 86 / 100, 12)) << "the held button is drawn smaller";
     SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
     h.Frames(1);
     EXPECT_TRUE(Near(At(h, -420, -260), 0x45, 0xb4, 0xbf, 1));
+    EXPECT_TRUE(Near(At(h, -444, -260), 0x45, 0xb4, 0xbf, 1));
+    // Faded towards what lies behind, keeping its hue: a paler accent, no darker and no greyer.
     Rgb faded = At(h, -420, -420);
     EXPECT_FALSE(Near(faded, 0x45, 0xb4, 0xbf, 12));
-    EXPECT_GT(faded.b, faded.r); // still a pale accent
+    EXPECT_GT(faded.b, faded.r + 40);
+    EXPECT_GT(faded.r + faded.g + faded.b, 0x45 + 0xb4 + 0xbf) << faded.r << "," << faded.g << "," << faded.b;
 }
 
 TEST(SdlRender, OverlayLabelsAreDrawnAboveTheTree)
@@ -235,6 +242,9 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
         EXPECT_EQ(area, 1080L * 1920) << GetParam().what;
     else
         EXPECT_LT(area, 1080L * 1920 / 4) << GetParam().what;
+    // What the change set going (a dialog opening) runs to its end, drawn in parts too.
+    while (h.runtime->TransitionsUntil())
+        h.Frames(1);
     Picture parts = h.Sdl().Frame();
     SdlEvents::Window(h.Sdl(), SdlEvents::WindowChange::Exposed);
     h.Frames(1);

@@ -73,12 +73,24 @@ void SoftwareTarget::Blend(PixelRect rect, Color c)
     BlendRows(reinterpret_cast<uint8_t*>(Row(a.y, a.x)), static_cast<ptrdiff_t>(mPitch) * 4, a.h, a.w * 4, keep, pattern);
 }
 
-void SoftwareTarget::Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part)
+void SoftwareTarget::Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part, uint8_t alpha)
 {
     PixelRect a = Clipped(part);
-    if (a.w <= 0)
+    if (a.w <= 0 || alpha == 0)
         return;
-    picture.Rows(a.y - placed.y, a.h, a.x - placed.x, a.w, Row(a.y, a.x), mPitch);
+    if (alpha == 255) {
+        picture.Rows(a.y - placed.y, a.h, a.x - placed.x, a.w, Row(a.y, a.x), mPitch);
+        return;
+    }
+    const auto keep = static_cast<uint16_t>(255 - alpha);
+    mRow.resize(static_cast<size_t>(a.w));
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        picture.Rows(y - placed.y, 1, a.x - placed.x, a.w, mRow.data(), a.w);
+        auto* dst = reinterpret_cast<uint8_t*>(Row(y, a.x));
+        const auto* src = reinterpret_cast<const uint8_t*>(mRow.data());
+        for (int i = 0; i < a.w * 4; ++i)
+            dst[i] = Div255(static_cast<uint16_t>(dst[i] * keep + src[i] * alpha + 127));
+    }
 }
 
 } // namespace velto

@@ -8,6 +8,7 @@
 #include "platform/scene/ControlQuery.h"
 #include "platform/scene/Gui.h"
 #include "platform/services/AdService.h"
+#include "platform/services/AppConfig.h"
 #include "platform/services/Context.h"
 #include "platform/services/Http.h"
 #include "platform/scene/Image.h"
@@ -67,6 +68,7 @@ Runtime::Runtime(Backend& backend, Options options)
         Settings::Install(mSettings.get());
     }
     mScene = std::make_unique<Scene>();
+    mScene->GetMotion().SetEnabled(!AppConfig::GetBool("reduceMotion"));
     mScene->onScreenLoading = [this](const std::string& name) {
         if (onScreen)
             onScreen(name);
@@ -152,7 +154,9 @@ std::string Runtime::Frame(double dt)
     }
     StartPending();
 
-    bool changed = Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
+    // A running transition needs every frame drawn, and the one after it ends drawn at rest.
+    bool moving = mScene->GetMotion().Prune(Clock::GameTime());
+    bool changed = moving || Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
     mBackend.Present(*mScene, changed);
     if (changed) {
         mPresentedVersion = Scene::Version();

@@ -92,6 +92,11 @@ public:
     // says it stands for, if anything, as a tap would.
     void QueuePointer(const PointerEvent& event);
     void QueueKey(Key key);
+    // The game time at which the last transition of the interface now running ends (a dialog
+    // opening or closing, the screen changing, a figure's highlight: Motion), or none when none
+    // runs. Frames must be drawn until then; after it, nothing moves until something changes.
+    std::optional<double> TransitionsUntil() const { return mScene->GetMotion().RunningUntil(); }
+
     // The element that takes a pointer at position (ControlQuery::HitTest).
     Element* HitTest(Vec2 position) const;
 

@@ -6,6 +6,7 @@
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Gui.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/scene/Runtime.h"
 
@@ -263,7 +264,7 @@ void SdlBackend::Present(Scene& scene, bool changed)
         return;
     // A window that was exposed or resized is drawn whole; otherwise the renderer draws only what
     // changed, where its target keeps the last frame.
-    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty);
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty, Clock::GameTime());
     SDL_RenderPresent(mSdlRenderer.get());
     ++mRedraws;
     mDrawn = true;
@@ -275,6 +276,15 @@ void SdlBackend::Present(Scene& scene, bool changed)
     for (auto& early : std::exchange(mEarlySounds, {}))
         if (AudioSource* source = early.Get())
             mAudio->Play(*source);
+}
+
+void SdlBackend::DrawAtRest(Scene& scene)
+{
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty, SceneDrawer::AT_REST);
+    SDL_RenderPresent(mSdlRenderer.get());
+    ++mRedraws;
+    mDrawn = true;
+    mDirty = false;
 }
 
 SdlAudio& SdlBackend::Audio()

@@ -60,6 +60,8 @@ public:
     Orientation GetOrientation() const override { return mOrientation; }
     std::string Name() const override { return mConfig.offscreen ? "sdl-offscreen" : "sdl"; }
 
+    // Draws the frame again with every running transition as if finished: the scene at rest.
+    void DrawAtRest(Scene& scene);
     // Writes the last drawn frame as a PNG; false with the reason in error.
     bool SavePng(const std::filesystem::path& file, std::string& error);
     // The last drawn frame, and one pixel of it (0xAARRGGBB; 0 outside).

@@ -43,9 +43,9 @@ SoftwareTarget& SdlRenderer::Pixels()
     return *mTarget;
 }
 
-void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
+void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time)
 {
-    mDrawer.Build(scene, labels, box, mFrames.Next());
+    mDrawer.Build(scene, labels, box, mFrames.Next(), time);
 
     // What to draw of it: everything, or where it differs from what the target shows. Measured with
     // scripts/bench on the game screen: a frame in which every label changes 0.77 ms drawn where it
@@ -80,7 +80,19 @@ void SdlRenderer::Replay(const DrawList& list, PixelRect area)
         switch (c.kind) {
         case DrawList::Kind::Copy: {
             SDL_Rect s = ToSdl(c.src), d = ToSdl(c.dst);
-            SDL_RenderCopy(mRenderer, static_cast<SDL_Texture*>(c.texture), &s, &d);
+            auto* texture = static_cast<SDL_Texture*>(c.texture);
+            if (c.alpha == 255) {
+                SDL_RenderCopy(mRenderer, texture, &s, &d);
+                break;
+            }
+            // Faded: blended at the command's opacity, whatever the texture's own blending.
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(texture, &mode);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(texture, c.alpha);
+            SDL_RenderCopy(mRenderer, texture, &s, &d);
+            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_SetTextureBlendMode(texture, mode);
             break;
         }
         case DrawList::Kind::Fill: {
@@ -94,11 +106,19 @@ void SdlRenderer::Replay(const DrawList& list, PixelRect area)
             SDL_RenderFillRect(mRenderer, &d);
             break;
         }
-        case DrawList::Kind::Blend:
-            Pixels().Blend(c.dst.Clipped(area), c.color);
+        case DrawList::Kind::Blend: {
+            if (mTarget) {
+                Pixels().Blend(c.dst.Clipped(area), c.color);
+                break;
+            }
+            SDL_Rect d = ToSdl(c.dst);
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(mRenderer, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRect(mRenderer, &d);
             break;
+        }
         case DrawList::Kind::Scaled:
-            Pixels().Scaled(*c.picture, c.src, c.dst.Clipped(area));
+            Pixels().Scaled(*c.picture, c.src, c.dst.Clipped(area), c.alpha);
             break;
         }
     }

@@ -35,9 +35,10 @@ public:
     // into it, and frames are drawn only where they changed (the surface keeps the rest).
     SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget = nullptr);
 
-    // Draws one frame (without presenting it): where it differs from the last one, or all of it
-    // when whole is set, when the output changed size, or when the target does not keep its pixels.
-    void Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole = false);
+    // Draws one frame (without presenting it), its transitions as they are at game time `time`
+    // (SceneDrawer::AT_REST: finished): where it differs from the last one, or all of it when whole
+    // is set, when the output changed size, or when the target does not keep its pixels.
+    void Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time);
     // The renderer lost its textures (a device reset): forget every cached one. The next frame is
     // drawn whole.
     void LoseTextures();

@@ -10,9 +10,10 @@ extern "C" {
 // The canvas's size in device pixels (written to out[0], out[1]), resized to its CSS size times the
 // device pixel ratio first; 1 when it was resized (and so cleared).
 int velto_canvas_fit(int* out);
-// Replays count commands of 9 ints (kind: 0 a copy, 1 a fill; texture; src x, y; dst x, y; w, h;
-// colour 0xRRGGBBAA) inside each of areaCount areas of 4 ints (x, y, w, h), clipped to it; whole:
-// the whole canvas in the bars' colour first.
+// Replays count commands of 11 ints (kind: 0 a copy, 1 a fill; texture; src x, y, w, h; dst x, y,
+// w, h — a copy is scaled where the two differ; a fill's colour 0xRRGGBBAA, a copy's opacity 0–255)
+// inside each of areaCount areas of 4 ints (x, y, w, h), clipped to it; whole: the whole canvas in
+// the bars' colour first.
 void velto_draw(const int32_t* commands, int count, const int32_t* areas, int areaCount, int whole, uint32_t bars);
 void velto_texture_free(int id);
 
@@ -50,6 +51,10 @@ void velto_http_cancel(int id);
 
 // A line of the game's log for the page's console: level 0 a debug line, 1 an error.
 void velto_log(int level, const char* line);
+
+// 1 when the browser asks for reduced motion (prefers-reduced-motion: reduce).
+int velto_reduced_motion();
+
 // From now on the page calls velto_web_frame once per browser frame (requestAnimationFrame), for as
 // long as it is open; a hidden page gets none.
 void velto_frames_start();

@@ -7,6 +7,7 @@
 #include "platform/scene/Gui.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Runtime.h"
+#include "platform/services/AppConfig.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
 #include "platform/services/Log.h"
@@ -39,6 +40,14 @@ struct WebGame {
 
 WebGame* gGame = nullptr;
 int gPageLog = 0;
+
+// The page's reduced-motion preference, for the runtime about to run (its configuration may ask
+// for it too).
+void FollowMotionPreference(Runtime& runtime)
+{
+    if (velto_reduced_motion())
+        runtime.GetScene().GetMotion().SetEnabled(false);
+}
 
 void Step(double dt)
 {
@@ -85,12 +94,14 @@ int RunWeb(const AppOptions& options)
             // console none: the page reads the errors from the run's end).
             Log::RemoveSink(gPageLog);
             gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
+            FollowMotionPreference(*gGame->runtime);
             std::string err;
             int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
             velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
             return code;
         }
         gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, false));
+        FollowMotionPreference(*gGame->runtime);
         // What happens is kept as a script's transcript would be, for the page to read.
         gGame->recorder = std::make_unique<Transcript>(*gGame->runtime, gGame->transcript);
         gGame->runtime->StartScreen(options.startScreen);
@@ -129,6 +140,13 @@ EMSCRIPTEN_KEEPALIVE void velto_web_key(const char* name)
 {
     if (gGame)
         gGame->backend.QueueKey(name);
+}
+
+// The browser's reduced-motion preference changed.
+EMSCRIPTEN_KEEPALIVE void velto_web_reduced_motion(int reduce)
+{
+    if (gGame && gGame->runtime)
+        gGame->runtime->GetScene().GetMotion().SetEnabled(reduce == 0 && !velto::AppConfig::GetBool("reduceMotion"));
 }
 
 EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)

@@ -90,8 +90,9 @@ mergeInto(LibraryManager.library, {
     return resized ? 1 : 0;
   },
 
-  // Replays commands (9 ints each: kind, texture, src x, src y, dst x, dst y, w, h, colour) inside
-  // each of the areas (4 ints each), clipped to it. whole: the bars beside the canvas first.
+  // Replays commands (11 ints each: kind, texture, src x y w h, dst x y w h, colour — a copy's
+  // opacity in its place) inside each of the areas (4 ints each), clipped to it. whole: the bars
+  // beside the canvas first.
   velto_draw__deps: ['$Velto'],
   velto_draw: function (commands, count, areas, areaCount, whole, bars) {
     var ctx = Velto.ctx, H = HEAP32, T = Velto.textures;
@@ -107,22 +108,32 @@ mergeInto(LibraryManager.library, {
       ctx.rect(ax, ay, aw, ah);
       ctx.clip();
       for (var i = 0; i < count; ++i) {
-        var p = (commands >> 2) + i * 9;
-        var dx = H[p + 4], dy = H[p + 5], w = H[p + 6], h = H[p + 7];
+        var p = (commands >> 2) + i * 11;
+        var dx = H[p + 6], dy = H[p + 7], w = H[p + 8], h = H[p + 9];
         if (dx >= ax + aw || dy >= ay + ah || dx + w <= ax || dy + h <= ay)
           continue;
         var kind = H[p];
         if (kind === 0) {
-          var t = T[H[p + 1]];
-          if (t)
-            ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], w, h, dx, dy, w, h);
+          // A copy: scaled when its source differs in size, faded by its opacity.
+          var t = T[H[p + 1]], alpha = H[p + 10];
+          if (!t || alpha === 0)
+            continue;
+          if (alpha !== 255)
+            ctx.globalAlpha = alpha / 255;
+          ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
+          if (alpha !== 255)
+            ctx.globalAlpha = 1;
         } else {
-          ctx.fillStyle = Velto.colour(H[p + 8] >>> 0);
+          ctx.fillStyle = Velto.colour(H[p + 10] >>> 0);
           ctx.fillRect(dx, dy, w, h);
         }
       }
       ctx.restore();
     }
+  },
+
+  velto_reduced_motion: function () {
+    return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
   },
 
   velto_texture_free__deps: ['$Velto'],
