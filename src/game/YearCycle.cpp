@@ -4,6 +4,7 @@
 
 #include "model/Boss.h"
 #include "model/Constant.h"
+#include "model/MarketHistory.h"
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
@@ -66,6 +67,7 @@ void YearCycle::ResetLife()
     Boss::Instance().Reset();
     StoreManager::Instance().Reset();
     StockManager::Instance().Reset();
+    MarketHistory::Instance().Reset();
 }
 
 void YearCycle::ReadProfile()
@@ -98,13 +100,22 @@ YearCycle::Stage YearCycle::Advance()
         return Stage::Summary;
     }
 
-    ShichangUpdate();
+    const std::array<int32_t, 8> prices = ShichangUpdate();
     ageNum = ageNum + 1;
+    MarketHistory::Instance().AddMarket(ageNum, prices, Hangqing);
     ComposeInfo();
     return Stage::Year;
 }
 
-void YearCycle::EndYear() { StockManager::Instance().NextYear(); }
+void YearCycle::EndYear()
+{
+    StockManager& stocks = StockManager::Instance();
+    stocks.NextYear();
+    std::array<int32_t, MarketHistory::STOCKS> prices {};
+    for (size_t i = 0; i < prices.size() && i < stocks.StockItemList.size(); ++i)
+        prices[i] = stocks.StockItemList[i]->curPrice;
+    MarketHistory::Instance().SetStocks(prices);
+}
 
 void YearCycle::ApplyAge70Talent() const
 {

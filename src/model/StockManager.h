@@ -42,10 +42,11 @@ public:
     StockManager(const StockManager&) = delete;
     StockManager& operator=(const StockManager&) = delete;
 
-private:
     static constexpr int32_t MAX_STOCK_COUNT = 5;
+    // Each stock's price before the first move of a life.
     static constexpr std::array<int32_t, MAX_STOCK_COUNT> BASE_PRICE = {2200, 900, 5700, 1300, 9800};
 
+private:
     StockManager();
     StockItem* Line(int32_t type) const;
 };

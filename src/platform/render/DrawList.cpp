@@ -157,6 +157,32 @@ void DrawList::Scaled(const ScaledPicture* picture, PixelRect placed)
     Add({Kind::Scaled, nullptr, picture, placed, d, {}, alpha}, d);
 }
 
+void DrawList::Capsule(float x0, float y0, float x1, float y1, float width, Color color)
+{
+    // Moved and scaled with the rest, faded into its colour.
+    if (mTransform.Moves()) {
+        x0 = x0 * mTransform.scale + mTransform.dx;
+        y0 = y0 * mTransform.scale + mTransform.dy;
+        x1 = x1 * mTransform.scale + mTransform.dx;
+        y1 = y1 * mTransform.scale + mTransform.dy;
+        width *= mTransform.scale;
+    }
+    color.a = static_cast<uint8_t>((color.a * Alpha() + 127) / 255);
+    if (color.a == 0 || !(width > 0))
+        return;
+    auto sub = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f) * SUBPIXEL)); };
+    const int w = std::clamp(sub(width), 1, 0xFFFF);
+    PixelRect ends {sub(x0), sub(y0), sub(x1), sub(y1)};
+    // The bounds: the ends grown by half the width and a pixel for the smoothed edge.
+    const int reach = w / 2 + SUBPIXEL;
+    const int left = (std::min(ends.x, ends.w) - reach) / SUBPIXEL - 1, right = (std::max(ends.x, ends.w) + reach) / SUBPIXEL + 1;
+    const int top = (std::min(ends.y, ends.h) - reach) / SUBPIXEL - 1, bottom = (std::max(ends.y, ends.h) + reach) / SUBPIXEL + 1;
+    PixelRect d = Intersection({left, top, right - left, bottom - top}, mClip);
+    if (Empty(d))
+        return;
+    Add({Kind::Capsule, nullptr, nullptr, ends, d, color, 255, static_cast<uint16_t>(w)}, d);
+}
+
 std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList& now, size_t maxRects)
 {
     struct KeyHash {

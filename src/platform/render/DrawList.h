@@ -29,7 +29,12 @@ public:
         Fill,  // dst in an opaque colour
         Blend, // dst blended with a translucent colour
         Scaled, // the part dst of an opaque scaled picture placed at src
+        Capsule, // a straight stroke with round ends from (src.x, src.y) to (src.w, src.h), in
+                 // SUBPIXEL units, width wide: a line, or a dot when the ends meet; smoothed at its
+                 // edges and blended; dst is the part of its bounds that is drawn
     };
+    // Capsule ends and widths are in 1/SUBPIXEL of a pixel, so lines sit between pixels as they must.
+    static constexpr int SUBPIXEL = 16;
     struct Command {
         Kind kind = Kind::Fill;
         TextureId texture = nullptr;
@@ -38,6 +43,7 @@ public:
         PixelRect dst; // a copy whose dst is not the size of src is drawn scaled
         Color color;
         uint8_t alpha = 255; // the opacity a copy or a kept-small picture is drawn with
+        uint16_t width = 0;  // a capsule's width in 1/SUBPIXEL of a pixel
         friend bool operator==(const Command&, const Command&) = default;
     };
     // What is done to every command added while it is set: output positions scaled by scale and
@@ -89,6 +95,9 @@ public:
     // An opaque scaled picture at its drawn size, placed at placed. The transform may move it and
     // fade it, not scale it.
     void Scaled(const ScaledPicture* picture, PixelRect placed);
+    // A stroke of width pixels with round ends from (x0, y0) to (x1, y1), output pixels (a dot of
+    // that diameter when the two are the same point), in a colour that may be translucent.
+    void Capsule(float x0, float y0, float x1, float y1, float width, Color color);
 
     const std::vector<Command>& Commands() const { return mCommands; }
     const std::vector<Group>& Groups() const { return mGroups; }

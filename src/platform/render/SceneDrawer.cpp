@@ -6,6 +6,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Image.h"
+#include "platform/scene/LineChart.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
@@ -326,6 +327,10 @@ void SceneDrawer::DrawElement(const Element& e, const Looks& looks)
             mList->SetTransform(inner.transform);
             DrawSlider(*slider, rect, inner.brightness);
         }
+        if (const LineChart* chart = Part<LineChart>(e)) {
+            mList->SetTransform(inner.transform);
+            DrawChart(*chart, rect, inner.brightness);
+        }
     }
     if (const Text* text = Part<Text>(e)) {
         DrawList::Transform glyphs = inner.transform;
@@ -505,6 +510,38 @@ void SceneDrawer::DrawShadow(PixelRect rect, int radius, float opacity)
     // lies under the card and is not drawn.
     PixelRect d {rect.x - blur, rect.y - blur + drop, rect.w + 2 * blur, rect.h + 2 * blur};
     NineSlice(box.texture, radius + blur, d, Middle::Skipped);
+}
+
+void SceneDrawer::DrawChart(const LineChart& chart, PixelRect rect, float brightness)
+{
+    const float scale = mBox.Scale();
+    const float line = chart.LineWidth() * scale, reference = chart.ReferenceWidth() * scale, dot = chart.DotSize() * scale;
+    // The values' area: the rectangle less half the widest stroke, so that nothing at an edge is cut.
+    const float inset = std::max({line, reference, dot, 0.0f}) / 2;
+    const float left = static_cast<float>(rect.x) + inset, right = static_cast<float>(rect.x + rect.w) - inset;
+    const float top = static_cast<float>(rect.y) + inset, bottom = static_cast<float>(rect.y + rect.h) - inset;
+    if (right < left || bottom < top)
+        return;
+    const LineChart::Range& range = chart.GetRange();
+    auto along = [](float v, float low, float high) { return high > low ? std::clamp((v - low) / (high - low), 0.0f, 1.0f) : 0.5f; };
+    auto x = [&](float v) { return left + along(v, range.xMin, range.xMax) * (right - left); };
+    auto y = [&](float v) { return bottom - along(v, range.yMin, range.yMax) * (bottom - top); };
+    auto shade = [&](Color c) { return Shade(c, brightness); };
+
+    if (const auto& level = chart.Reference()) {
+        const float at = y(*level);
+        mList->Capsule(left, at, right, at, reference, shade(chart.ReferenceColor()));
+    }
+    const auto& points = chart.Points();
+    const Color lineColor = shade(chart.LineColor());
+    for (size_t i = 1; i < points.size(); ++i)
+        mList->Capsule(x(points[i - 1].x), y(points[i - 1].y), x(points[i].x), y(points[i].y), line, lineColor);
+    for (const LineChart::Point& p : points) {
+        if (p.mark == LineChart::Mark::None)
+            continue;
+        const Color c = p.mark == LineChart::Mark::High ? chart.HighColor() : p.mark == LineChart::Mark::Low ? chart.LowColor() : chart.LineColor();
+        mList->Capsule(x(p.x), y(p.y), x(p.x), y(p.y), dot, shade(c));
+    }
 }
 
 void SceneDrawer::DrawSlider(const Slider& slider, PixelRect rect, float brightness)

@@ -19,6 +19,7 @@ namespace velto {
 class Element;
 class GlyphSource;
 class Image;
+class LineChart;
 class Scene;
 class Slider;
 class Text;
@@ -86,6 +87,8 @@ private:
     void DrawElement(const Element& e, const Looks& looks);
     void DrawImage(const Image& image, PixelRect rect, float brightness);
     void DrawSlider(const Slider& slider, PixelRect rect, float brightness);
+    // The chart's reference line, then its line, then its marked points, inside rect.
+    void DrawChart(const LineChart& chart, PixelRect rect, float brightness);
     // A glow behind a label's text, fading as its highlight runs.
     void DrawHighlight(const Text& text, PixelRect rect, float strength);
     // A rounded rectangle (radius in pixels) filled with colour.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace velto {
 
@@ -90,6 +91,44 @@ void SoftwareTarget::Scaled(const ScaledPicture& picture, PixelRect placed, Pixe
         const auto* src = reinterpret_cast<const uint8_t*>(mRow.data());
         for (int i = 0; i < a.w * 4; ++i)
             dst[i] = Div255(static_cast<uint16_t>(dst[i] * keep + src[i] * alpha + 127));
+    }
+}
+
+} // namespace velto
+
+namespace velto {
+
+void SoftwareTarget::Capsule(PixelRect ends, int width, int subpixel, Color c, PixelRect part)
+{
+    PixelRect a = Clipped(part);
+    if (a.w <= 0 || c.a == 0 || subpixel <= 0)
+        return;
+    const float unit = 1.0f / static_cast<float>(subpixel);
+    const float ax = ends.x * unit, ay = ends.y * unit, bx = ends.w * unit, by = ends.h * unit;
+    const float half = width * unit / 2;
+    const float dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        uint8_t* row = reinterpret_cast<uint8_t*>(Row(y, 0));
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = a.x; x < a.x + a.w; ++x) {
+            // The distance from the pixel's centre to the stroke's spine, and from it how much of
+            // the pixel the stroke covers (a pixel-wide ramp across the edge).
+            const float px = static_cast<float>(x) + 0.5f;
+            const float t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+            const float qx = ax + t * dx - px, qy = ay + t * dy - py;
+            const float cover = std::clamp(half + 0.5f - std::sqrt(qx * qx + qy * qy), 0.0f, 1.0f);
+            if (cover <= 0)
+                continue;
+            const auto alpha = static_cast<uint16_t>(std::lround(c.a * cover));
+            if (alpha == 0)
+                continue;
+            const auto keep = static_cast<uint16_t>(255 - alpha);
+            uint8_t* p = row + x * 4;
+            p[BYTE_B] = Div255(static_cast<uint16_t>(p[BYTE_B] * keep + c.b * alpha + 127));
+            p[BYTE_G] = Div255(static_cast<uint16_t>(p[BYTE_G] * keep + c.g * alpha + 127));
+            p[BYTE_R] = Div255(static_cast<uint16_t>(p[BYTE_R] * keep + c.r * alpha + 127));
+            p[BYTE_A] = Div255(static_cast<uint16_t>(p[BYTE_A] * keep + 255 * alpha + 127));
+        }
     }
 }
 

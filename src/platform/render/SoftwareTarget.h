@@ -28,6 +28,10 @@ public:
     // The part of an opaque scaled picture placed at placed, written over what lies below, or at
     // an opacity below 255 blended with it as Blend blends.
     void Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part, uint8_t alpha = 255);
+    // The part of a stroke with round ends (DrawList's Capsule: ends and width in 1/subpixel of a
+    // pixel) blended in its colour, each pixel by how much of it the stroke covers, so a pixel is
+    // the same however the frame is cut into parts.
+    void Capsule(PixelRect ends, int width, int subpixel, Color color, PixelRect part);
 
 private:
     PixelRect Clipped(PixelRect rect) const;

@@ -13,8 +13,7 @@
 #include <optional>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Surface;
+#include <SDL.h>
 
 namespace velto {
 
@@ -53,12 +52,15 @@ private:
     void Replay(const DrawList& list, PixelRect area);
     // The software target, once what the SDL renderer has queued has landed in it.
     SoftwareTarget& Pixels();
+    // A capsule through the renderer's own triangles (a renderer without a software target).
+    void DrawCapsule(const DrawList::Command& c);
 
     SDL_Renderer* mRenderer;
     std::optional<SoftwareTarget> mTarget;
     GlyphCache mGlyphs;
     TextureCache mTextures;
     SceneDrawer mDrawer;
+    std::vector<SDL_Vertex> mVertices; // a capsule's triangles, reused
     FrameDiff mFrames;
 };
 

@@ -10,10 +10,11 @@ extern "C" {
 // The canvas's size in device pixels (written to out[0], out[1]), resized to its CSS size times the
 // device pixel ratio first; 1 when it was resized (and so cleared).
 int velto_canvas_fit(int* out);
-// Replays count commands of 11 ints (kind: 0 a copy, 1 a fill; texture; src x, y, w, h; dst x, y,
-// w, h — a copy is scaled where the two differ; a fill's colour 0xRRGGBBAA, a copy's opacity 0–255)
-// inside each of areaCount areas of 4 ints (x, y, w, h), clipped to it; whole: the whole canvas in
-// the bars' colour first.
+// Replays count commands of 11 ints (kind: 0 a copy, 1 a fill, 2 a capsule; texture, or a capsule's
+// width; src x, y, w, h, or a capsule's two ends; dst x, y, w, h — a copy is scaled where the two
+// differ; a fill's or a capsule's colour 0xRRGGBBAA, a copy's opacity 0–255) inside each of areaCount
+// areas of 4 ints (x, y, w, h), clipped to it; whole: the whole canvas in the bars' colour first. A
+// capsule's ends and width are in 1/16 of a pixel.
 void velto_draw(const int32_t* commands, int count, const int32_t* areas, int areaCount, int whole, uint32_t bars);
 void velto_texture_free(int id);
 

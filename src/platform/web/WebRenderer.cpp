@@ -8,7 +8,8 @@ namespace velto {
 
 namespace {
 
-// A command as the page reads it: kind, texture, source x y w h, destination x y w h, colour.
+// A command as the page reads it: kind, texture (or a capsule's width), source x y w h (or a
+// capsule's ends), destination x y w h, colour (or a copy's opacity).
 constexpr size_t COMMAND_INTS = 11;
 
 bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
@@ -39,11 +40,12 @@ bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, 
         if (!TouchesAny(c.dst, areas))
             continue;
         // A copy is scaled when its parts differ in size and faded by its opacity; a fill blends by
-        // its colour's alpha. The scene walk asks the page for no kept-small pictures.
-        const bool copy = c.kind == DrawList::Kind::Copy;
-        mCommands.insert(mCommands.end(), {copy ? 0 : 1, copy ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(c.texture)) : 0,
-            c.src.x, c.src.y, c.src.w, c.src.h, c.dst.x, c.dst.y, c.dst.w, c.dst.h,
-            copy ? static_cast<int32_t>(c.alpha) : static_cast<int32_t>(c.color.Packed())});
+        // its colour's alpha; a capsule is a stroke in its colour. The scene walk asks the page for no
+        // kept-small pictures.
+        const int32_t kind = c.kind == DrawList::Kind::Copy ? 0 : c.kind == DrawList::Kind::Capsule ? 2 : 1;
+        const int32_t second = kind == 0 ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(c.texture)) : kind == 2 ? c.width : 0;
+        mCommands.insert(mCommands.end(), {kind, second, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.x, c.dst.y, c.dst.w, c.dst.h,
+            kind == 0 ? static_cast<int32_t>(c.alpha) : static_cast<int32_t>(c.color.Packed())});
     }
     mAreas.clear();
     for (const PixelRect& a : areas)

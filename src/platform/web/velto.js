@@ -92,7 +92,8 @@ mergeInto(LibraryManager.library, {
 
   // Replays commands (11 ints each: kind, texture, src x y w h, dst x y w h, colour — a copy's
   // opacity in its place) inside each of the areas (4 ints each), clipped to it. whole: the bars
-  // beside the canvas first.
+  // beside the canvas first. A capsule (kind 2) is a stroke with round ends between the two points of
+  // src, its width in the texture's place, its ends and width in 1/16 of a pixel.
   velto_draw__deps: ['$Velto'],
   velto_draw: function (commands, count, areas, areaCount, whole, bars) {
     var ctx = Velto.ctx, H = HEAP32, T = Velto.textures;
@@ -123,6 +124,27 @@ mergeInto(LibraryManager.library, {
           ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
           if (alpha !== 255)
             ctx.globalAlpha = 1;
+        } else if (kind === 2) {
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(dx, dy, w, h);
+          ctx.clip();
+          var x0 = H[p + 2] / 16, y0 = H[p + 3] / 16, x1 = H[p + 4] / 16, y1 = H[p + 5] / 16, width = H[p + 1] / 16;
+          ctx.beginPath();
+          if (x0 === x1 && y0 === y1) {
+            // A dot: canvases leave out strokes of no length, round ends and all.
+            ctx.fillStyle = Velto.colour(H[p + 10] >>> 0);
+            ctx.arc(x0, y0, width / 2, 0, 2 * Math.PI);
+            ctx.fill();
+          } else {
+            ctx.strokeStyle = Velto.colour(H[p + 10] >>> 0);
+            ctx.lineWidth = width;
+            ctx.lineCap = 'round';
+            ctx.moveTo(x0, y0);
+            ctx.lineTo(x1, y1);
+            ctx.stroke();
+          }
+          ctx.restore();
         } else {
           ctx.fillStyle = Velto.colour(H[p + 10] >>> 0);
           ctx.fillRect(dx, dy, w, h);
