@@ -150,6 +150,7 @@ void Element::AttachComponent(std::shared_ptr<Component> component, const Compon
     component->mType = type;
     mComponents.push_back(std::move(component));
     Scene::MarkChanged();
+    Scene::MarkShapeChanged();
 }
 
 Component* Element::AddComponent(std::string_view typeName)
@@ -182,6 +183,7 @@ void Element::AdoptChild(std::shared_ptr<Element> child)
     child->mSceneRoot = nullptr;
     mChildren.push_back(std::move(child));
     Scene::MarkChanged();
+    Scene::MarkShapeChanged();
 }
 
 std::shared_ptr<Element> Element::DetachFromParent()
@@ -233,6 +235,7 @@ void Element::Destroy(Element* element)
         element->mSceneRoot->RemoveRoot(element, graveyard);
     }
     Scene::MarkChanged();
+    Scene::MarkShapeChanged();
 }
 
 } // namespace velto

@@ -14,8 +14,11 @@
 #include "platform/web/WebBackend.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,6 +37,8 @@ struct WebGame {
     std::string scripted; // a scripted run's transcript
     bool interactive = false;
     double last = 0;
+    bool frameAsked = false; // an animation frame is asked for
+    long timer = 0;          // the timer of the next deadline, when one is set
     std::string reply; // the last text handed to the page
 };
 
@@ -49,14 +54,50 @@ void Step(double dt)
     }
 }
 
-// One frame per browser frame, as long as the browser's clock says it lasted (at most 0.1 s, so a
-// page that was hidden for a while does not jump ahead).
-void BrowserFrame()
+void ScheduleFrame();
+
+// A frame in the browser's animation frame, as long as the browser's clock says passed since the
+// last one (however long the page slept: the game clock follows the page's), then the next one
+// asked for when it is due.
+EM_BOOL AnimationFrame(double, void*)
 {
+    gGame->frameAsked = false;
     double now = emscripten_get_now() / 1000.0;
-    double dt = std::clamp(now - gGame->last, 0.0, 0.1);
+    double dt = std::max(now - gGame->last, 0.0);
     gGame->last = now;
     Step(dt);
+    ScheduleFrame();
+    return EM_FALSE;
+}
+
+void AskFrame()
+{
+    if (gGame->frameAsked)
+        return;
+    gGame->frameAsked = true;
+    emscripten_request_animation_frame(AnimationFrame, nullptr);
+}
+
+void DeadlineReached(void*)
+{
+    gGame->timer = 0;
+    AskFrame();
+}
+
+// The next frame, when it is due: the next animation frame when it is due now, a timer's end when
+// later (which asks for the animation frame then: a hidden page, which gets none, waits to be
+// shown), nothing when nothing is due until the page has an event.
+void ScheduleFrame()
+{
+    if (gGame->timer) {
+        emscripten_clear_timeout(gGame->timer);
+        gGame->timer = 0;
+    }
+    const double in = gGame->runtime->NextFrameIn();
+    if (in <= 0)
+        AskFrame();
+    else if (std::isfinite(in))
+        gGame->timer = emscripten_set_timeout(DeadlineReached, std::ceil(in * 1000), nullptr);
 }
 
 const char* Reply(std::string text)
@@ -100,8 +141,14 @@ int RunWeb(const AppOptions& options)
     }
     gGame->interactive = true;
     gGame->last = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop(BrowserFrame, 0, false);
+    ScheduleFrame();
     return 0;
+}
+
+void WakeFrame()
+{
+    if (gGame && gGame->interactive)
+        AskFrame();
 }
 
 } // namespace velto
@@ -114,14 +161,18 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void velto_web_pointer(int kind, int id, int type, float x, float y)
 {
-    if (gGame)
-        gGame->backend.QueuePointer(static_cast<WebBackend::PointerKind>(kind), id, static_cast<WebBackend::PointerType>(type), x, y);
+    if (!gGame)
+        return;
+    gGame->backend.QueuePointer(static_cast<WebBackend::PointerKind>(kind), id, static_cast<WebBackend::PointerType>(type), x, y);
+    velto::WakeFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE void velto_web_key(const char* name)
 {
-    if (gGame)
-        gGame->backend.QueueKey(name);
+    if (!gGame)
+        return;
+    gGame->backend.QueueKey(name);
+    velto::WakeFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)
@@ -133,6 +184,19 @@ EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)
     // so the game sees it at the moment it happened.
     if (hidden)
         velto::Step(0);
+    velto::WakeFrame();
+}
+
+// The page has changed in a way the game cannot see by itself (a resize, a picture decoded for a
+// frame that waits for it): the next animation frame runs a frame, and redraws the canvas whole
+// when whole is set.
+EMSCRIPTEN_KEEPALIVE void velto_web_wake(int whole)
+{
+    if (!gGame || !gGame->runtime)
+        return;
+    if (whole)
+        gGame->backend.Invalidate();
+    velto::WakeFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velto_web_transcript()

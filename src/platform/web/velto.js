@@ -152,6 +152,8 @@ mergeInto(LibraryManager.library, {
     if (!p || p.state === 'failed')
       return 0;
     if (p.state !== 'ready') {
+      // The frame is drawn again once the picture is there (page.js wakes the game then).
+      p.awaited = true;
       Velto.wantPicture(p);
       return -1;
     }
@@ -338,6 +340,8 @@ mergeInto(LibraryManager.library, {
         stringToUTF8(error, e, n);
       }
       Module['_velto_http_finished'](id, status, body, length, e);
+      // The answer reaches the game in the next frame.
+      Module['_velto_web_wake'](0);
     };
     fetch(address, {redirect: 'manual', credentials: 'omit', cache: 'no-store', signal: control.signal})
       .then(function (response) {
