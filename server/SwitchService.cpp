@@ -594,10 +594,9 @@ void SwitchService::Start()
 
 void SwitchService::Stop()
 {
-    // The stop signal stays readable, so every loop sees it.
+    // The stop signal stays readable, so every loop sees it (an eventfd write cannot fail here).
     const uint64_t one = 1;
-    if (::write(mShared->stopFd, &one, sizeof one) < 0) {
-    }
+    [[maybe_unused]] const ssize_t written = ::write(mShared->stopFd, &one, sizeof one);
     for (auto& t : mThreads)
         t.join();
     mThreads.clear();

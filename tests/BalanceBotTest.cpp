@@ -166,13 +166,13 @@ TEST(BalanceBot, TheLifestyleStrategyWinsTalentsThatShapeLaterLives)
 }
 
 // A profile beside which another process raises the warehouse ceiling ("cangkuNum") once the
-// life has begun: it reads 0 at the life's start and 50 from then on.
+// life has begun: its first few reads (the life's start) give 0, and 50 from then on.
 class RaisedElsewhere final : public SettingsBackend {
 public:
     int32_t GetInt(std::string_view key, int32_t def) const override
     {
         if (key == SettingsKeys::CANGKU_NUM)
-            return ++mCeilingReads > 2 ? 50 : 0;
+            return ++mCeilingReads > 5 ? 50 : 0;
         return mValues.GetInt(key, def);
     }
     void SetInt(std::string_view key, int32_t value) override { mValues.SetInt(key, value); }

@@ -28,6 +28,12 @@ std::string DialogText(const std::string& name, int32_t price, int32_t charm)
     return name + "\n消费：" + std::to_string(price) + "\n<color=#45b4bf>魅力值+" + std::to_string(charm) + "</color>";
 }
 
+// The line under an item's name in the list: its cost and its charm.
+std::string RowText(int32_t price, int32_t charm)
+{
+    return "消费：" + std::to_string(price) + "  <color=#45b4bf>魅力值+" + std::to_string(charm) + "</color>";
+}
+
 // Opens a life and the consumption menu over it, with the year's panels closed.
 void OpenMenu(Harness& h)
 {
@@ -60,8 +66,9 @@ void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsumptionPrice : public ::testing::TestWithParam<PriceCase> {};
 
-// Each page carries its own talent: the car talent lowers car prices and nothing else.
-TEST_P(ConsumptionPrice, DialogShowsThePriceLessThePagesTalent)
+// Each page carries its own talent: the car talent lowers car prices and nothing else. The list
+// says the same price and charm as the dialog before the item is pressed.
+TEST_P(ConsumptionPrice, TheRowAndTheDialogShowThePriceLessThePagesTalent)
 {
     const PriceCase& c = GetParam();
     Harness h {Harness::Game(7)};
@@ -69,6 +76,8 @@ TEST_P(ConsumptionPrice, DialogShowsThePriceLessThePagesTalent)
         h.Set(c.talent, c.level);
     OpenMenu(h);
     ASSERT_EQ(h.Press("biaoqianClick", c.page), "");
+    EXPECT_EQ(h.Label("list/item" + std::to_string(c.item) + "/Text"), c.item_name);
+    EXPECT_EQ(h.Label("list/item" + std::to_string(c.item) + "/Detail"), RowText(c.price, c.charm));
     h.ClearRecords();
     ASSERT_EQ(h.Press("itemClick", c.item), "");
     EXPECT_TRUE(h.Visible("Canvas/MenuXiaofei/DialogGoumai"));
@@ -184,8 +193,11 @@ TEST_F(ConsumptionMenuTest, ReopeningReturnsToTravelAndReadsTheTalentsAgain)
     EXPECT_EQ(h.Find("MenuXiaofei/lvyou")->LocalPosition(), (Vec2{-448, 343}));
     EXPECT_EQ(h.Find("MenuXiaofei/haoche")->LocalPosition(), (Vec2{-455, 163}));
     EXPECT_EQ(h.Label("list/item0/Text"), "自家后院");
+    EXPECT_EQ(h.Label("list/item0/Detail"), RowText(10000, 1));
     EXPECT_EQ(h.Label("zongliang"), "拥有：1");
     ASSERT_EQ(h.Press("biaoqianClick", 1), "");
+    EXPECT_EQ(h.Label("list/item0/Detail"), RowText(180000, 20)) << "the row has the new talent too";
+    EXPECT_EQ(h.Label("list/item4/Detail"), RowText(3150000, 500));
     ASSERT_EQ(h.Press("itemClick", 0), "");
     EXPECT_EQ(h.Label(kDialog + "Text"), DialogText("奇瑞QQ", 180000, 20));
 }

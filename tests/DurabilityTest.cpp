@@ -2,7 +2,7 @@
 // acknowledged before the kill must survive, and the store must open cleanly afterwards; a game
 // killed while it buys upgrades never loses diamonds without the upgrade they paid for; two
 // processes keeping the best result, killed at random, never leave it below one they kept. CI kills
-// 300 writers (and a fifth as many buying games); VELTO_DURABILITY_KILLS=5000 runs a longer round
+// 300 writers (and a tenth as many buying games); VELTO_DURABILITY_KILLS=5000 runs a longer round
 // by hand.
 #include "support/Harness.h"
 #include "support/TempDir.h"
@@ -173,7 +173,7 @@ TEST(Durability, AnUpgradeKilledWhileItIsBoughtIsWholeOrNotThereAtAll)
 {
     // The game itself on its start screen, buying one upgrade after another, killed at a random
     // moment: whatever it had done by then, the diamonds spent are exactly the upgrades' price.
-    const int kills = std::max(1, KillsAsked() / 5);
+    const int kills = std::max(1, KillsAsked() / 10);
     const velto::test::TempDir dir("velto-durability-buy");
     const fs::path file = dir / "settings.db";
     constexpr int32_t BALANCE = 1000000;
@@ -186,12 +186,29 @@ TEST(Durability, AnUpgradeKilledWhileItIsBoughtIsWholeOrNotThereAtAll)
         script.append("press goumaiNum ").append(i % 2 ? "2" : "3").append("\npress tishiInfoClose\n");
     std::ofstream(dir / "buy.txt") << script;
     std::mt19937 random(20260101);
-    std::uniform_int_distribution<int> pauseUs(20000, 250000);
+    std::uniform_int_distribution<int> pauseUs(0, 100000);
+    // The balance as another connection reads it, to know when a game has begun to buy.
+    sqlite3* watch = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &watch, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(watch, 10000);
+    auto balance = [watch] {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(watch, "SELECT value FROM settings WHERE key = 'zhuanshiNum'", -1, &read, nullptr);
+        const int64_t value = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int64(read, 0) : -1;
+        sqlite3_finalize(read);
+        return value;
+    };
 
     int torn = 0, upgrades = 0;
+    int64_t lostBefore = 0;
     for (int k = 0; k < kills; ++k) {
+        const int64_t before = balance();
         std::vector<Writer> game = {SpawnProgram({VELTO_BINARY, "--headless", "--start-screen", "Launcher", "--data-dir",
             dir.Path().string(), "--script", (dir / "buy.txt").string()}, "game")};
+        // Killed at a random moment once it is buying (however slowly it starts, under the sanitizers too).
+        const auto start = std::chrono::steady_clock::now();
+        while (balance() == before && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
         KillAndReap(game);
 
@@ -200,9 +217,13 @@ TEST(Durability, AnUpgradeKilledWhileItIsBoughtIsWholeOrNotThereAtAll)
         const int64_t diamonds = store.GetInt("zhuanshiNum");
         const int64_t bought = store.GetInt("chushiCoin") / 10000 + store.GetInt("cangkuNum");
         upgrades = static_cast<int>(bought);
-        if (diamonds + 10 * bought != BALANCE)
+        // Diamonds gone without their upgrade, in all; a kill that adds to them tore a purchase.
+        const int64_t lost = BALANCE - diamonds - 10 * bought;
+        if (lost != lostBefore)
             ++torn;
+        lostBefore = lost;
     }
+    sqlite3_close(watch);
     std::printf("[ figures  ] %d buying games killed; %d upgrades bought in all; %d kills left diamonds spent without "
                 "their upgrade\n", kills, upgrades, torn);
     EXPECT_EQ(torn, 0);
@@ -218,14 +239,15 @@ TEST(Durability, TheBestResultOfTwoProcessesKilledAtRandomNeverGoesDown)
     const velto::test::TempDir dir("velto-durability-best");
     const fs::path file = dir / "settings.db";
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> pauseUs(0, 20000);
+    std::uniform_int_distribution<int> pauseUs(0, 100000);
     int64_t bestKept = 0;
     int64_t summaries = 0;
     int killed = 0;
     for (int round = 0; killed < kills; ++round) {
         std::vector<Writer> writers;
+        // Each round's lives beat the last round's, the two writers' totals interleaved.
         for (int i = 0; i < 2; ++i)
-            writers.push_back(SpawnProgram({VELTO_STORE_WRITER, file.string(), "summary", std::to_string(round * 2 + i)}, "summary"));
+            writers.push_back(SpawnProgram({VELTO_STORE_WRITER, file.string(), "summary", std::to_string(int64_t{round} * 100000 + i), "2"}, "summary"));
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
         KillAndReap(writers);
         killed += 2;

@@ -144,6 +144,10 @@ TEST(Http, TlsCertificatesAreVerified)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string url = "https://127.0.0.1:" + std::to_string(port) + "/velto.php";
 
+    // The HTTP library loaded ahead, on a thread of its own (asked twice, loaded once), serves the
+    // first request as one loaded by it.
+    Http::Preload();
+    Http::Preload();
     auto untrusted = Http::Get(url);
     Finish(untrusted);
     EXPECT_FALSE(untrusted->Error().empty()) << "a self-signed certificate was accepted";

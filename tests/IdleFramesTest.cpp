@@ -1,13 +1,14 @@
 // When the next frame is due (Runtime::NextFrameIn), the rule the window and the page sleep by:
-// never on a screen at rest; at once after anything happened, up to the frame after it; at a
-// routine's wait's end; while a routine's condition holds; always while a behaviour asks for
-// every frame.
+// never on a screen at rest; at once after anything happened, up to the frame after it and
+// through the transitions it started; at a routine's wait's end; while a routine's condition
+// holds; always while a behaviour asks for every frame.
 #include "support/Harness.h"
 
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Key.h"
+#include "platform/scene/Motion.h"
 #include "platform/scene/Scene.h"
 #include "support/LogCapture.h"
 #include "support/Probe.h"
@@ -26,8 +27,12 @@ namespace {
 
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
+// The frames in which a change comes to rest: the one after it, and those of the longest
+// transition it may start (a changed figure's highlight).
+const int REST = static_cast<int>(std::ceil(Motion::HIGHLIGHT_SECONDS * 60)) + 2;
+
 // Runs frames while one is due at once, at most limit; returns how many ran.
-int Settle(Harness& h, int limit = 10)
+int Settle(Harness& h, int limit = 2 * REST)
 {
     int frames = 0;
     while (frames < limit && h.runtime->NextFrameIn() == 0) {
@@ -80,7 +85,7 @@ TEST(IdleFrames, NothingIsDueOnAScreenAtRest)
     for (const Case& c : cases) {
         Harness h(Harness::Game(7));
         c.reach(h);
-        EXPECT_LE(Settle(h), 3) << c.what;
+        EXPECT_LE(Settle(h), REST) << c.what;
         EXPECT_EQ(h.runtime->NextFrameIn(), NEVER) << c.what;
         const int redraws = h.Headless().Redraws();
         h.Frames(1);
@@ -89,8 +94,8 @@ TEST(IdleFrames, NothingIsDueOnAScreenAtRest)
     }
 }
 
-// Whatever comes from outside makes a frame due at once; the frame that handles it and the one
-// after it run, and then the game is at rest again.
+// Whatever comes from outside makes a frame due at once; the frame that handles it, the one after
+// it and those of a transition it started run, and then the game is at rest again.
 TEST(IdleFrames, AnEventMakesAFrameDueAndTheFrameAfterItTheLast)
 {
     struct Case {
@@ -115,7 +120,7 @@ TEST(IdleFrames, AnEventMakesAFrameDueAndTheFrameAfterItTheLast)
         ASSERT_EQ(h.runtime->NextFrameIn(), NEVER) << c.what;
         c.send(*h.runtime);
         EXPECT_EQ(h.runtime->NextFrameIn(), 0) << c.what;
-        EXPECT_LE(Settle(h), 4) << c.what;
+        EXPECT_LE(Settle(h), REST) << c.what;
         EXPECT_EQ(h.runtime->NextFrameIn(), NEVER) << c.what;
     }
     // The key did what it stands for in those frames: the year moved on.
@@ -123,8 +128,13 @@ TEST(IdleFrames, AnEventMakesAFrameDueAndTheFrameAfterItTheLast)
     h.StartLife();
     Settle(h);
     h.runtime->QueueKey(Key::Space);
-    Settle(h);
+    const int redraws = h.Headless().Redraws();
+    const int frames = Settle(h);
     EXPECT_EQ(h.Label("AgeInfo/Image/CurrentAge"), "21");
+    // The changed figures glow for a moment: every frame of it is due and drawn, then none.
+    EXPECT_GE(frames, static_cast<int>(Motion::HIGHLIGHT_SECONDS * 60));
+    EXPECT_GE(h.Headless().Redraws() - redraws, frames - 1);
+    EXPECT_EQ(h.runtime->NextFrameIn(), NEVER);
 }
 
 // A routine's wait is due when it ends, its condition when it holds; a behaviour that asks for
@@ -146,7 +156,7 @@ TEST(IdleFrames, WaitsConditionsAndEveryFrameWishes)
     const int frames = h.RunAsWindow(2);
     EXPECT_EQ(log.With("[canvas] routine resumed").size(), 1u);
     EXPECT_EQ(h.Label("Canvas/Label"), "waited");
-    EXPECT_LE(frames, 3) << "the frame at the wait's end and the one after it";
+    EXPECT_LE(frames, REST) << "from the frame at the wait's end to rest";
     EXPECT_EQ(h.runtime->NextFrameIn(), NEVER);
 
     auto* probe = h.scene().FindRoot("Canvas")->GetComponent<Probe>();
@@ -167,11 +177,12 @@ TEST(IdleFrames, WaitsConditionsAndEveryFrameWishes)
     h.Frames(30);
     EXPECT_EQ(h.runtime->NextFrameIn(), 0) << "asked for every frame";
     late->SetActive(false);
-    EXPECT_LT(Settle(h, 5), 5);
+    EXPECT_LE(Settle(h), REST);
     EXPECT_EQ(h.runtime->NextFrameIn(), NEVER) << "hidden, it asks for none";
     late->SetActive(true);
     Settle(h, 5);
+    EXPECT_EQ(h.runtime->NextFrameIn(), 0) << "shown again, it asks again";
     watcher->WantEveryFrame(false);
-    EXPECT_LE(Settle(h), 2);
+    EXPECT_LE(Settle(h), REST);
     EXPECT_EQ(h.runtime->NextFrameIn(), NEVER) << "and none once it lets them go";
 }

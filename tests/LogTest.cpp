@@ -134,4 +134,52 @@ TEST_F(LogTest, StderrCarriesLinesOnlyWhileEnabled)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "shown\n");
 }
 
+TEST_F(LogTest, ALazyLineIsBuiltOnlyWhenASinkKeepsDebugLines)
+{
+    // Who is listening, whether the line is built, and what each sink then holds.
+    struct Case {
+        const char* name;
+        bool toStderr, everySink, errorSink;
+        bool built;
+    };
+    const Case cases[] = {
+        {"nobody", false, false, false, false},
+        {"only a sink of errors", false, false, true, false},
+        {"stderr", true, false, false, true},
+        {"a sink of every line", false, true, false, true},
+        {"both kinds of sink", false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::SetStderr(c.toStderr);
+        std::vector<std::string> every, errors;
+        std::vector<int> tokens;
+        if (c.everySink)
+            tokens.push_back(Log::AddSink([&every](std::string_view line) { every.emplace_back(line); }));
+        if (c.errorSink)
+            tokens.push_back(Log::AddSink([&errors](velto::LogLevel, std::string_view line) { errors.emplace_back(line); }, velto::LogLines::ErrorsOnly));
+        EXPECT_EQ(Log::Wanted(), c.built);
+        int builds = 0;
+        testing::internal::CaptureStderr();
+        Log::Write([&builds] {
+            ++builds;
+            return std::string("huowu:3 512");
+        });
+        Log::Write("plain");
+        Log::Error("broken");
+        const std::string err = testing::internal::GetCapturedStderr();
+        for (int token : tokens)
+            Log::RemoveSink(token);
+
+        EXPECT_EQ(builds, c.built ? 1 : 0);
+        // What the lazy form gives is byte for byte what the plain form would have.
+        using Lines = std::vector<std::string>;
+        EXPECT_EQ(err, c.toStderr ? "huowu:3 512\nplain\nbroken\n" : "");
+        EXPECT_EQ(every, (c.everySink ? Lines {"huowu:3 512", "plain", "broken"} : Lines {}));
+        EXPECT_EQ(errors, c.errorSink ? Lines {"broken"} : Lines {}) << "a sink of errors is given no debug line";
+    }
+    Log::SetStderr(false);
+    EXPECT_FALSE(Log::Wanted());
+}
+
 } // namespace

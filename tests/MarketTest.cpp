@@ -299,6 +299,30 @@ TEST(Market, TheDrawReturnsThePricesOfTheOfferAndZeroForTheRest)
     }
 }
 
+TEST(Market, AnOfferStillHeldKeepsItsYearWhileTheListMovesOn)
+{
+    // A row or an open dialog may keep an offer of last year; the next draw leaves it as it was
+    // and lists new offers, while offers nothing holds any more are simply written over.
+    Harness h(Harness::Game(78));
+    YearCycle life;
+    YearCycle::ResetLife();
+    auto& market = StoreManager::Instance().MarketItemList;
+    for (int round = 0; round < 20; ++round) {
+        life.ShichangUpdate();
+        const std::shared_ptr<StoreItem> kept = market[static_cast<size_t>(round % 5)];
+        const StoreItem before = *kept;
+        const std::array<int32_t, 8> prices = life.ShichangUpdate();
+        EXPECT_EQ(kept->type, before.type);
+        EXPECT_EQ(kept->price, before.price);
+        ASSERT_EQ(market.size(), 5u);
+        for (const auto& offer : market) {
+            EXPECT_NE(offer, kept) << "round " << round;
+            EXPECT_EQ(offer->price, prices[static_cast<size_t>(offer->type)]);
+            EXPECT_EQ(offer->number, 0);
+        }
+    }
+}
+
 TEST(Market, TheGameScreenShowsWhatTheRuleDrewYearAfterYear)
 {
     // A few hundred years stepped through 下一年 on the real screen: each year's rows, headline

@@ -8,6 +8,7 @@
 #include "platform/scene/Element.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,30 @@ TEST_P(SdlAudioDevice, OneChannelPerSourceAndReplayRestarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlAudioDevice, ::testing::Values("dummy", "disk"));
+
+TEST(SdlAudio, SoundsPlayedBeforeTheFirstFrameStartOnceItIsShown)
+{
+    // The device (and SDL_mixer) opens after the first frame; a sound played before it starts
+    // then, one stopped before it never does.
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    Sources s;
+    SdlBackend::Config config;
+    config.offscreen = true;
+    config.audio = true;
+    SdlBackend backend(config);
+    backend.PlaySound(*s.click);
+    backend.PlaySound(*s.close);
+    backend.PlaySound(*s.click); // twice: it starts once
+    backend.StopSound(*s.close);
+    backend.Present(s.h.scene(), true);
+    ASSERT_TRUE(backend.Audio().HasDevice());
+    EXPECT_TRUE(backend.Audio().IsPlaying(*s.click));
+    EXPECT_FALSE(backend.Audio().IsPlaying(*s.close));
+    EXPECT_EQ(backend.Audio().ChannelCount(), 1);
+    // After it, a sound plays at once.
+    backend.PlaySound(*s.close);
+    EXPECT_TRUE(backend.Audio().IsPlaying(*s.close));
+}
 
 TEST(SdlAudio, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce)
 {

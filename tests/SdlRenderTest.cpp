@@ -8,6 +8,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/LineChart.h"
 #include "platform/scene/Slider.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/scene/Text.h"
@@ -151,22 +152,29 @@ TEST(SdlRender, SliderShowsItsValue)
     EXPECT_TRUE(Near(At(h, 300, -60), 0x45, 0xb4, 0xbf, 3));
 }
 
-TEST(SdlRender, HeldButtonIsDarkerAndDisabledIsFaded)
+TEST(SdlRender, HeldButtonIsDarkerAndSmallerAndDisabledIsFadedNotGrey)
 {
     Harness h(Harness::OffScreen());
-    Rgb before = At(h, -420, -260);
-    EXPECT_TRUE(Near(before, 0x45, 0xb4, 0xbf, 1));
+    // Ok spans x -450 to -50: a point just inside its left edge, and one well inside.
+    Rgb edge = At(h, -444, -260);
+    EXPECT_TRUE(Near(edge, 0x45, 0xb4, 0xbf, 1));
+    EXPECT_TRUE(Near(At(h, -420, -260), 0x45, 0xb4, 0xbf, 1));
     Vec2 p = PixelsFromCanvas({-250, -260});
     SdlEvents::MouseButton(h.Sdl(), p.x, p.y, true);
     h.Frames(1);
     Rgb held = At(h, -420, -260);
-    EXPECT_TRUE(Near(held, 0x45 * 8 / 10, 0xb4 * 8 / 10, 0xbf * 8 / 10, 2)) << held.r << "," << held.g << "," << held.b;
+    EXPECT_TRUE(Near(held, 0x45 * 86 / 100, 0xb4 * 86 / 100, 0xbf * 86 / 100, 2)) << held.r << "," << held.g << "," << held.b;
+    Rgb shrunk = At(h, -444, -260);
+    EXPECT_FALSE(Near(shrunk, 0x45 * 86 / 100, 0xb4 * 86 / 100, 0xbf * 86 / 100, 12)) << "the held button is drawn smaller";
     SdlEvents::MouseButton(h.Sdl(), p.x, p.y, false);
     h.Frames(1);
     EXPECT_TRUE(Near(At(h, -420, -260), 0x45, 0xb4, 0xbf, 1));
+    EXPECT_TRUE(Near(At(h, -444, -260), 0x45, 0xb4, 0xbf, 1));
+    // Faded towards what lies behind, keeping its hue: a paler accent, no darker and no greyer.
     Rgb faded = At(h, -420, -420);
     EXPECT_FALSE(Near(faded, 0x45, 0xb4, 0xbf, 12));
-    EXPECT_GT(faded.b, faded.r); // still a pale accent
+    EXPECT_GT(faded.b, faded.r + 40);
+    EXPECT_GT(faded.r + faded.g + faded.b, 0x45 + 0xb4 + 0xbf) << faded.r << "," << faded.g << "," << faded.b;
 }
 
 TEST(SdlRender, OverlayLabelsAreDrawnAboveTheTree)
@@ -235,6 +243,9 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
         EXPECT_EQ(area, 1080L * 1920) << GetParam().what;
     else
         EXPECT_LT(area, 1080L * 1920 / 4) << GetParam().what;
+    // What the change set going (a dialog opening) runs to its end, drawn in parts too.
+    while (h.runtime->TransitionsUntil())
+        h.Frames(1);
     Picture parts = h.Sdl().Frame();
     SdlEvents::Window(h.Sdl(), SdlEvents::WindowChange::Exposed);
     h.Frames(1);
@@ -248,6 +259,20 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
 }
 
 Text* LabelAt(Harness& h, const char* path) { return h.runtime->GetScene().FindPath(path)->GetComponent<Text>(); }
+
+// The fixture's chart shown: a rise to a high, a fall to a low, a last point marked, a reference
+// line across the middle.
+LineChart& ShowChart(Harness& h)
+{
+    Element* e = h.runtime->GetScene().FindPath("Canvas/Chart");
+    e->SetActive(true);
+    auto& chart = *e->GetComponent<LineChart>();
+    chart.SetRange({0, 10, 0, 10});
+    chart.SetReference(5.0f);
+    chart.SetPoints({{0, 2, LineChart::Mark::None}, {3, 10, LineChart::Mark::High}, {6, 0, LineChart::Mark::Low},
+        {10, 7, LineChart::Mark::Dot}});
+    return chart;
+}
 
 INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderChanges,
     ::testing::Values(
@@ -266,6 +291,13 @@ INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderChanges,
             true},
         ChangeCase {"an overlay label appears",
             [](Harness& h) { h.runtime->GetScene().FindRoot("Canvas")->GetComponent<RenderProbe>()->gui = "联网失败，请检查网络"; }},
+        ChangeCase {"a chart appears", [](Harness& h) { ShowChart(h); }},
+        ChangeCase {"a chart's points move",
+            [](Harness& h) {
+                LineChart& chart = ShowChart(h);
+                h.Frames(1);
+                chart.SetPoints({{0, 9, LineChart::Mark::Low}, {4, 1, LineChart::Mark::None}, {10, 9, LineChart::Mark::High}});
+            }},
         ChangeCase {"several labels at once",
             [](Harness& h) {
                 LabelAt(h, "Canvas/Title")->SetText("标题 42");
@@ -273,6 +305,79 @@ INSTANTIATE_TEST_SUITE_P(Fixture, SdlRenderChanges,
                 LabelAt(h, "Canvas/Card/Nested")->SetText("<color=green>绿</color>");
             }}),
     [](const ::testing::TestParamInfo<ChangeCase>& param) { return CaseName(param.param.what); });
+
+// The chart inside its element: the line, the reference line and the marks in their colours, the
+// strokes smoothed at their edges, nothing outside the element.
+TEST(SdlRender, AChartDrawsItsLineReferenceAndMarksInsideItsElement)
+{
+    Harness h(Harness::OffScreen());
+    ShowChart(h);
+    h.Frames(1);
+    EXPECT_GT(CountIn(h, "Canvas/Chart", kAccent), 400) << "the line";
+    EXPECT_GT(CountIn(h, "Canvas/Chart", kMarkupRed), 120) << "the high dot";
+    EXPECT_GT(CountIn(h, "Canvas/Chart", kGreen), 120) << "the low dot";
+    EXPECT_GT(CountIn(h, "Canvas/Chart", [](Rgb c) { return Near(c, 0x1f, 0x2d, 0x3a, 30); }), 150) << "the reference line";
+    // Smoothed: between the line's colour and the card's white there are shades of both.
+    EXPECT_GT(CountIn(h, "Canvas/Chart", [](Rgb c) { return c.r > 0x60 && c.r < 0xe0 && c.b > c.r + 20; }), 100);
+    // The ends: the low dot at the bottom edge, the last point at the right edge, inside.
+    Element* e = h.runtime->GetScene().FindPath("Canvas/Chart");
+    PixelRect r = Letterbox::Fit(1080, 1920).ToPixels(e->WorldRect());
+    EXPECT_TRUE(kGreen(RgbOf(h.Pixel(r.x + r.w * 6 / 10, r.y + r.h - 9)))) << "the low dot sits on the bottom edge";
+    for (int x = r.x - 12; x < r.x + r.w + 12; ++x)
+        for (int y : {r.y - 3, r.y + r.h + 2})
+            ASSERT_TRUE(Near(RgbOf(h.Pixel(x, y)), 0xff, 0xff, 0xff, 60) || !Near(RgbOf(h.Pixel(x, y)), 0x45, 0xb4, 0xbf, 30))
+                << x << "," << y << ": the chart draws outside its element";
+}
+
+// A renderer that draws the strokes as its own triangles (the window's on the graphics card) shows
+// the same chart as the software target: each stroke with as much of its colour, where a renderer's
+// own rule for the pixels of a triangle may put an edge half a pixel off.
+TEST(SdlRender, TrianglesGiveTheChartTheSoftwareTargetDraws)
+{
+    Harness h(Harness::OffScreen());
+    ShowChart(h);
+    h.Frames(1);
+    Picture target = h.Sdl().Frame();
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        SdlRenderer triangles(renderer, GlyphCache::FindFonts());
+        triangles.Draw(h.runtime->GetScene(), {}, Letterbox::Fit(1080, 1920), true, SceneDrawer::AT_REST);
+        SDL_RenderFlush(renderer);
+        Element* e = h.runtime->GetScene().FindPath("Canvas/Chart");
+        PixelRect r = Letterbox::Fit(1080, 1920).ToPixels(e->WorldRect());
+        const auto* pixels = static_cast<const uint32_t*>(surface->pixels);
+        // How much is laid on the white card in all (each pixel by how dark it is), and how many
+        // pixels show each stroke's own colour.
+        struct Ink {
+            const char* what;
+            Predicate is;
+            long target = 0, triangles = 0;
+        } inks[] = {{"line", kAccent}, {"high dot", kMarkupRed}, {"low dot", kGreen},
+            {"reference line", [](Rgb c) { return Near(c, 0x1f, 0x2d, 0x3a, 120) && c.b - c.r < 40; }}};
+        long darkTarget = 0, darkTriangles = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                Rgb a = RgbOf(target.At(x, y)), b = RgbOf(pixels[static_cast<size_t>(y) * (surface->pitch / 4) + x]);
+                darkTarget += 765 - a.r - a.g - a.b;
+                darkTriangles += 765 - b.r - b.g - b.b;
+                for (Ink& ink : inks) {
+                    ink.target += ink.is(a);
+                    ink.triangles += ink.is(b);
+                }
+            }
+        EXPECT_NEAR(static_cast<double>(darkTriangles), static_cast<double>(darkTarget), darkTarget * 0.1);
+        for (const Ink& ink : inks) {
+            EXPECT_GT(ink.target, 20) << ink.what;
+            EXPECT_NEAR(static_cast<double>(ink.triangles), static_cast<double>(ink.target), ink.target * 0.3) << ink.what;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
 
 TEST(SdlRender, VectorSpritesCanBeRasterisedSmallAndScaledUp)
 {
@@ -324,6 +429,42 @@ TEST(SdlRender, ScreenshotFileHoldsTheFrame)
     // The picture itself is as it was.
     EXPECT_EQ(h.Sdl().Frame().pixels, frame.pixels);
     std::filesystem::remove(file);
+}
+
+TEST(SdlRender, PngFilesReadBackAsExactlyTheirPixels)
+{
+    // Screenshots are written at the fastest settings, without an alpha channel when every pixel
+    // is opaque: either way the file reads back pixel for pixel, translucent ones included.
+    TempDir dir("velto-png");
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent" : "opaque");
+        Picture p;
+        p.width = 67; // an odd width, and a pitch wider than the rows below
+        p.height = 33;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t alpha = translucent ? static_cast<uint32_t>((x * 7 + y * 3) % 256) : 0xFF;
+                p.pixels.push_back(alpha << 24 | static_cast<uint32_t>(x * 3) << 16 | static_cast<uint32_t>(y * 7) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF));
+            }
+        std::string error;
+        ASSERT_TRUE(p.WritePng(dir / "p.png", error)) << error;
+        auto read = Picture::ReadPng(dir / "p.png");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->width, p.width);
+        EXPECT_EQ(read->pixels, p.pixels);
+        // A part of a wider picture: only its rows' own pixels are written.
+        ASSERT_TRUE(Picture::WritePng(p.pixels.data() + 5, 40, 20, p.width, dir / "part.png", error)) << error;
+        auto part = Picture::ReadPng(dir / "part.png");
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->width, 40);
+        ASSERT_EQ(part->height, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(part->At(x, y), p.At(x + 5, y)) << x << "," << y;
+    }
+    std::string error;
+    EXPECT_FALSE(Picture().WritePng(dir / "no-such-folder" / "p.png", error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
 }
 
 TEST(SdlRender, CanvasIsLetterboxedInAnOutputOfAnotherShape)

@@ -159,13 +159,17 @@ INSTANTIATE_TEST_SUITE_P(TwoProcesses, SharedStore, ::testing::Values(
             EXPECT_EQ(h.Get(SettingsKeys::ZHUANSHI_NUM), 0);
         }},
     SharedCase {"TheScreenShowsTheStoreWhenTheGameComesBack", LauncherWithTen, false,
-        {{"zhuanshiNum", 70}, {"tuixiuAge", 3}, {"chushiCoin", 20000}, {"cangkuNum", 4}},
+        {{"zhuanshiNum", 70}, {"tuixiuAge", 3}, {"chushiCoin", 20000}, {"cangkuNum", 4}, {"score", 123456}, {"jingyinFlag", 1}},
         [](Harness& h) { return h.Run("pause\nresume"); },
         [](Harness& h) {
             EXPECT_EQ(h.Label("zhuanshiInfo/Text"), "70");
             EXPECT_EQ(h.Label("landi1/info"), "已增加：3年");
             EXPECT_EQ(h.Label("landi2/info"), "已增加：20000");
             EXPECT_EQ(h.Label("landi3/info"), "已增加：4个");
+            // A life ended and the sound was switched off in the other window.
+            EXPECT_TRUE(h.Visible("StartView/BestResult"));
+            EXPECT_EQ(h.Label("BestResult/mValue"), "123456");
+            EXPECT_FALSE(h.runtime->SoundOn());
         }},
     SharedCase {"TheOfferAfterAnotherWindowSpent", [](Harness& h) { AtTheOffer(h, 5); }, false,
         {{"zhuanshiNum", 0}},

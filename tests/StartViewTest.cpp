@@ -177,3 +177,35 @@ TEST(StartView, AFirstStartPlaysTheIntroductionIntoTheGameScreen)
     h.Frames(1);
     EXPECT_EQ(h.scene().ScreenName(), "Main");
 }
+
+TEST(StartView, TheBestResultShowsOnceALifeHasEndedAsTheSummaryWritesIt)
+{
+    // Before the first life ends there is no best, and nothing of it is shown.
+    for (int32_t score : {0, 1, 2147483647}) {
+        Harness h {Harness::Game()};
+        h.Set("score", score);
+        h.Open("Launcher");
+        EXPECT_EQ(h.Visible("StartView/BestResult"), score != 0) << score;
+        if (score != 0) {
+            EXPECT_EQ(h.Label("BestResult/mValue"), std::to_string(score));
+        }
+    }
+
+    // A life played to its summary, then back to the start screen: the best it kept, in the
+    // summary's own digits.
+    Harness h {Harness::Game(7)};
+    h.Open();
+    ASSERT_EQ(h.PlayTo(70), "");
+    ASSERT_EQ(h.Step(), "");
+    ASSERT_EQ(h.Press("guanggaoClose"), "");
+    ASSERT_EQ(h.Press("haopingInfoClose"), "");
+    const std::string summary = h.Label("JieshuInfo/Content");
+    const std::string total = std::to_string(h.Get("score"));
+    EXPECT_NE(summary.find("资产为：<color=red>" + total + "</color>"), std::string::npos) << summary;
+    ASSERT_EQ(h.Press("jieshuInfoClose"), "");
+    h.Frames(1);
+    ASSERT_EQ(h.runtime->GetScene().ScreenName(), "Launcher");
+    EXPECT_TRUE(h.Visible("StartView/BestResult"));
+    EXPECT_EQ(h.Label("BestResult/mValue"), total);
+    EXPECT_EQ(h.Label("BestResult/Caption"), "最高资产");
+}

@@ -368,6 +368,40 @@ TEST_F(StoreManagerTest, HoldingsDoNotMakeAKindSellable)
     EXPECT_EQ(store.IsCanSold(4), nullptr);
 }
 
+TEST_F(StoreManagerTest, ARecordSomeoneStillHoldsIsNeverTakenForANewOne)
+{
+    // A holding sold out, or left by a new life, is kept for the next record only when nothing
+    // else holds it: a row or dialog that still shows it goes on reading what it showed.
+    StoreManager& store = StoreManager::Instance();
+    for (const bool byReset : {false, true}) {
+        SCOPED_TRACE(byReset ? "a new life" : "sold out");
+        store.Reset();
+        store.AddStore(3, 40, 2);
+        store.AddStore(6, 70, 1);
+        const std::shared_ptr<StoreItem> shown = store.GetStoreList()[0];
+        if (byReset)
+            store.Reset();
+        else
+            store.UpdateStoreCount(3, 0);
+        store.UpdateStoreCount(6, 0); // this one nothing holds
+        store.AddStore(5, 11, 4);
+        store.AddStore(1, 22, 5);
+        store.MarketItemList.push_back(store.NewRecord());
+
+        EXPECT_EQ(shown->type, 3);
+        EXPECT_EQ(shown->price, 40);
+        EXPECT_EQ(shown->number, byReset ? 2 : 0);
+        EXPECT_EQ(HeldTypes(), (std::vector<int32_t>{5, 1}));
+        for (const auto& record : {store.GetStoreList()[0], store.GetStoreList()[1], store.MarketItemList[0]})
+            EXPECT_NE(record, shown);
+        EXPECT_EQ(store.GetStoreList()[1]->price, 22);
+        EXPECT_EQ(store.GetStoreList()[1]->number, 5);
+        EXPECT_EQ(store.MarketItemList[0]->type, 0) << "a record comes zeroed";
+        EXPECT_EQ(store.MarketItemList[0]->price, 0);
+        EXPECT_EQ(store.MarketItemList[0]->number, 0);
+    }
+}
+
 TEST_F(StoreManagerTest, ResetStartsAnEmptyLifeAndKeepsTheListener)
 {
     StoreManager& store = StoreManager::Instance();

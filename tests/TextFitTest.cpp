@@ -13,9 +13,12 @@
 #include "platform/scene/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "game/MainMenu.h"
+#include "game/YearCycle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -234,11 +237,18 @@ const GameLabel kGameLabels[] = {
     // The consumption and dating menus' figures.
     {"Main", "", "Canvas/MenuXiaofei/meilizhi", "魅力值：2147483647"},
     {"Main", "", "Canvas/MenuXiaofei/zongliang", "拥有：2147483647"},
+    {"Main", "", "Canvas/HangqingInfo/History/Goods1/Price", "<color=red>124,999</color>"},
+    {"Main", "", "Canvas/HangqingInfo/History/Goods1/Name", "公交车"},
+    {"Main", "", "Canvas/HangqingInfo/History/Legend", "<color=red>●</color> 暴涨　<color=#2f9e44>●</color> 暴跌　<color=#9fc3c7>—</color> 基准价"},
+    {"Main", "", "Canvas/MenuXiaofei/list/item4/Detail", "消费：17500000  <color=#45b4bf>魅力值+2500</color>"},
     {"Main", "", "Canvas/MenuYueHui/haogandu", "好感度：100"},
     // The rows: the dearest goods price, a full warehouse of one kind, stocks at the bounds.
     {"Main", "Prefabs/TouZiListItem", "TouZiListItem/Price/mPrice", "124,999"},
     {"Main", "Prefabs/StoreListItem", "StoreListItem/Number/mNumber", "214748464"},
     {"Main", "Prefabs/StoreListItem", "StoreListItem/Price/mPrice", "124,999"},
+    {"Main", "Prefabs/StoreListItem", "StoreListItem/Market/mMarketPrice", "124,999"},
+    {"Main", "Prefabs/StoreListItem", "StoreListItem/Market/mChange", "市价 <color=red>+525.0%</color>"},
+    {"Main", "Prefabs/StoreListItem", "StoreListItem/Market/mChange", "市价 <color=#2f9e44>-84.0%</color>"},
     {"Main", "Prefabs/StockListItem", "StockListItem/CurPrice/mCurPrice", "21,474,836.0"},
     {"Main", "Prefabs/StockListItem", "StockListItem/BasePrice/mBasePrice", "21,474,836.0"},
     {"Main", "Prefabs/StockListItem", "StockListItem/StoreNumber/mStoreNumber", "2,147,483,647"},
@@ -254,6 +264,7 @@ const GameLabel kGameLabels[] = {
     {"Main", "Prefabs/NumberPickDialog", "NumberPickDialog/Card/mTotal", "合计 2,147,483,647"},
     // The start screen's balance and upgrades.
     {"Launcher", "", "Canvas/StartView/zhuanshiInfo/Text", "2147483647"},
+    {"Launcher", "", "Canvas/StartView/BestResult/mValue", "2147483647"},
     {"Launcher", "", "Canvas/StartView/goumaiUI/landi1/info", "已增加：42949672年"},
     {"Launcher", "", "Canvas/StartView/goumaiUI/landi2/info", "已增加：2147483647"},
     {"Launcher", "", "Canvas/StartView/goumaiUI/landi3/info", "已增加：214748364个"},
@@ -290,6 +301,38 @@ TEST_P(GameLabelFit, StaysOnOneLineInsideItsBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, GameLabelFit, ::testing::ValuesIn(kGameLabels));
+
+} // namespace
+} // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// The headlines' panel keeps room for each year's headlines (two lines each, a blank line between
+// two) and puts the charts below: the five longest headlines, in the real font, need no more.
+TEST(HeadlinesFit, TheFiveLongestHeadlinesFitTheRoomThePanelKeepsForThem)
+{
+    Harness::Options options = Harness::Game(7);
+    options.backend = Harness::Kind::Sdl;
+    Harness h(options);
+    h.Open();
+    // The longest five, by their width in characters.
+    std::vector<std::string> all(YearCycle::Zhang.begin(), YearCycle::Zhang.end());
+    all.insert(all.end(), YearCycle::Die.begin(), YearCycle::Die.end());
+    std::sort(all.begin(), all.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::string text = all[0];
+    for (int i = 1; i < 5; ++i)
+        text += "\n\n" + all[static_cast<size_t>(i)];
+    Element* content = h.Find("HangqingInfo/Content");
+    const int width = Letterbox::Fit(1080, 1920).ToPixels(content->WorldRect()).w;
+    TextRenderer renderer(h.Sdl().Renderer().Glyphs());
+    const Text& label = *content->GetComponent<Text>();
+    TextRenderer::Style style = SceneDrawer::LabelStyle(label, 1.0f);
+    const TextRenderer::Block& block = renderer.Layout(text, style, width);
+    EXPECT_EQ(block.lines.size(), 14u) << "two lines a headline, one between two";
+    EXPECT_LE(static_cast<float>(block.lines.size()) * static_cast<float>(h.Sdl().Renderer().Glyphs().LineHeight(style.pixelSize, style.bold)),
+        MainMenu::HeadlineRoom(5));
+}
 
 } // namespace
 } // namespace velto::test

@@ -8,6 +8,7 @@
 #include "platform/scene/Image.h"
 #include "platform/scene/Text.h"
 #include "trading/SellDialog.h"
+#include "trading/StoreListItem.h"
 #include "trading/TabBtn.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,70 @@ TEST_F(TradingRows, HoldingsRowsShowNumberPlainAndPriceGroupedAndNeverMoreThanFi
     for (size_t k = 0; k < 5; ++k)
         EXPECT_EQ(root->GetChild(k)->LocalPosition(), (Vec2 {0.0f, -160.0f * static_cast<float>(k)})) << k;
     EXPECT_EQ(h.Label("StoreListItem[4]/mName"), "智能机") << "warehouse order, the first five";
+}
+
+TEST_F(TradingRows, HoldingsRowsShowThisYearsMarketPriceAndTheGainOrLossAsTheYearsGoBy)
+{
+    OpenTradingScreen(h);
+    ASSERT_EQ(h.Press("SwitchToTab", 1), "");
+    Hold(5, 200, 3);    // socks, on the market at 236: a gain
+    Hold(0, 23189, 1);  // bitcoin at the market's own price: no change
+    Hold(4, 3500, 2);   // phones, on the market at 2,974: a loss
+    Hold(3, 100, 1);    // chickens: not on this year's market
+    h.Frames(1);
+    struct Row {
+        std::string price, change;
+    };
+    auto row = [&](int k) {
+        std::string at = "StoreListItem[" + std::to_string(k) + "]/Market/";
+        return Row {h.Label(at + "mMarketPrice"), h.Label(at + "mChange")};
+    };
+    const Row want[] = {
+        {"236", "市价 <color=red>+18.0%</color>"},
+        {"23,189", "市价 0.0%"},
+        {"2,974", "市价 <color=#2f9e44>-15.0%</color>"},
+        {"无需求", "市价"},
+    };
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(row(k).price, want[k].price) << k;
+        EXPECT_EQ(row(k).change, want[k].change) << k;
+    }
+    EXPECT_EQ(h.Label("StoreListItem[0]/Price/mPrice"), "200") << "the price paid stays beside it";
+
+    // A year later the same rows (the warehouse has not changed) show the new market.
+    Element* first = h.Find("StoreListItem[0]");
+    ASSERT_EQ(h.Run("press nextYear\npress hangqingClose"), "");
+    ASSERT_EQ(h.Find("StoreListItem[0]"), first) << "the rows were not built again";
+    const int32_t paid[] = {200, 23189, 3500, 100};
+    const int32_t types[] = {5, 0, 4, 3};
+    for (int k = 0; k < 4; ++k) {
+        auto offer = StoreManager::Instance().IsCanSold(types[k]);
+        EXPECT_EQ(row(k).price, StoreListItem::MarketText(offer ? offer->price : 0)) << k;
+        EXPECT_EQ(row(k).change, StoreListItem::ChangeText(paid[k], offer ? offer->price : 0)) << k;
+    }
+}
+
+TEST(HoldingsMarketColumn, SaysTheChangeToOneDecimalInTheColoursOfGainAndLoss)
+{
+    struct Case {
+        int32_t paid, market;
+        const char* price;
+        const char* change;
+    };
+    const Case cases[] = {
+        {40, 249, "249", "市价 <color=red>+522.5%</color>"},     // the cheapest socks in a boom
+        {124999, 20000, "20,000", "市价 <color=#2f9e44>-84.0%</color>"},
+        {1000, 1000, "1,000", "市价 0.0%"},
+        {3000, 2999, "2,999", "市价 0.0%"},                       // less than a twentieth of a per cent
+        {3000, 2998, "2,998", "市价 <color=#2f9e44>-0.1%</color>"},
+        {2147483647, 1, "1", "市价 <color=#2f9e44>-100.0%</color>"},
+        {1, 2147483647, "2,147,483,647", "市价 <color=red>+214,748,364,600.0%</color>"},
+        {500, 0, "无需求", "市价"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoreListItem::MarketText(c.market), c.price) << c.paid << " " << c.market;
+        EXPECT_EQ(StoreListItem::ChangeText(c.paid, c.market), c.change) << c.paid << " " << c.market;
+    }
 }
 
 TEST_F(TradingRows, AHoldingTheMarketDoesNotWantIsRefusedUntilAYearThatWantsIt)

@@ -322,7 +322,7 @@ std::string HeaderLines(size_t count)
 
 // Clients that stream far more than any request needs, from threads of their own until the
 // server cuts them off (or the test ends).
-void Flood(int port, Hostility& h, int clients, const std::string& head, const std::string& chunk, size_t total)
+void Flood(int port, Hostility& h, int clients, const std::string& head, const std::string& chunk, size_t chunks)
 {
     for (int i = 0; i < clients; ++i) {
         auto c = std::make_unique<RawClient>(port, true, 5);
@@ -330,10 +330,10 @@ void Flood(int port, Hostility& h, int clients, const std::string& head, const s
             continue;
         RawClient* client = c.get();
         h.clients.push_back(std::move(c));
-        h.threads.emplace_back([client, &h, head, chunk, total] {
+        h.threads.emplace_back([client, &h, head, chunk, chunks] {
             if (!client->Send(head))
                 return;
-            for (size_t sent = 0; sent < total && !h.stop && client->Send(chunk); sent += chunk.size()) {
+            for (size_t sent = 0; sent < chunks && !h.stop && client->Send(chunk); ++sent) {
             }
         });
     }
@@ -477,4 +477,38 @@ TEST(VeltoSwitch, KeepsItsRequestLogWithinItsSize)
     EXPECT_GT(previous.size(), 3000u) << "the full log was kept as requests.log.1";
     EXPECT_LE(previous.size(), 4096u);
     EXPECT_EQ(previous.back(), '\n') << "lines are never cut in two";
+}
+
+TEST(VeltoSwitch, AnswersByteForByteAsItAlwaysHas)
+{
+    // The bytes the switch has always sent (they were cpp-httplib's): the status line, the headers
+    // in the order of their names, and the body as the file holds it.
+    SwitchServer server(ANSWER);
+    const std::string body = ANSWER;
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::string head = "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nCache-Control: no-store\r\n";
+    struct Case {
+        std::string request;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"GET /velto.php?bundleid=com.velto.game&build=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+            head + "Connection: close\r\n" + length + "Content-Type: application/json\r\n\r\n" + body},
+        // Kept alive for a second, then closed.
+        {"GET /velto.php?bundleid=com.velto.game&build=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+            head + length + "Content-Type: application/json\r\nKeep-Alive: timeout=1, max=100\r\n\r\n" + body},
+        {"HEAD /velto.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+            "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nAccess-Control-Allow-Origin: *\r\nCache-Control: no-store\r\nConnection: close\r\n" +
+                length + "Content-Type: application/json\r\n\r\n"},
+        {"GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nKeep-Alive: timeout=1, max=100\r\n\r\n"},
+        {"GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        RawClient client(server.Port(), true, 5);
+        ASSERT_TRUE(client.Ok());
+        client.Send(c.request);
+        bool closed = false;
+        EXPECT_EQ(client.Receive(5, &closed), c.answer) << c.request;
+        EXPECT_TRUE(closed) << c.request;
+    }
 }

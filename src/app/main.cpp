@@ -3,6 +3,7 @@
 #include "platform/services/AppOptions.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/KeyMap.h"
+#include "platform/services/Http.h"
 #include "platform/services/Log.h"
 #include "platform/services/TextFile.h"
 #ifdef __EMSCRIPTEN__
@@ -17,6 +18,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +86,11 @@ int Run(int argc, char** argv)
 #ifdef __EMSCRIPTEN__
     velto::SendLogToPage();
 #else
+    // The start-up benchmark reads when main was reached (what loading the program cost).
+    if (std::getenv("VELTO_REPORT_FIRST_FRAME")) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::fprintf(stderr, "velto: main reached at %lld ns\n", static_cast<long long>(ns));
+    }
     // The balance bot takes its own words; it opens no window and no screen.
     if (argc >= 2 && std::strcmp(argv[1], "bot") == 0)
         return velto::BotCommand::Run(argc - 2, argv + 2, std::cout, std::cerr);
@@ -140,8 +147,8 @@ int Run(int argc, char** argv)
     }
     if (options.dataDir.empty())
         options.dataDir = DefaultDataDir();
-    // The game's keys: Space presses 下一年; $VELTO_KEYS changes the map.
-    options.keys = {{"Space", "nextYear"}};
+    // The game's keys: Space presses 下一年 and M the speaker button; $VELTO_KEYS changes the map.
+    options.keys = {{"Space", "nextYear"}, {"M", "toggleSound"}};
     if (const char* keys = std::getenv("VELTO_KEYS")) {
         options.keys = velto::KeyMap::Apply(options.keys, keys);
         for (const std::string& name : velto::KeyMap::UnknownKeys(options.keys))
@@ -194,6 +201,10 @@ int Run(int argc, char** argv)
             return 2;
         }
     }
+    // The splash screen asks the start-up switch before its first frame: the HTTP library loads
+    // beside the rest of the start instead of in its way.
+    if (options.startScreen == "Splash" && !options.headless)
+        velto::Http::Preload();
 #ifdef __EMSCRIPTEN__
     // The page: the game, or the script when one is given (as --headless runs it), drawn on the
     // page's canvas.

@@ -246,10 +246,11 @@ int BotCommand::Run(int argc, char** argv, std::ostream& out, std::ostream& err)
     if (!logFile.empty() && !Log::OpenFile(logFile))
         return 2;
     std::vector<std::string> errors;
+    // Only the errors: with no --log, nobody keeps a debug line and the game builds none.
     const int errorSink = Log::AddSink([&errors](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error)
             errors.emplace_back(line);
-    });
+    }, LogLines::ErrorsOnly);
 
     MemorySettings memory;
     std::unique_ptr<SettingsStore> store;

@@ -81,9 +81,15 @@ void BotStrategy::PlayYear(const YearCycle& life, Dating& dating, LifeMemory& me
 
 void BotStrategy::SellGoods(const YearCycle& life, const AfterMove& afterMove) const
 {
-    // A copy of the list: a holding sold out leaves the warehouse's own list.
-    const auto held = StoreManager::Instance().GetStoreList();
-    for (const auto& holding : held) {
+    // The holdings as they stand (at most one a goods kind): a holding sold out leaves the
+    // warehouse's own list, and nothing here looks at it after its sale.
+    std::array<const StoreItem*, Constant::MARKET_ITEM_NAME.size()> held {};
+    const auto& list = StoreManager::Instance().GetStoreList();
+    const size_t count = std::min(list.size(), held.size());
+    for (size_t k = 0; k < count; ++k)
+        held[k] = list[k].get();
+    for (size_t k = 0; k < count; ++k) {
+        const StoreItem* holding = held[k];
         const auto offer = TradeRules::SaleOffer(*holding);
         if (!offer || offer->price <= holding->price || offer->price < life.Price[static_cast<size_t>(holding->type)])
             continue;
@@ -94,17 +100,23 @@ void BotStrategy::SellGoods(const YearCycle& life, const AfterMove& afterMove) c
 
 void BotStrategy::BuyGoods(const YearCycle& life, const AfterMove& afterMove) const
 {
-    std::vector<std::shared_ptr<StoreItem>> cheap;
+    // The market lists each goods kind once at the most.
+    std::array<const StoreItem*, Constant::MARKET_ITEM_NAME.size()> cheap {};
+    size_t found = 0;
     for (const auto& offer : StoreManager::Instance().MarketItemList) {
         const int64_t base = life.Price[static_cast<size_t>(offer->type)];
-        if (int64_t{offer->price} * 100 <= base * CHEAP_PERCENT)
-            cheap.push_back(offer);
+        if (int64_t{offer->price} * 100 <= base * CHEAP_PERCENT && found < cheap.size())
+            cheap[found++] = offer.get();
     }
-    // The cheapest against its base price first.
-    std::sort(cheap.begin(), cheap.end(), [&](const auto& a, const auto& b) {
+    // The cheapest against its base price first; offers alike keep the market's order.
+    auto cheaper = [&](const StoreItem* a, const StoreItem* b) {
         return int64_t{a->price} * life.Price[static_cast<size_t>(b->type)] < int64_t{b->price} * life.Price[static_cast<size_t>(a->type)];
-    });
-    for (const auto& offer : cheap) {
+    };
+    for (size_t k = 1; k < found; ++k)
+        for (size_t j = k; j > 0 && cheaper(cheap[j], cheap[j - 1]); --j)
+            std::swap(cheap[j], cheap[j - 1]);
+    for (size_t k = 0; k < found; ++k) {
+        const StoreItem* offer = cheap[k];
         if (TradeRules::CheckBuy(*offer) != BuyRefusal::None)
             continue;
         const int32_t count = TradeRules::BuyLimit(*offer, TheBoss().mMoney);
@@ -221,7 +233,7 @@ void BotStrategy::GoDating(Dating& dating, const AfterMove& afterMove) const
     };
     int32_t nv = choose();
     const int32_t wanted = NextSecretary(dating);
-    if (wanted > nv && dating.Select(wanted, boss).kind == Dating::Choice::CharmTooLow && dating.goumaiFlag == 1) {
+    if (wanted > nv && dating.Choose(wanted, boss) == Dating::Choice::CharmTooLow && dating.goumaiFlag == 1) {
         // The unlock offer: away long enough to have rated the game, then back.
         dating.StartRateUsWait(0);
         dating.OnPause(0);
@@ -241,7 +253,7 @@ void BotStrategy::GoDating(Dating& dating, const AfterMove& afterMove) const
         if (result.kind != Dating::DateResult::Done)
             return;
         // The story after the date draws what she says, as on the screen.
-        Dating::DateStory(nv, activity, result.success);
+        Dating::DateWords(activity, result.success);
         afterMove("date");
     }
 }

@@ -5,8 +5,10 @@
 #include "launch/LogUtils.h"
 #include "model/Boss.h"
 #include "model/Constant.h"
+#include "model/MarketHistory.h"
 #include "model/StoreManager.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/LineChart.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Money.h"
@@ -19,6 +21,7 @@
 #include "trading/Utils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velto {
 
@@ -28,6 +31,15 @@ namespace {
 
 // Rows of the investment and holdings lists are stacked this far apart.
 constexpr float kRowPitch = 160.0f;
+
+// The headlines' panel, from the top of its card down (canvas units): the padding, the title, the
+// headlines (HeadlineRoom), the history's caption and its four rows of charts.
+constexpr float kCardTop = 32, kTitle = 80, kTitleGap = 28, kTextGap = 32, kCardBottom = 36;
+constexpr float kLine = 72;
+constexpr float kHistory = 620; // the History element: its caption and the charts
+constexpr float kCardWidth = 920, kCloseInset = 40;
+// The highest price a goods reaches (a boom draws up to 2.5 times its base price).
+constexpr float kBoomTop = 2.5f;
 
 } // namespace
 
@@ -129,6 +141,8 @@ void MainMenu::nextYear()
         if (auto* label = age->GetComponent<Text>())
             label->SetText(TextFormat::D(ageNum, 2));
     SetPanelContent(HangqingInfo, info);
+    LayOutHangqing();
+    ShowHistory();
 
     if (ageNum == 20) {
         SetPanelContent(StartInfo, "20岁时，家里人给了你" + TextFormat::G(jinbiStart) + "创业资金，你开启了你的创业生涯！");
@@ -175,6 +189,92 @@ void MainMenu::ShowSummary()
         text += "在创业的道路上并非一帆风顺，你依旧越挫越勇，在下一个人生继续加油！";
     SetPanelContent(JieshuInfo, text);
     Show(JieshuInfo, true);
+}
+
+void MainMenu::LayOutHangqing()
+{
+    Element* panel = HangqingInfo.Get();
+    if (!panel)
+        return;
+    int headlines = 0;
+    for (int32_t state : Hangqing)
+        headlines += state == MarketHistory::BOOM || state == MarketHistory::CRASH ? 1 : 0;
+    const float text = HeadlineRoom(headlines);
+    const float height = kCardTop + kTitle + kTitleGap + text + kTextGap + kHistory + kCardBottom;
+    // From the card's top edge down, in the panel's own coordinates (y up, centred).
+    const float top = height / 2;
+    auto place = [panel](const char* name, float y, std::optional<Vec2> size = std::nullopt) {
+        if (Element* e = panel->FindChild(name)) {
+            e->SetLocalPosition({e->LocalPosition().x, y});
+            if (size)
+                e->SetSize(*size);
+        }
+    };
+    place("Card", 0, Vec2 {kCardWidth, height});
+    place("Title", top - kCardTop - kTitle / 2);
+    const float textTop = top - kCardTop - kTitle - kTitleGap;
+    if (Element* content = panel->FindChild("Content"))
+        place("Content", textTop - text / 2, Vec2 {content->Size().x, text});
+    place("History", textTop - text - kTextGap - kHistory / 2);
+    place("CloseButton", top - kCloseInset);
+}
+
+float MainMenu::HeadlineRoom(int headlines) { return kLine * static_cast<float>(headlines <= 0 ? 1 : 3 * headlines - 1); }
+
+void MainMenu::ShowHistory()
+{
+    Element* panel = HangqingInfo.Get();
+    Element* history = panel ? panel->FindChild("History") : nullptr;
+    if (!history)
+        return;
+    const MarketHistory& years = MarketHistory::Instance();
+    std::vector<LineChart::Point> points;
+    for (int32_t g = 0; g < MarketHistory::GOODS; ++g) {
+        Element* cell = history->FindChild("Goods" + TextFormat::G(g));
+        if (!cell)
+            continue;
+        points.clear();
+        for (int32_t k = 0; k < years.Count(); ++k) {
+            const MarketHistory::Year& year = years.At(k);
+            const int32_t price = year.price[static_cast<size_t>(g)];
+            if (price <= 0)
+                continue;
+            const int8_t state = year.state[static_cast<size_t>(g)];
+            const bool latest = k == years.Count() - 1;
+            points.push_back({static_cast<float>(year.age), static_cast<float>(price),
+                state == MarketHistory::BOOM ? LineChart::Mark::High : state == MarketHistory::CRASH ? LineChart::Mark::Low
+                    : latest ? LineChart::Mark::Dot : LineChart::Mark::None});
+        }
+        const float base = static_cast<float>(Price[static_cast<size_t>(g)]);
+        if (Element* chart = cell->FindChild("Chart"))
+            if (auto* lines = chart->GetComponent<LineChart>()) {
+                const float first = years.Count() > 0 ? static_cast<float>(years.At(0).age) : 20.0f;
+                lines->SetRange({first, static_cast<float>(std::max(ageMax, ageNum)), 0.0f, base * kBoomTop});
+                lines->SetReference(base);
+                lines->SetPoints(points);
+            }
+        if (Element* name = cell->FindChild("Name"))
+            if (auto* label = name->GetComponent<Text>())
+                label->SetText(Constant::GetMarketItemName(g));
+        if (Element* now = cell->FindChild("Price"))
+            if (auto* label = now->GetComponent<Text>())
+                label->SetText(ThisYearsPrice(g));
+    }
+}
+
+std::string MainMenu::ThisYearsPrice(int32_t goods) const
+{
+    const MarketHistory& years = MarketHistory::Instance();
+    if (years.Count() == 0 || years.At(years.Count() - 1).price[static_cast<size_t>(goods)] <= 0)
+        return StoreListItem::NO_DEMAND;
+    const MarketHistory::Year& year = years.At(years.Count() - 1);
+    const std::string figure = TextFormat::N0(static_cast<int64_t>(year.price[static_cast<size_t>(goods)]));
+    const int8_t state = year.state[static_cast<size_t>(goods)];
+    if (state == MarketHistory::BOOM)
+        return "<color=red>" + figure + "</color>";
+    if (state == MarketHistory::CRASH)
+        return "<color=#2f9e44>" + figure + "</color>";
+    return "<color=#1f2d3a>" + figure + "</color>";
 }
 
 // ---- The end-of-life offers

@@ -4,6 +4,7 @@
 
 #include "model/Boss.h"
 #include "model/Constant.h"
+#include "model/MarketHistory.h"
 #include "model/SettingsKeys.h"
 #include "model/StockManager.h"
 #include "model/StoreManager.h"
@@ -66,6 +67,7 @@ void YearCycle::ResetLife()
     Boss::Instance().Reset();
     StoreManager::Instance().Reset();
     StockManager::Instance().Reset();
+    MarketHistory::Instance().Reset();
 }
 
 void YearCycle::ReadProfile()
@@ -98,13 +100,22 @@ YearCycle::Stage YearCycle::Advance()
         return Stage::Summary;
     }
 
-    ShichangUpdate();
+    const std::array<int32_t, 8> prices = ShichangUpdate();
     ageNum = ageNum + 1;
+    MarketHistory::Instance().AddMarket(ageNum, prices, Hangqing);
     ComposeInfo();
     return Stage::Year;
 }
 
-void YearCycle::EndYear() { StockManager::Instance().NextYear(); }
+void YearCycle::EndYear()
+{
+    StockManager& stocks = StockManager::Instance();
+    stocks.NextYear();
+    std::array<int32_t, MarketHistory::STOCKS> prices {};
+    for (size_t i = 0; i < prices.size() && i < stocks.StockItemList.size(); ++i)
+        prices[i] = stocks.StockItemList[i]->curPrice;
+    MarketHistory::Instance().SetStocks(prices);
+}
 
 void YearCycle::ApplyAge70Talent() const
 {
@@ -225,25 +236,31 @@ std::array<int32_t, 8> YearCycle::ShichangUpdate()
         int32_t lowBound = Money::FromFloat(Price[goods] * low);
         int32_t highBound = Money::FromFloat(high * Price[goods]);
         prices[goods] = Random::Range(lowBound, highBound);
-        Log::Write("huowu:" + TextFormat::G(goods) + " " + TextFormat::G(prices[goods]));
+        Log::Write([&] { return "huowu:" + TextFormat::G(goods) + " " + TextFormat::G(prices[goods]); });
         ++offered;
     }
 
-    std::vector<std::shared_ptr<StoreItem>> offer;
+    // The list is refilled in place. An offer of last year that nothing else holds any more (no
+    // list row, no open dialog) is written over with this year's; one still held stays as it was
+    // for its holder, and a new one takes its place in the list.
+    StoreManager& store = StoreManager::Instance();
+    auto& market = store.MarketItemList;
+    size_t filled = 0;
     for (int32_t goods = 0; goods < static_cast<int32_t>(prices.size()); ++goods) {
         if (prices[goods] <= 0)
             continue;
-        auto item = std::make_shared<StoreItem>();
+        if (filled == market.size())
+            market.emplace_back();
+        std::shared_ptr<StoreItem>& item = market[filled++];
+        if (!item || item.use_count() > 1)
+            item = store.NewRecord();
         item->type = goods;
         item->price = prices[goods];
         item->number = 0;
-        offer.push_back(std::move(item));
-        if (static_cast<int32_t>(offer.size()) >= Constant::MAX_STORE_TYPE)
+        if (static_cast<int32_t>(filled) >= Constant::MAX_STORE_TYPE)
             break;
     }
-    auto& market = StoreManager::Instance().MarketItemList;
-    market.clear();
-    market.insert(market.end(), offer.begin(), offer.end());
+    market.resize(filled); // never shorter in the game: it offers five kinds every year
     return prices;
 }
 

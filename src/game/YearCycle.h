@@ -62,7 +62,8 @@ public:
         bool IsRecord() const { return total > best; }
     };
 
-    // A new life: the ledger, the warehouse and the stock holdings are reset, in that order.
+    // A new life: the ledger, the warehouse and the stock holdings are reset, in that order, and the
+    // market history (MarketHistory) emptied.
     static void ResetLife();
     // Reads the copies of "zhuanshiNum", "tuixiuAge", "chushiCoin" and "haopingFlag" and sets the
     // starting money and the last age from them (before the first step).
@@ -71,9 +72,9 @@ public:
     // The first half of the yearly step: the age-70 talent, then either one stage of the
     // end-of-life sequence or the market of a normal year, the age and the headlines. A normal
     // year must be finished with EndYear() once its texts are shown, so that the ten-year report
-    // judges the stocks at last year's prices.
+    // judges the stocks at last year's prices. A normal year's market is kept in MarketHistory.
     Stage Advance();
-    // The last action of a normal year: the stock prices move.
+    // The last action of a normal year: the stock prices move, and are kept in MarketHistory.
     static void EndYear();
     // Whether this age's year shows a ten-year report (every tenth year after the start).
     bool IsReportYear() const { return ageNum != 20 && ageNum % 10 == 0; }

@@ -8,6 +8,9 @@ void LogUtils::D(const std::string& format, const std::vector<FormatArg>& args) 
 
 void LogUtils::D(const std::string& tag, const std::string& format, const std::vector<FormatArg>& args)
 {
+    // Formatted only when some sink keeps the line.
+    if (!Log::Wanted())
+        return;
     // An empty argument list leaves the text as it is (braces and all), as every caller expects.
     std::string message = args.empty() ? format : TextFormat::Format(format, args);
     Log::Write(TextFormat::Format("[{0}]{1}", {tag, message}));

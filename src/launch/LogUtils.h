@@ -13,7 +13,8 @@ public:
     static constexpr const char* DEFAULT_TAG = "LogUtils";
     // The same as D with the tag "LogUtils".
     static void D(const std::string& format, const std::vector<FormatArg>& args = {});
-    // Formats format with args ({0}, {1} …), then writes "[" tag "]" followed directly by the text.
+    // Formats format with args ({0}, {1} …), then writes "[" tag "]" followed directly by the text;
+    // formats nothing when no sink keeps debug lines (Log::Wanted).
     static void D(const std::string& tag, const std::string& format, const std::vector<FormatArg>& args);
 };
 

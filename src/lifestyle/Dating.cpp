@@ -53,11 +53,18 @@ Dating::Choice::Kind Dating::Check(int32_t num, const Boss& boss) const
     return Choice::Chosen;
 }
 
-Dating::Choice Dating::Select(int32_t num, const Boss& boss)
+Dating::Choice::Kind Dating::Choose(int32_t num, const Boss& boss)
 {
     const Choice::Kind kind = Check(num, boss);
-    if (kind == Choice::CharmTooLow) {
+    if (kind == Choice::CharmTooLow)
         goumaiFlag = haopingFlag == 0 ? 1 : 0;
+    return kind;
+}
+
+Dating::Choice Dating::Select(int32_t num, const Boss& boss)
+{
+    const Choice::Kind kind = Choose(num, boss);
+    if (kind == Choice::CharmTooLow) {
         std::string offer = haopingFlag == 0 ? "\n5星好评可免费解锁" : "\n是否6元增加10000魅力";
         return {kind, "魅力值不足，魅力值需 >= " + TextFormat::G(meiliRequire[static_cast<size_t>(num)]) + offer};
     }
@@ -122,11 +129,17 @@ std::vector<StoryItem> Dating::DateStory(int32_t nv, int32_t activity, bool succ
     scene.peaple = "lihui" + TextFormat::G(nv + 1) + (success ? "0" : "1");
     StoryItem words = scene;
     StoryItem outcome = scene;
-    const auto& lines = success ? chenggong[a] : shibai[a];
-    words.textList = {lines[static_cast<size_t>(Random::Range(0, 3))]};
+    words.textList = {DateWords(activity, success)};
     // The nominal step, also where favour stopped at 100 or 0.
     outcome.textList = {(success ? "约会成功，好感度+" : "约会失败，好感度-") + TextFormat::G(haoganPlus[a])};
     return {words, outcome};
+}
+
+const std::string& Dating::DateWords(int32_t activity, bool success)
+{
+    const size_t a = static_cast<size_t>(std::clamp(activity, 0, ACTIVITY_COUNT - 1));
+    const auto& lines = success ? chenggong[a] : shibai[a];
+    return lines[static_cast<size_t>(Random::Range(0, 3))];
 }
 
 Dating::Bonus Dating::UseBonus(int32_t num, Boss& boss)

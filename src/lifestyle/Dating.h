@@ -84,6 +84,8 @@ public:
     // The checks for choosing secretary num, in order: the first is always free, then the charm
     // (which sets goumaiFlag to the offer the dialog makes), then the owned count of her category.
     Choice Select(int32_t num, const Boss& boss);
+    // The same checks with the same offer set, without the texts (for players without a screen).
+    Choice::Kind Choose(int32_t num, const Boss& boss);
     // Which of those checks fails, without the texts or the offer (for players without a screen).
     Choice::Kind Check(int32_t num, const Boss& boss) const;
 
@@ -104,6 +106,9 @@ public:
 
     // The two scenes after a date: what she says (one of three, drawn now) and the favour change.
     static std::vector<StoryItem> DateStory(int32_t nv, int32_t activity, bool success);
+    // What she says after a date: one of the activity's three lines, drawn now (DateStory draws
+    // its first scene's words with this).
+    static const std::string& DateWords(int32_t activity, bool success);
 
     enum class Bonus { None, Money, Ad, Ad1, Ad2 };
     // Bonus button num (1-6): money buttons pay at once; an ad button says which ad manager to

@@ -32,7 +32,7 @@ std::array<int32_t, LifestyleShop::PAGE_COUNT> LifestyleShop::ReadDiscounts()
 {
     std::array<int32_t, PAGE_COUNT> zhekou {};
     for (int32_t j = 0; j < PAGE_COUNT; ++j)
-        zhekou[static_cast<size_t>(j)] = Settings::GetInt(SettingsKeys::Tianfu(j + 1));
+        zhekou[static_cast<size_t>(j)] = Settings::GetInt(SettingsKeys::TIANFU_NAMES[static_cast<size_t>(j + 1)]);
     return zhekou;
 }
 
@@ -60,6 +60,14 @@ std::string LifestyleShop::DialogText(int32_t page, int32_t item, int32_t discou
         return std::string();
     return infoView[static_cast<size_t>(page)][static_cast<size_t>(item)] + "\n消费：" + TextFormat::G(Price(page, item, discount)) +
            "\n<color=#45b4bf>魅力值+" + TextFormat::G(infoNum[static_cast<size_t>(page)][static_cast<size_t>(item)]) + "</color>";
+}
+
+std::string LifestyleShop::RowText(int32_t page, int32_t item, int32_t discount)
+{
+    if (!InTables(page, item))
+        return std::string();
+    return "消费：" + TextFormat::G(Price(page, item, discount)) + "  <color=#45b4bf>魅力值+" +
+           TextFormat::G(infoNum[static_cast<size_t>(page)][static_cast<size_t>(item)]) + "</color>";
 }
 
 bool LifestyleShop::Buy(Boss& boss, int32_t page, int32_t item, int32_t discount)

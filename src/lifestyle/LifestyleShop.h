@@ -45,6 +45,9 @@ public:
     static int32_t Price(int32_t page, int32_t item, int32_t discount);
     // The purchase dialog's three lines: the name, the cost, the charm gain in the charm colour.
     static std::string DialogText(int32_t page, int32_t item, int32_t discount);
+    // The line under an item's name in the list: the cost and the charm gain, as the dialog words
+    // them, on one line ("消费：10000  <color=#45b4bf>魅力值+1</color>").
+    static std::string RowText(int32_t page, int32_t item, int32_t discount);
     // Pays for the item and gives its charm and one more owned thing of the page. false, with
     // nothing changed, when the cash does not cover the price (or the item is not in the tables).
     static bool Buy(Boss& boss, int32_t page, int32_t item, int32_t discount);

@@ -73,6 +73,7 @@ void xiaofeiMenu::OnEnable()
     ShowPage(0);
     itemID = 0;
     yuehuiZhekou = LifestyleShop::ReadDiscounts();
+    ShowDetails();
 }
 
 void xiaofeiMenu::biaoqianClick(int num)
@@ -81,6 +82,21 @@ void xiaofeiMenu::biaoqianClick(int num)
     if (num < 0 || num >= LifestyleShop::PAGE_COUNT)
         return;
     ShowPage(num);
+    ShowDetails();
+}
+
+void xiaofeiMenu::ShowDetails()
+{
+    Element* list = itemList.Get();
+    if (!list)
+        return;
+    const int32_t discount = LifestyleShop::DiscountOfPage(yuehuiZhekou, pageID);
+    for (int32_t i = 0; i < LifestyleShop::ITEM_COUNT; ++i) {
+        Element* item = list->FindChild("item" + TextFormat::G(i));
+        if (Element* detail = item ? item->FindChild("Detail") : nullptr)
+            if (auto* label = detail->GetComponent<Text>())
+                label->SetText(LifestyleShop::RowText(pageID, i, discount));
+    }
 }
 
 void xiaofeiMenu::ShowPage(int32_t page)

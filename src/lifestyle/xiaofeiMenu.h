@@ -41,6 +41,8 @@ public:
 
 private:
     void ShowPage(int32_t page);
+    // Each item's cost (with this opening's discount) and charm under its name.
+    void ShowDetails();
     void SetLabel(const Ref<Element>& element, const std::string& text);
 };
 

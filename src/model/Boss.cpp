@@ -27,12 +27,6 @@ int64_t AddWide(int64_t a, int64_t b)
 
 } // namespace
 
-Boss& Boss::Instance()
-{
-    // One per running game: its context keeps it.
-    return Context::Current().Get<Boss>([] { return Boss(); });
-}
-
 Boss::Boss()
     : mMoney(StartingMoney())
     , mMeiliValue(Settings::GetInt(SettingsKeys::MEILI_START, 0))
@@ -100,7 +94,7 @@ int32_t Boss::GetTotalMoney() const
     for (const auto& held : store.mChiYouList) {
         if (!held)
             continue;
-        const auto offer = store.FindStoreItemInMarket(held->type);
+        const StoreItem* offer = store.PeekMarketOffer(held->type);
         const int32_t unitValue = offer ? offer->price : held->price;
         total = AddWide(total, int64_t{held->number} * unitValue);
     }

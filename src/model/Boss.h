@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/Context.h"
+
 #include <array>
 #include <cstdint>
 
@@ -12,7 +14,12 @@ class Boss {
 public:
     // The single instance of the running game, created with the starting values on first use and
     // never recreated (each runtime, a test's, has its own).
-    static Boss& Instance();
+    static Boss& Instance()
+    {
+        // One per running game: its context keeps it. Here, inline: the rules ask for it many
+        // times in every simulated year.
+        return Context::Current().Get<Boss>([] { return Boss(); });
+    }
 
     // Cash. Several screens write the field directly; GetMoney/SetMoney see the same value.
     int32_t mMoney = 0;

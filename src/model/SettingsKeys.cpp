@@ -16,7 +16,7 @@ constexpr int32_t YEAR_PRICE = 50;
 constexpr int32_t ROOM_PRICE = 10;
 
 // The range each key takes in play. Counts and talents never go below 0; a talent never above its
-// limit; the rate-us flag is 0 or 1. "version" counts as seen whenever it is not 0, so any value is
+// limit; the rate-us and sound flags are 0 or 1. "version" counts as seen whenever it is not 0, so any value is
 // kept as it is.
 const bool DECLARED = [] {
     SettingsSchema::Declare({SettingsKeys::ZHUANSHI_NUM, 0, MAX_INT});
@@ -27,6 +27,7 @@ const bool DECLARED = [] {
     SettingsSchema::Declare({SettingsKeys::SCORE, 0, MAX_INT});
     SettingsSchema::Declare({SettingsKeys::VERSION, std::numeric_limits<int32_t>::min(), MAX_INT});
     SettingsSchema::Declare({SettingsKeys::MEILI_START, 0, MAX_INT});
+    SettingsSchema::Declare({SettingsKeys::JINGYIN_FLAG, 0, 1});
     for (int32_t k = 0; k < SettingsKeys::TIANFU_COUNT; ++k)
         SettingsSchema::Declare({SettingsKeys::TIANFU_NAMES[k], 0, SettingsKeys::TIANFU_LIMIT[k]});
     return true;

@@ -27,6 +27,8 @@ public:
     static constexpr std::string_view VERSION = "version";
     // Starting charm of a life.
     static constexpr std::string_view MEILI_START = "meiliStart";
+    // 1 while the player has switched the sound off (静音), 0 with the sound on.
+    static constexpr std::string_view JINGYIN_FLAG = "jingyinFlag";
 
     // Number of talents, "tianfu0" to "tianfu5"; secretary k grants talent k.
     static constexpr int32_t TIANFU_COUNT = 6;

@@ -10,12 +10,6 @@
 
 namespace velto {
 
-StockManager& StockManager::Instance()
-{
-    // One per running game: its context keeps it.
-    return Context::Current().Get<StockManager>([] { return StockManager(); });
-}
-
 StockManager::StockManager()
 {
     Reset();
@@ -23,13 +17,18 @@ StockManager::StockManager()
 
 void StockManager::Reset()
 {
-    StockItemList.clear();
+    // A line nothing else holds any more (no stock row shows it) is set afresh where it is; one
+    // still held is left to its holder and a new one takes its place.
+    StockItemList.resize(MAX_STOCK_COUNT);
     for (int32_t i = 0; i < MAX_STOCK_COUNT; ++i) {
-        auto line = std::make_shared<StockItem>();
+        std::shared_ptr<StockItem>& line = StockItemList[static_cast<size_t>(i)];
+        if (!line || line.use_count() > 1)
+            line = std::make_shared<StockItem>();
         line->type = i;
-        line->spriteName = "Sprites/Stock/Stock" + std::to_string(i);
+        line->spriteName.assign("Sprites/Stock/Stock").append(std::to_string(i));
         line->curPrice = BASE_PRICE[static_cast<size_t>(i)];
-        StockItemList.push_back(std::move(line));
+        line->price = 0;
+        line->number = 0;
     }
     NextYear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/Context.h"
+
 #include "model/StockItem.h"
 
 #include <array>
@@ -14,7 +16,12 @@ namespace velto {
 class StockManager {
 public:
     // The single instance of the running game, created with Reset() on first use.
-    static StockManager& Instance();
+    static StockManager& Instance()
+    {
+        // One per running game: its context keeps it. Here, inline: the rules ask for it many
+        // times in every simulated year.
+        return Context::Current().Get<StockManager>([] { return StockManager(); });
+    }
 
     // The five stock lines in stock-number order, live.
     std::vector<std::shared_ptr<StockItem>> StockItemList;
@@ -35,10 +42,11 @@ public:
     StockManager(const StockManager&) = delete;
     StockManager& operator=(const StockManager&) = delete;
 
-private:
     static constexpr int32_t MAX_STOCK_COUNT = 5;
+    // Each stock's price before the first move of a life.
     static constexpr std::array<int32_t, MAX_STOCK_COUNT> BASE_PRICE = {2200, 900, 5700, 1300, 9800};
 
+private:
     StockManager();
     StockItem* Line(int32_t type) const;
 };

@@ -12,12 +12,6 @@
 
 namespace velto {
 
-StoreManager& StoreManager::Instance()
-{
-    // One per running game: its context keeps it.
-    return Context::Current().Get<StoreManager>([] { return StoreManager(); });
-}
-
 StoreManager::StoreManager()
 {
     Reset();
@@ -26,8 +20,11 @@ StoreManager::StoreManager()
 void StoreManager::Reset()
 {
     StoreCapacity = Money::Add(Constant::MIN_STORE_CAPACITY, Settings::GetInt(SettingsKeys::CANGKU_NUM, 0));
-    MarketItemList.clear();
-    mChiYouList.clear();
+    for (auto* list : {&MarketItemList, &mChiYouList}) {
+        for (auto& record : *list)
+            Release(std::move(record));
+        list->clear();
+    }
     Notify();
 }
 
@@ -69,6 +66,15 @@ std::shared_ptr<StoreItem> StoreManager::FindStoreItemInMarket(int32_t type) con
     return nullptr;
 }
 
+const StoreItem* StoreManager::PeekMarketOffer(int32_t type) const
+{
+    for (const auto& offer : MarketItemList) {
+        if (offer && offer->type == type)
+            return offer.get();
+    }
+    return nullptr;
+}
+
 std::shared_ptr<StoreItem> StoreManager::IsCanSold(int32_t type) const
 {
     return FindStoreItemInMarket(type);
@@ -78,16 +84,50 @@ void StoreManager::AddStore(std::shared_ptr<StoreItem> store)
 {
     if (!store)
         return;
-    if (const auto held = FindHeld(store->type)) {
-        const int64_t totalCost =
-            int64_t{held->price} * held->number + int64_t{store->price} * store->number;
-        const int64_t newCount = int64_t{held->number} + store->number;
-        held->price = newCount == 0 ? 0 : Money::Clamp(totalCost / newCount);
-        held->number = Money::Clamp(newCount);
-    } else {
+    if (StoreItem* held = FindHeld(store->type))
+        Merge(*held, store->price, store->number);
+    else
         mChiYouList.push_back(std::move(store));
+    Notify();
+}
+
+void StoreManager::AddStore(int32_t type, int32_t price, int32_t number)
+{
+    if (StoreItem* held = FindHeld(type)) {
+        Merge(*held, price, number);
+    } else {
+        auto record = NewRecord();
+        *record = StoreItem {type, price, number};
+        mChiYouList.push_back(std::move(record));
     }
     Notify();
+}
+
+std::shared_ptr<StoreItem> StoreManager::NewRecord()
+{
+    if (mSpare.empty())
+        return std::make_shared<StoreItem>();
+    auto record = std::move(mSpare.back());
+    mSpare.pop_back();
+    *record = StoreItem {};
+    return record;
+}
+
+void StoreManager::Release(std::shared_ptr<StoreItem>&& record)
+{
+    // A few are enough: a life holds five kinds and the market offers five.
+    constexpr size_t SPARE_RECORDS = 16;
+    if (record && record.use_count() == 1 && mSpare.size() < SPARE_RECORDS)
+        mSpare.push_back(std::move(record));
+    record.reset();
+}
+
+void StoreManager::Merge(StoreItem& held, int32_t price, int32_t number)
+{
+    const int64_t totalCost = int64_t{held.price} * held.number + int64_t{price} * number;
+    const int64_t newCount = int64_t{held.number} + number;
+    held.price = newCount == 0 ? 0 : Money::Clamp(totalCost / newCount);
+    held.number = Money::Clamp(newCount);
 }
 
 void StoreManager::UpdateStoreCount(int32_t type, int32_t newCount)
@@ -97,16 +137,18 @@ void StoreManager::UpdateStoreCount(int32_t type, int32_t newCount)
     if (it == mChiYouList.end())
         return;
     (*it)->number = newCount;
-    if (newCount == 0)
+    if (newCount == 0) {
+        Release(std::move(*it));
         mChiYouList.erase(it);
+    }
     Notify();
 }
 
-std::shared_ptr<StoreItem> StoreManager::FindHeld(int32_t type) const
+StoreItem* StoreManager::FindHeld(int32_t type) const
 {
     for (const auto& held : mChiYouList) {
         if (held->type == type)
-            return held;
+            return held.get();
     }
     return nullptr;
 }

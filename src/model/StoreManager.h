@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/Context.h"
+
 #include "model/StoreItem.h"
 
 #include <cstdint>
@@ -16,7 +18,12 @@ public:
     using OnStoreValueChanged = std::function<void()>;
 
     // The single instance of the running game, created with empty lists and then Reset() on first use.
-    static StoreManager& Instance();
+    static StoreManager& Instance()
+    {
+        // One per running game: its context keeps it. Here, inline: the rules ask for it many
+        // times in every simulated year.
+        return Context::Current().Get<StoreManager>([] { return StoreManager(); });
+    }
 
     // The warehouse: at most one entry per goods type, new types appended at the end. Entries are
     // shared so that list rows can keep the live holding across later purchases.
@@ -45,6 +52,9 @@ public:
     int32_t GetMaxStoreCapacity() const;
     // The first market entry of that goods type, or nullptr.
     std::shared_ptr<StoreItem> FindStoreItemInMarket(int32_t type) const;
+    // The same entry, looked at without being shared: for sums that read the market many times a
+    // year (total assets). Valid until the market list changes.
+    const StoreItem* PeekMarketOffer(int32_t type) const;
     // The market entry that goods of that type sell against this year, or nullptr when they
     // cannot be sold this year.
     std::shared_ptr<StoreItem> IsCanSold(int32_t type) const;
@@ -52,6 +62,11 @@ public:
     // entry, whose price becomes the average over all its units and the record passed in is not
     // kept; otherwise the record itself is appended and becomes the holding. Notifies.
     void AddStore(std::shared_ptr<StoreItem> store);
+    // The same purchase given by its figures: a record is taken only when the type is not held.
+    void AddStore(int32_t type, int32_t price, int32_t number);
+    // A record for either list, zeroed: one that left a list with nothing else holding it, when
+    // there is one, so that a life played again and again allocates nothing for its goods.
+    std::shared_ptr<StoreItem> NewRecord();
     // Sets the units held of a type, removing its entry at 0; the average price stays. Does
     // nothing, and does not notify, when the type is not held.
     void UpdateStoreCount(int32_t type, int32_t newCount);
@@ -61,7 +76,12 @@ public:
 
 private:
     StoreManager();
-    std::shared_ptr<StoreItem> FindHeld(int32_t type) const;
+    StoreItem* FindHeld(int32_t type) const;
+    // Keeps a record that leaves a list for NewRecord, unless something else still holds it.
+    void Release(std::shared_ptr<StoreItem>&& record);
+    std::vector<std::shared_ptr<StoreItem>> mSpare;
+    // A purchase added to a holding: the average price over all its units.
+    static void Merge(StoreItem& held, int32_t price, int32_t number);
     void Notify();
 };
 

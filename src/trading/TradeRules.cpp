@@ -78,13 +78,9 @@ void TradeRules::Buy(const StoreItem& offer, int32_t count)
 {
     if (count == 0)
         return;
-    auto bought = std::make_shared<StoreItem>();
-    bought->type = offer.type;
-    bought->price = offer.price;
-    bought->number = count;
     Boss& boss = Boss::Instance();
     boss.mMoney = Money::Sub(boss.mMoney, Money::Mul(offer.price, count));
-    StoreManager::Instance().AddStore(std::move(bought));
+    StoreManager::Instance().AddStore(offer.type, offer.price, count);
 }
 
 void TradeRules::Sell(const StoreItem& held, int32_t marketPrice, int32_t count)

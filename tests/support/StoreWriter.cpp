@@ -1,13 +1,15 @@
 // velto-store-writer FILE KEY FIRST [reopen]: writes KEY = FIRST, FIRST + 1, … into the settings
 // store at FILE for ever, printing each value on its own line once SetInt has returned (the write is
 // then acknowledged). With "reopen" every write opens the store afresh, as `velto settings set` does.
-// velto-store-writer FILE summary SEED: ends lives for ever, as the game's summary does, with total
-// assets drawn from SEED, printing each total once the summary has kept the best.
+// velto-store-writer FILE summary FIRST STEP: ends lives for ever, as the game's summary does, with
+// total assets FIRST, FIRST + STEP, … (each life a new best, so that two writers race to keep it),
+// printing each total once the summary has kept the best.
 // The durability test kills it at random moments.
 #include "game/YearCycle.h"
 #include "model/Boss.h"
 #include "platform/services/Settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: velto-store-writer FILE KEY FIRST [reopen] | FILE summary SEED\n");
+        std::fprintf(stderr, "usage: velto-store-writer FILE KEY FIRST [reopen] | FILE summary FIRST STEP\n");
         return 2;
     }
     const std::string file = argv[1];
@@ -33,11 +35,10 @@ int main(int argc, char** argv)
         try {
             velto::SettingsStore store(file);
             velto::Settings::Install(&store);
-            uint64_t state = std::strtoull(argv[3], nullptr, 10) * 2654435761u + 1;
-            for (;;) {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                const auto total = static_cast<int32_t>((state >> 33) & 0x7fffffff);
-                velto::Boss::Instance().mMoney = total;
+            int64_t total = std::strtoll(argv[3], nullptr, 10);
+            const int64_t step = argc > 4 ? std::strtoll(argv[4], nullptr, 10) : 1;
+            for (;; total += step) {
+                velto::Boss::Instance().mMoney = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
                 velto::YearCycle life;
                 life.Summarise();
                 if (!acknowledge(total))

@@ -243,7 +243,7 @@ int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, c
     int token = Log::AddSink([&](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error && runner.ErrorsFail() && &Context::Current() == &runtime.GetContext())
             errors.emplace_back(line);
-    });
+    }, LogLines::ErrorsOnly);
     int code = 1;
     try {
         runtime.StartScreen(startScreen);

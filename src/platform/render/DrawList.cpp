@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -44,11 +45,20 @@ void AddArea(std::vector<PixelRect>& areas, PixelRect r)
 
 } // namespace
 
+PixelRect DrawList::Transform::Apply(PixelRect r) const
+{
+    auto map = [](float v, float s, float d) { return static_cast<int>(std::lround(v * s + d)); };
+    int x0 = map(static_cast<float>(r.x), scale, dx), x1 = map(static_cast<float>(r.x + r.w), scale, dx);
+    int y0 = map(static_cast<float>(r.y), scale, dy), y1 = map(static_cast<float>(r.y + r.h), scale, dy);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void DrawList::Clear(PixelRect clip)
 {
     mCommands.clear();
     mGroups.clear();
     mClip = clip;
+    mTransform = {};
     mKey = {};
     mOpen = false;
 }
@@ -68,54 +78,109 @@ DrawList::Group& DrawList::Current()
     return mGroups.back();
 }
 
+void DrawList::Add(const Command& command, PixelRect bounds)
+{
+    Group& g = Current();
+    mCommands.push_back(command);
+    ++g.count;
+    g.bounds = Union(g.bounds, bounds);
+}
+
+uint8_t DrawList::Alpha() const
+{
+    return static_cast<uint8_t>(std::clamp(std::lround(mTransform.alpha * 255), 0L, 255L));
+}
+
 void DrawList::Copy(TextureId texture, PixelRect src, PixelRect dst)
 {
-    if (!texture)
+    uint8_t alpha = Alpha();
+    if (!texture || alpha == 0)
         return;
+    if (mTransform.Moves()) {
+        PixelRect moved = mTransform.Apply(dst);
+        if (mTransform.copiesKeepSize && mTransform.Scales())
+            moved = {moved.x + (moved.w - dst.w) / 2, moved.y + (moved.h - dst.h) / 2, dst.w, dst.h};
+        dst = moved;
+    }
+    if (dst.w != src.w || dst.h != src.h) {
+        // Scaled: kept whole (clipping would move its samples), clipped where it is drawn.
+        PixelRect bounds = Intersection(dst, mClip);
+        if (!Empty(bounds))
+            Add({Kind::Copy, texture, nullptr, src, dst, {}, alpha}, bounds);
+        return;
+    }
     PixelRect d = Intersection(dst, mClip);
     if (Empty(d))
         return;
     // The same part of the texture as the part of the destination that is kept.
     src = {src.x + d.x - dst.x, src.y + d.y - dst.y, d.w, d.h};
-    Group& g = Current();
-    mCommands.push_back({Kind::Copy, texture, nullptr, src, d, {}});
-    ++g.count;
-    g.bounds = Union(g.bounds, d);
+    Add({Kind::Copy, texture, nullptr, src, d, {}, alpha}, d);
 }
 
 void DrawList::Fill(PixelRect dst, Color color)
 {
+    if (mTransform.alpha < 1) {
+        Blend(dst, color);
+        return;
+    }
+    if (mTransform.Moves())
+        dst = mTransform.Apply(dst);
     PixelRect d = Intersection(dst, mClip);
     if (Empty(d))
         return;
-    Group& g = Current();
-    mCommands.push_back({Kind::Fill, nullptr, nullptr, {}, d, color});
-    ++g.count;
-    g.bounds = Union(g.bounds, d);
+    Add({Kind::Fill, nullptr, nullptr, {}, d, color}, d);
 }
 
 void DrawList::Blend(PixelRect dst, Color color)
 {
+    if (mTransform.Moves())
+        dst = mTransform.Apply(dst);
+    color.a = static_cast<uint8_t>((color.a * Alpha() + 127) / 255);
     PixelRect d = Intersection(dst, mClip);
     if (Empty(d) || color.a == 0)
         return;
-    Group& g = Current();
-    mCommands.push_back({Kind::Blend, nullptr, nullptr, {}, d, color});
-    ++g.count;
-    g.bounds = Union(g.bounds, d);
+    Add({Kind::Blend, nullptr, nullptr, {}, d, color}, d);
 }
 
 void DrawList::Scaled(const ScaledPicture* picture, PixelRect placed)
 {
-    if (!picture)
+    uint8_t alpha = Alpha();
+    if (!picture || alpha == 0)
         return;
+    if (mTransform.Moves()) {
+        PixelRect moved = mTransform.Apply(placed);
+        placed = {moved.x, moved.y, placed.w, placed.h}; // moved, never scaled
+    }
     PixelRect d = Intersection(placed, mClip);
     if (Empty(d))
         return;
-    Group& g = Current();
-    mCommands.push_back({Kind::Scaled, nullptr, picture, placed, d, {}});
-    ++g.count;
-    g.bounds = Union(g.bounds, d);
+    Add({Kind::Scaled, nullptr, picture, placed, d, {}, alpha}, d);
+}
+
+void DrawList::Capsule(float x0, float y0, float x1, float y1, float width, Color color)
+{
+    // Moved and scaled with the rest, faded into its colour.
+    if (mTransform.Moves()) {
+        x0 = x0 * mTransform.scale + mTransform.dx;
+        y0 = y0 * mTransform.scale + mTransform.dy;
+        x1 = x1 * mTransform.scale + mTransform.dx;
+        y1 = y1 * mTransform.scale + mTransform.dy;
+        width *= mTransform.scale;
+    }
+    color.a = static_cast<uint8_t>((color.a * Alpha() + 127) / 255);
+    if (color.a == 0 || !(width > 0))
+        return;
+    auto sub = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f) * SUBPIXEL)); };
+    const int w = std::clamp(sub(width), 1, 0xFFFF);
+    PixelRect ends {sub(x0), sub(y0), sub(x1), sub(y1)};
+    // The bounds: the ends grown by half the width and a pixel for the smoothed edge.
+    const int reach = w / 2 + SUBPIXEL;
+    const int left = (std::min(ends.x, ends.w) - reach) / SUBPIXEL - 1, right = (std::max(ends.x, ends.w) + reach) / SUBPIXEL + 1;
+    const int top = (std::min(ends.y, ends.h) - reach) / SUBPIXEL - 1, bottom = (std::max(ends.y, ends.h) + reach) / SUBPIXEL + 1;
+    PixelRect d = Intersection({left, top, right - left, bottom - top}, mClip);
+    if (Empty(d))
+        return;
+    Add({Kind::Capsule, nullptr, nullptr, ends, d, color, 255, static_cast<uint16_t>(w)}, d);
 }
 
 std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList& now, size_t maxRects)

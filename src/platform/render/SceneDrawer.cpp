@@ -6,6 +6,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Image.h"
+#include "platform/scene/LineChart.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
@@ -17,23 +18,55 @@ namespace velto {
 
 namespace {
 
-// A held button is drawn darker; a button that cannot be pressed is drawn faded and grey.
-constexpr float HELD_BRIGHTNESS = 0.8f;
-constexpr float DISABLED_BRIGHTNESS = 0.78f;
-constexpr float DISABLED_ALPHA = 0.5f;
+// A held button is drawn darker and a little smaller; one that cannot be pressed is drawn faded.
+constexpr float HELD_BRIGHTNESS = 0.86f;
+constexpr float HELD_SCALE = 0.96f;
+constexpr float DISABLED_ALPHA = 0.4f;
 // The faint shadow under cards: how soft, how far down and how dark (at full card opacity).
 constexpr float SHADOW_BLUR = 18;
 constexpr float SHADOW_DROP = 6;
 constexpr float SHADOW_ALPHA = 0.14f;
+// The glow behind a figure that changed, as far around the text as this: a warm marker colour
+// behind dark text, a light one behind light text (on the accent).
+constexpr Color HIGHLIGHT {0xff, 0xc9, 0x3c, 0x70};
+constexpr Color HIGHLIGHT_ON_COLOUR {0xff, 0xff, 0xff, 0x60};
+constexpr float HIGHLIGHT_PAD_X = 14;
+constexpr float HIGHLIGHT_PAD_Y = 4;
 
 uint8_t Channel(uint8_t value, float factor) { return static_cast<uint8_t>(std::clamp(std::lround(value * factor), 0L, 255L)); }
 
-Color Shade(Color c, float brightness, float alpha)
+Color Shade(Color c, float brightness)
 {
-    return {Channel(c.r, brightness), Channel(c.g, brightness), Channel(c.b, brightness), Channel(c.a, alpha)};
+    return {Channel(c.r, brightness), Channel(c.g, brightness), Channel(c.b, brightness), c.a};
 }
 
 int Pixels(float canvasUnits, float scale) { return static_cast<int>(std::lround(canvasUnits * scale)); }
+
+// A component of an element, alive or not: the trees that are gone are drawn while they fade, and
+// their components were destroyed with them (their data is kept until they are let go).
+template <class T>
+const T* Part(const Element& e)
+{
+    for (auto& c : e.Components())
+        if (auto* t = dynamic_cast<const T*>(c.get()))
+            return t;
+    return nullptr;
+}
+
+bool CoversCanvas(Rect r)
+{
+    return r.x - r.w / 2 <= -CANVAS_WIDTH / 2 && r.x + r.w / 2 >= CANVAS_WIDTH / 2 && r.y - r.h / 2 <= -CANVAS_HEIGHT / 2 &&
+        r.y + r.h / 2 >= CANVAS_HEIGHT / 2;
+}
+
+// A dialog's veil: a plain translucent colour over the whole canvas that takes the pointer.
+const Image* VeilImage(const Element& e)
+{
+    const Image* image = Part<Image>(e);
+    if (!image || !image->Raycast() || !image->Sprite().empty() || image->GetColor().a == 0 || image->GetColor().a == 255)
+        return nullptr;
+    return CoversCanvas(e.WorldRect()) ? image : nullptr;
+}
 
 } // namespace
 
@@ -66,21 +99,154 @@ PixelRect SceneDrawer::Fitted(const Image& image, const std::filesystem::path& f
     return fitted;
 }
 
-void SceneDrawer::Collect(const Element& e, std::vector<PictureSource::Request>& out)
+void SceneDrawer::IndexMotion(const Motion& motion)
 {
-    if (!e.ActiveSelf())
-        return;
-    if (auto* image = e.GetComponent<Image>(); image && !image->Sprite().empty() && image->GetColor().a > 0) {
-        auto file = SpriteFile(image->Sprite());
-        PixelRect r = mBox.ToPixels(e.WorldRect());
-        if (!file.empty() && r.Overlaps(mBox.CanvasArea())) {
-            r = Fitted(*image, file, r);
-            // The tint a button's look gives it is left to Sprite(); most sprites are drawn as they are.
-            out.push_back({file, r.w, r.h, image->GetColor(), image->RenderScale(), mWritesPixels});
+    mOpening.clear();
+    mClosing.clear();
+    mHighlights.clear();
+    mGhosts.clear();
+    for (const Motion::Transition& t : motion.Transitions()) {
+        if (t.end <= mTime)
+            continue;
+        const Element* e = t.element.Get();
+        switch (t.kind) {
+        case Motion::Kind::Open:
+            if (e)
+                mOpening[e] = t.Eased(mTime);
+            break;
+        case Motion::Kind::Close:
+            if (e)
+                mClosing[e] = t.Eased(mTime);
+            else if (!t.ghosts.empty())
+                mGhosts.push_back(&t);
+            break;
+        case Motion::Kind::Screen:
+            mGhosts.push_back(&t);
+            break;
+        case Motion::Kind::Highlight:
+            if (e)
+                mHighlights[e] = t.Progress(mTime);
+            break;
         }
     }
-    for (auto& child : e.Children())
-        Collect(*child, out);
+}
+
+SceneDrawer::Looks SceneDrawer::LooksOf(const Element& e, const Look& look) const
+{
+    Looks looks {look, look};
+    auto centre = [&](DrawList::Transform t, float k) {
+        PixelRect r = mBox.ToPixels(e.WorldRect());
+        return t.About(static_cast<float>(r.x) + r.w / 2.0f, static_cast<float>(r.y) + r.h / 2.0f, k);
+    };
+    if (const Button* button = Part<Button>(e)) {
+        if (!button->Interactable()) {
+            looks.own.transform.alpha *= DISABLED_ALPHA;
+            looks.inner.transform.alpha *= DISABLED_ALPHA;
+        } else if (button->IsHeld()) {
+            looks.own.brightness *= HELD_BRIGHTNESS;
+            looks.own.transform = centre(looks.own.transform, HELD_SCALE);
+            looks.inner = looks.own;
+        }
+    }
+    if (!mOpening.empty()) {
+        // Opening: its veil fades in, the rest grows to its size as it fades in.
+        if (auto it = mOpening.find(&e); it != mOpening.end()) {
+            looks.own.transform.alpha *= it->second;
+            looks.inner.transform = centre(looks.inner.transform, Motion::OPEN_SCALE + (1 - Motion::OPEN_SCALE) * it->second);
+            looks.inner.transform.alpha *= it->second;
+        }
+    }
+    return looks;
+}
+
+template <class F>
+void SceneDrawer::Walk(const Element& e, const Look& look, F& visit)
+{
+    Look l = look;
+    if (!e.ActiveSelf()) {
+        // Hidden, yet still fading out.
+        auto it = mClosing.empty() ? mClosing.end() : mClosing.find(&e);
+        if (it == mClosing.end())
+            return;
+        l.transform.alpha *= 1 - it->second;
+    }
+    Looks looks = LooksOf(e, l);
+    visit(e, looks);
+    WalkChildren(e.Children(), &e, looks.inner, visit);
+}
+
+template <class F>
+void SceneDrawer::WalkChildren(const std::vector<std::shared_ptr<Element>>& children, const Element* parent, const Look& look, F& visit)
+{
+    if (mGhosts.empty()) {
+        for (size_t i = 0; i < children.size(); ++i)
+            Walk(*children[i], look, visit);
+        return;
+    }
+    // A tree that is gone is drawn where it lay: under what covered it, over what it covered.
+    auto here = [&](const Motion::Transition& t) { return parent ? !t.atRoots && t.parent == parent : t.atRoots; };
+    for (size_t i = 0; i < children.size(); ++i) {
+        for (size_t g = 0; g < mGhosts.size(); ++g)
+            if (!mGhostDrawn[g] && here(*mGhosts[g]) && mGhosts[g]->before == children[i].get()) {
+                mGhostDrawn[g] = 1;
+                WalkGhosts(*mGhosts[g], look, visit);
+            }
+        Walk(*children[i], look, visit);
+    }
+    for (size_t g = 0; g < mGhosts.size(); ++g)
+        if (!mGhostDrawn[g] && here(*mGhosts[g])) {
+            mGhostDrawn[g] = 1;
+            WalkGhosts(*mGhosts[g], look, visit);
+        }
+}
+
+template <class F>
+void SceneDrawer::WalkGhosts(const Motion::Transition& t, const Look& look, F& visit)
+{
+    Look l = look;
+    l.transform.alpha *= 1 - t.Eased(mTime);
+    // Placed where its parent was when it went.
+    l.transform.dx += l.transform.scale * t.offset.x * mBox.Scale();
+    l.transform.dy -= l.transform.scale * t.offset.y * mBox.Scale();
+    for (auto& root : t.ghosts)
+        Walk(*root, l, visit);
+}
+
+void SceneDrawer::Collect(const Element& e, const Looks& looks)
+{
+    const Image* image = Part<Image>(e);
+    if (!image)
+        return;
+    if (!image->Sprite().empty() && image->GetColor().a > 0) {
+        auto file = SpriteFile(image->Sprite());
+        PixelRect r = mBox.ToPixels(e.WorldRect());
+        PixelRect at = looks.own.transform.Moves() ? looks.own.transform.Apply(r) : r;
+        if (!file.empty() && at.Overlaps(mBox.CanvasArea())) {
+            r = Fitted(*image, file, r);
+            // The tint a button's look gives it is left to Sprite(); most sprites are drawn as they are.
+            mRequests.push_back({file, r.w, r.h, image->GetColor(), image->RenderScale(), mWritesPixels});
+        }
+    } else if (VeilImage(e)) {
+        mVeils.push_back({&e, looks.own.transform.alpha * image->GetColor().a / 255.0f});
+    }
+}
+
+void SceneDrawer::ChooseVeil()
+{
+    mVeilOpacity.clear();
+    if (mVeils.size() < 2)
+        return;
+    // The topmost veil darkens as it is; the one below it makes up what the top one does not yet
+    // darken (while it fades in or out), so what lies behind them all is darkened as by the
+    // darkest of them, once; the others are not drawn.
+    float darkest = 0;
+    for (const Veil& v : mVeils)
+        darkest = std::max(darkest, v.opacity);
+    float top = mVeils.back().opacity;
+    for (size_t i = 0; i + 1 < mVeils.size(); ++i)
+        mVeilOpacity[mVeils[i].element] = 0;
+    if (top < 1)
+        mVeilOpacity[mVeils[mVeils.size() - 2].element] = std::clamp(1 - (1 - darkest) / (1 - top), 0.0f, 1.0f);
 }
 
 bool SceneDrawer::CoveredByFirstPicture(const Scene& scene)
@@ -105,22 +271,29 @@ bool SceneDrawer::CoveredByFirstPicture(const Scene& scene)
     return t.texture && t.opaque;
 }
 
-void SceneDrawer::Build(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, DrawList& out)
+void SceneDrawer::Build(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, DrawList& out, double time)
 {
     mBox = box;
     mList = &out;
-    // Pictures first seen in this frame are made together.
+    mTime = time;
+    IndexMotion(scene.GetMotion());
+    // Pictures first seen in this frame are made together; the veils are found on the way.
     mRequests.clear();
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        Collect(*scene.GetRoot(i), mRequests);
+    mVeils.clear();
+    auto collect = [this](const Element& e, const Looks& looks) { Collect(e, looks); };
+    mGhostDrawn.assign(mGhosts.size(), 0);
+    WalkChildren(scene.Roots(), nullptr, {}, collect);
     mPictures.Prepare(mRequests);
+    ChooseVeil();
 
     PixelRect canvas = mBox.CanvasArea();
     out.Clear(canvas);
     if (!CoveredByFirstPicture(scene))
         out.Fill(canvas, CANVAS);
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        DrawElement(*scene.GetRoot(i), {});
+    auto draw = [this](const Element& e, const Looks& looks) { DrawElement(e, looks); };
+    mGhostDrawn.assign(mGhosts.size(), 0);
+    WalkChildren(scene.Roots(), nullptr, {}, draw);
+    out.SetTransform({});
     for (size_t i = 0; i < labels.size(); ++i) {
         const GuiLabel& label = labels[i];
         out.BeginOverlayGroup(i);
@@ -134,35 +307,58 @@ void SceneDrawer::Build(const Scene& scene, const std::vector<GuiLabel>& labels,
     mList = nullptr;
 }
 
-void SceneDrawer::DrawElement(const Element& e, Tint tint)
+void SceneDrawer::DrawElement(const Element& e, const Looks& looks)
 {
-    if (!e.ActiveSelf())
-        return;
     mList->BeginGroup(&e);
     PixelRect rect = mBox.ToPixels(e.WorldRect());
-    Tint own = tint;
-    if (auto* button = e.GetComponent<Button>()) {
-        if (!button->Interactable()) {
-            own.brightness *= DISABLED_BRIGHTNESS;
-            own.alpha *= DISABLED_ALPHA;
-        } else if (button->IsHeld()) {
-            tint.brightness *= HELD_BRIGHTNESS;
-            own = tint;
+    Look own = looks.own;
+    const Look& inner = looks.inner;
+    const Image* image = Part<Image>(e);
+    if (!mVeilOpacity.empty() && image)
+        if (auto it = mVeilOpacity.find(&e); it != mVeilOpacity.end())
+            own.transform.alpha = it->second * 255.0f / image->GetColor().a; // one veil darkens
+    PixelRect at = own.transform.Moves() ? own.transform.Apply(rect) : rect;
+    if (at.Overlaps(mBox.CanvasArea())) {
+        if (image) {
+            mList->SetTransform(own.transform);
+            DrawImage(*image, rect, own.brightness);
+        }
+        if (const Slider* slider = Part<Slider>(e)) {
+            mList->SetTransform(inner.transform);
+            DrawSlider(*slider, rect, inner.brightness);
+        }
+        if (const LineChart* chart = Part<LineChart>(e)) {
+            mList->SetTransform(inner.transform);
+            DrawChart(*chart, rect, inner.brightness);
         }
     }
-    if (rect.Overlaps(mBox.CanvasArea())) {
-        if (auto* image = e.GetComponent<Image>())
-            DrawImage(*image, rect, own);
-        if (auto* slider = e.GetComponent<Slider>())
-            DrawSlider(*slider, rect, tint);
+    if (const Text* text = Part<Text>(e)) {
+        DrawList::Transform glyphs = inner.transform;
+        glyphs.copiesKeepSize = true;
+        mList->SetTransform(glyphs);
+        if (!mHighlights.empty())
+            if (auto it = mHighlights.find(&e); it != mHighlights.end())
+                DrawHighlight(*text, rect, (1 - it->second) * (1 - it->second));
+        mText.Draw(text->GetText(), LabelStyle(*text, mBox.Scale()), rect, *mList, inner.brightness);
     }
-    if (auto* text = e.GetComponent<Text>()) {
-        TextRenderer::Style style = LabelStyle(*text, mBox.Scale());
-        style.color.a = Channel(style.color.a, tint.alpha);
-        mText.Draw(text->GetText(), style, rect, *mList, tint.brightness);
-    }
-    for (auto& child : e.Children())
-        DrawElement(*child, tint);
+}
+
+void SceneDrawer::DrawHighlight(const Text& text, PixelRect rect, float strength)
+{
+    PixelRect bounds = mText.Bounds(text.GetText(), LabelStyle(text, mBox.Scale()), rect);
+    if (bounds.Empty() || strength <= 0)
+        return;
+    int padX = Pixels(HIGHLIGHT_PAD_X, mBox.Scale()), padY = Pixels(HIGHLIGHT_PAD_Y, mBox.Scale());
+    PixelRect glow {bounds.x - padX, bounds.y - padY, bounds.w + 2 * padX, bounds.h + 2 * padY};
+    DrawList::Transform saved = mList->GetTransform();
+    DrawList::Transform faded = saved;
+    faded.alpha *= strength;
+    faded.copiesKeepSize = false;
+    mList->SetTransform(faded);
+    Color ink = text.GetColor();
+    bool light = ink.r * 3 + ink.g * 6 + ink.b > 160 * 10;
+    DrawBox(glow, glow.h / 2, light ? HIGHLIGHT_ON_COLOUR : HIGHLIGHT, 1);
+    mList->SetTransform(saved);
 }
 
 TextRenderer::Style SceneDrawer::LabelStyle(const Text& text, float scale)
@@ -178,7 +374,7 @@ TextRenderer::Style SceneDrawer::LabelStyle(const Text& text, float scale)
     return style;
 }
 
-void SceneDrawer::DrawImage(const Image& image, PixelRect rect, Tint tint)
+void SceneDrawer::DrawImage(const Image& image, PixelRect rect, float brightness)
 {
     Color color = image.GetColor();
     if (color.a == 0)
@@ -186,20 +382,21 @@ void SceneDrawer::DrawImage(const Image& image, PixelRect rect, Tint tint)
     if (image.Sprite().empty()) {
         int radius = Pixels(image.Radius(), mBox.Scale());
         if (image.Shadow())
-            DrawShadow(rect, radius, {tint.brightness, tint.alpha * color.a / 255.0f});
-        DrawBox(rect, radius, color, tint);
+            DrawShadow(rect, radius, color.a / 255.0f);
+        DrawBox(rect, radius, color, brightness);
         return;
     }
     auto file = SpriteFile(image.Sprite());
     if (file.empty())
         return;
     PixelRect dst = Fitted(image, file, rect);
-    Color shade = Shade(color, tint.brightness, tint.alpha);
-    if (mWritesPixels) {
+    Color shade = Shade(color, brightness);
+    if (mWritesPixels && !mList->GetTransform().Scales()) {
         // An opaque picture drawn at a fraction of its size is kept that small and scaled up only
         // where it is drawn: no full-size copy of it is ever held. Measured with scripts/bench on
         // the game screen, against a full-size texture: a frame that draws the whole canvas
-        // 3.37 ms against 3.70 ms, peak memory 35.3 MB against 41.2 MB.
+        // 3.37 ms against 3.70 ms, peak memory 35.3 MB against 41.2 MB. (While it is scaled, by a
+        // dialog opening, it is drawn from the texture.)
         const ScaledPicture* p = mPictures.Scaled(file, dst.w, dst.h, shade, image.RenderScale());
         if (p && p->Opaque()) {
             mList->Scaled(p, dst);
@@ -250,11 +447,11 @@ void SceneDrawer::NineSlice(TextureId texture, int k, PixelRect dst, Middle midd
         }
 }
 
-void SceneDrawer::DrawBox(PixelRect rect, int radius, Color color, Tint tint)
+void SceneDrawer::DrawBox(PixelRect rect, int radius, Color color, float brightness)
 {
     if (rect.w <= 0 || rect.h <= 0)
         return;
-    Color c = Shade(color, tint.brightness, tint.alpha);
+    Color c = Shade(color, brightness);
     if (c.a == 0)
         return;
     radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
@@ -298,12 +495,12 @@ void SceneDrawer::DrawBox(PixelRect rect, int radius, Color color, Tint tint)
         NineSlice(box.texture, radius, rect, mWritesPixels ? Middle::Solid : Middle::Tiled, c);
 }
 
-void SceneDrawer::DrawShadow(PixelRect rect, int radius, Tint tint)
+void SceneDrawer::DrawShadow(PixelRect rect, int radius, float opacity)
 {
     int blur = std::max(1, Pixels(SHADOW_BLUR, mBox.Scale()));
     int drop = Pixels(SHADOW_DROP, mBox.Scale());
     radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
-    uint8_t a = Channel(255, SHADOW_ALPHA * tint.alpha);
+    uint8_t a = Channel(255, SHADOW_ALPHA * opacity);
     if (a == 0)
         return;
     SizedTexture box = mPictures.RoundedBox(radius, blur, {0, 0, 0, a});
@@ -315,22 +512,59 @@ void SceneDrawer::DrawShadow(PixelRect rect, int radius, Tint tint)
     NineSlice(box.texture, radius + blur, d, Middle::Skipped);
 }
 
-void SceneDrawer::DrawSlider(const Slider& slider, PixelRect rect, Tint tint)
+void SceneDrawer::DrawChart(const LineChart& chart, PixelRect rect, float brightness)
 {
-    if (!slider.Interactable())
-        tint.alpha *= DISABLED_ALPHA;
+    const float scale = mBox.Scale();
+    const float line = chart.LineWidth() * scale, reference = chart.ReferenceWidth() * scale, dot = chart.DotSize() * scale;
+    // The values' area: the rectangle less half the widest stroke, so that nothing at an edge is cut.
+    const float inset = std::max({line, reference, dot, 0.0f}) / 2;
+    const float left = static_cast<float>(rect.x) + inset, right = static_cast<float>(rect.x + rect.w) - inset;
+    const float top = static_cast<float>(rect.y) + inset, bottom = static_cast<float>(rect.y + rect.h) - inset;
+    if (right < left || bottom < top)
+        return;
+    const LineChart::Range& range = chart.GetRange();
+    auto along = [](float v, float low, float high) { return high > low ? std::clamp((v - low) / (high - low), 0.0f, 1.0f) : 0.5f; };
+    auto x = [&](float v) { return left + along(v, range.xMin, range.xMax) * (right - left); };
+    auto y = [&](float v) { return bottom - along(v, range.yMin, range.yMax) * (bottom - top); };
+    auto shade = [&](Color c) { return Shade(c, brightness); };
+
+    if (const auto& level = chart.Reference()) {
+        const float at = y(*level);
+        mList->Capsule(left, at, right, at, reference, shade(chart.ReferenceColor()));
+    }
+    const auto& points = chart.Points();
+    const Color lineColor = shade(chart.LineColor());
+    for (size_t i = 1; i < points.size(); ++i)
+        mList->Capsule(x(points[i - 1].x), y(points[i - 1].y), x(points[i].x), y(points[i].y), line, lineColor);
+    for (const LineChart::Point& p : points) {
+        if (p.mark == LineChart::Mark::None)
+            continue;
+        const Color c = p.mark == LineChart::Mark::High ? chart.HighColor() : p.mark == LineChart::Mark::Low ? chart.LowColor() : chart.LineColor();
+        mList->Capsule(x(p.x), y(p.y), x(p.x), y(p.y), dot, shade(c));
+    }
+}
+
+void SceneDrawer::DrawSlider(const Slider& slider, PixelRect rect, float brightness)
+{
+    DrawList::Transform saved = mList->GetTransform();
+    if (!slider.Interactable()) {
+        DrawList::Transform faded = saved;
+        faded.alpha *= DISABLED_ALPHA;
+        mList->SetTransform(faded);
+    }
     float value = std::clamp(slider.Value(), 0.0f, 1.0f);
     int track = std::max(4, rect.h * 3 / 10);
     PixelRect bar {rect.x, rect.y + (rect.h - track) / 2, rect.w, track};
-    DrawBox(bar, track / 2, slider.TrackColor(), tint);
+    DrawBox(bar, track / 2, slider.TrackColor(), brightness);
     int handleX = rect.x + static_cast<int>(std::lround(value * rect.w));
     PixelRect fill {bar.x, bar.y, handleX - bar.x, bar.h};
     if (fill.w > 0)
-        DrawBox(fill, track / 2, slider.FillColor(), tint);
+        DrawBox(fill, track / 2, slider.FillColor(), brightness);
     int d = std::max(track, rect.h);
     PixelRect handle {handleX - d / 2, rect.y + (rect.h - d) / 2, d, d};
-    DrawShadow(handle, d / 2, tint);
-    DrawBox(handle, d / 2, slider.HandleColor(), tint);
+    DrawShadow(handle, d / 2, 1);
+    DrawBox(handle, d / 2, slider.HandleColor(), brightness);
+    mList->SetTransform(saved);
 }
 
 } // namespace velto

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace velto {
 
@@ -73,12 +74,62 @@ void SoftwareTarget::Blend(PixelRect rect, Color c)
     BlendRows(reinterpret_cast<uint8_t*>(Row(a.y, a.x)), static_cast<ptrdiff_t>(mPitch) * 4, a.h, a.w * 4, keep, pattern);
 }
 
-void SoftwareTarget::Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part)
+void SoftwareTarget::Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part, uint8_t alpha)
 {
     PixelRect a = Clipped(part);
-    if (a.w <= 0)
+    if (a.w <= 0 || alpha == 0)
         return;
-    picture.Rows(a.y - placed.y, a.h, a.x - placed.x, a.w, Row(a.y, a.x), mPitch);
+    if (alpha == 255) {
+        picture.Rows(a.y - placed.y, a.h, a.x - placed.x, a.w, Row(a.y, a.x), mPitch);
+        return;
+    }
+    const auto keep = static_cast<uint16_t>(255 - alpha);
+    mRow.resize(static_cast<size_t>(a.w));
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        picture.Rows(y - placed.y, 1, a.x - placed.x, a.w, mRow.data(), a.w);
+        auto* dst = reinterpret_cast<uint8_t*>(Row(y, a.x));
+        const auto* src = reinterpret_cast<const uint8_t*>(mRow.data());
+        for (int i = 0; i < a.w * 4; ++i)
+            dst[i] = Div255(static_cast<uint16_t>(dst[i] * keep + src[i] * alpha + 127));
+    }
+}
+
+} // namespace velto
+
+namespace velto {
+
+void SoftwareTarget::Capsule(PixelRect ends, int width, int subpixel, Color c, PixelRect part)
+{
+    PixelRect a = Clipped(part);
+    if (a.w <= 0 || c.a == 0 || subpixel <= 0)
+        return;
+    const float unit = 1.0f / static_cast<float>(subpixel);
+    const float ax = ends.x * unit, ay = ends.y * unit, bx = ends.w * unit, by = ends.h * unit;
+    const float half = width * unit / 2;
+    const float dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        uint8_t* row = reinterpret_cast<uint8_t*>(Row(y, 0));
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = a.x; x < a.x + a.w; ++x) {
+            // The distance from the pixel's centre to the stroke's spine, and from it how much of
+            // the pixel the stroke covers (a pixel-wide ramp across the edge).
+            const float px = static_cast<float>(x) + 0.5f;
+            const float t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+            const float qx = ax + t * dx - px, qy = ay + t * dy - py;
+            const float cover = std::clamp(half + 0.5f - std::sqrt(qx * qx + qy * qy), 0.0f, 1.0f);
+            if (cover <= 0)
+                continue;
+            const auto alpha = static_cast<uint16_t>(std::lround(c.a * cover));
+            if (alpha == 0)
+                continue;
+            const auto keep = static_cast<uint16_t>(255 - alpha);
+            uint8_t* p = row + x * 4;
+            p[BYTE_B] = Div255(static_cast<uint16_t>(p[BYTE_B] * keep + c.b * alpha + 127));
+            p[BYTE_G] = Div255(static_cast<uint16_t>(p[BYTE_G] * keep + c.g * alpha + 127));
+            p[BYTE_R] = Div255(static_cast<uint16_t>(p[BYTE_R] * keep + c.r * alpha + 127));
+            p[BYTE_A] = Div255(static_cast<uint16_t>(p[BYTE_A] * keep + 255 * alpha + 127));
+        }
+    }
 }
 
 } // namespace velto

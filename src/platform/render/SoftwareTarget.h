@@ -4,6 +4,7 @@
 #include "platform/scene/Geometry.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace velto {
 
@@ -24,8 +25,13 @@ public:
     // A rectangle blended with a translucent colour: dst = (dst · (255 − a) + colour · a) / 255 per
     // channel, rounded (the alpha channel blends towards 255 the same way).
     void Blend(PixelRect rect, Color color);
-    // The part of an opaque scaled picture placed at placed.
-    void Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part);
+    // The part of an opaque scaled picture placed at placed, written over what lies below, or at
+    // an opacity below 255 blended with it as Blend blends.
+    void Scaled(const ScaledPicture& picture, PixelRect placed, PixelRect part, uint8_t alpha = 255);
+    // The part of a stroke with round ends (DrawList's Capsule: ends and width in 1/subpixel of a
+    // pixel) blended in its colour, each pixel by how much of it the stroke covers, so a pixel is
+    // the same however the frame is cut into parts.
+    void Capsule(PixelRect ends, int width, int subpixel, Color color, PixelRect part);
 
 private:
     PixelRect Clipped(PixelRect rect) const;
@@ -33,6 +39,7 @@ private:
 
     uint32_t* mPixels;
     int mWidth, mHeight, mPitch;
+    std::vector<uint32_t> mRow; // one row of a picture being blended
 };
 
 } // namespace velto

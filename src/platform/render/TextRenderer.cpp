@@ -43,31 +43,59 @@ const TextRenderer::Block& TextRenderer::Layout(const std::string& text, const S
     return it->second.block;
 }
 
+TextRenderer::Placed TextRenderer::Place(const std::string& text, const Style& style, PixelRect rect)
+{
+    const Block& block = Layout(text, style, rect.w);
+    Placed p {&block, mGlyphs.LineSkip(block.pixelSize, style.bold), rect.y};
+    int total = static_cast<int>(block.lines.size() - 1) * p.skip + mGlyphs.LineHeight(block.pixelSize, style.bold);
+    if (style.valign == TextVAlign::Middle)
+        p.top = rect.y + (rect.h - total) / 2;
+    else if (style.valign == TextVAlign::Bottom)
+        p.top = rect.y + rect.h - total;
+    p.height = total;
+    return p;
+}
+
+int TextRenderer::LineLeft(const TextLine& line, const Style& style, PixelRect rect)
+{
+    float left = static_cast<float>(rect.x);
+    if (style.align == TextAlign::Center)
+        left += (rect.w - line.width) / 2;
+    else if (style.align == TextAlign::Right)
+        left += rect.w - line.width;
+    return static_cast<int>(std::lround(left));
+}
+
+PixelRect TextRenderer::Bounds(const std::string& text, const Style& style, PixelRect rect)
+{
+    if (text.empty() || style.pixelSize <= 0)
+        return {};
+    Placed p = Place(text, style, rect);
+    int x0 = 0, x1 = 0;
+    bool any = false;
+    for (const TextLine& line : p.block->lines) {
+        if (line.width <= 0)
+            continue;
+        int left = LineLeft(line, style, rect), right = left + static_cast<int>(std::lround(line.width));
+        x0 = any ? std::min(x0, left) : left;
+        x1 = any ? std::max(x1, right) : right;
+        any = true;
+    }
+    return any ? PixelRect {x0, p.top, x1 - x0, p.height} : PixelRect {};
+}
+
 void TextRenderer::Draw(const std::string& text, const Style& style, PixelRect rect, DrawList& out, float brightness)
 {
     if (text.empty() || style.pixelSize <= 0)
         return;
-    const Block& block = Layout(text, style, rect.w);
-    const auto& lines = block.lines;
-    const int size = block.pixelSize;
-    int skip = mGlyphs.LineSkip(size, style.bold);
-    int height = mGlyphs.LineHeight(size, style.bold);
-    int total = static_cast<int>(lines.size() - 1) * skip + height;
-    int top = rect.y;
-    if (style.valign == TextVAlign::Middle)
-        top = rect.y + (rect.h - total) / 2;
-    else if (style.valign == TextVAlign::Bottom)
-        top = rect.y + rect.h - total;
+    Placed placed = Place(text, style, rect);
+    const auto& lines = placed.block->lines;
+    const int size = placed.block->pixelSize;
     auto scale = [&](uint8_t channel) { return static_cast<uint8_t>(std::lround(channel * brightness)); };
     for (size_t n = 0; n < lines.size(); ++n) {
         const TextLine& line = lines[n];
-        float left = static_cast<float>(rect.x);
-        if (style.align == TextAlign::Center)
-            left += (rect.w - line.width) / 2;
-        else if (style.align == TextAlign::Right)
-            left += rect.w - line.width;
-        int pen = static_cast<int>(std::lround(left));
-        int y = top + static_cast<int>(n) * skip;
+        int pen = LineLeft(line, style, rect);
+        int y = placed.top + static_cast<int>(n) * placed.skip;
         for (const PlacedChar& c : line.chars) {
             if (c.color.a == 0)
                 continue;

@@ -46,12 +46,23 @@ public:
     void Draw(const std::string& text, const Style& style, PixelRect rect, DrawList& out, float brightness = 1.0f);
     // The laid-out lines of a label and their size, as Draw places them.
     const Block& Layout(const std::string& text, const Style& style, int width);
+    // Where Draw puts the lines' boxes inside rect: from the left of the widest line to the right
+    // of it, from the top of the first line to the bottom of the last. Empty for an empty text.
+    PixelRect Bounds(const std::string& text, const Style& style, PixelRect rect);
 
     // Ends a frame: drops layouts not used lately when there are many.
     void EndFrame();
     void Clear() { mLayouts.clear(); }
 
 private:
+    struct Placed {
+        const Block* block = nullptr;
+        int skip = 0;   // from one line's top to the next
+        int top = 0;    // of the first line
+        int height = 0; // of all the lines
+    };
+    Placed Place(const std::string& text, const Style& style, PixelRect rect);
+    static int LineLeft(const TextLine& line, const Style& style, PixelRect rect);
     struct Entry {
         Block block;
         uint64_t lastUsed = 0;

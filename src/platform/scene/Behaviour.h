@@ -53,8 +53,9 @@ namespace velto {
 //     behaviour started, a routine resumed, a service notification delivered, a screen loaded,
 //     something visible changed (so a label an Update refreshes from what the last frame changed
 //     is refreshed, and the frame after that, in which nothing happens, is the last);
-//   - at once while input or an application event waits, and while a routine waits for the next
-//     frame or for a condition that holds;
+//   - at once while input or an application event waits, while a routine waits for the next frame
+//     or for a condition that holds, and while a transition of the interface runs (Motion: every
+//     frame of it is drawn, and the one after its end, at rest);
 //   - when the earliest routine's WaitForSeconds is over, or the next service notification is due;
 //   - when the network answers a request a routine awaits, and when the window or the page has
 //     an event (input, a resize, being shown again);

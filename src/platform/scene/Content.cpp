@@ -347,6 +347,8 @@ Element* Content::Instantiate(std::string_view path, Element* parent)
     Element* raw = root.get();
     parent->AdoptChild(std::move(root));
     raw->Activate();
+    if (Scene* scene = Scene::CurrentOrNull(); scene && raw->IsAlive() && raw->ActiveInHierarchy())
+        scene->GetMotion().Shown(*raw);
     return raw;
 }
 

@@ -81,6 +81,13 @@ void Element::SetActive(bool active)
     Scene::MarkChanged();
     if (wasVisible != nowVisible)
         PropagateActive(nowVisible);
+    // A dialog opening or closing by its own flag is animated (drawn only).
+    if (Scene* scene = Scene::CurrentOrNull(); scene && wasVisible != nowVisible && IsAlive() && ActiveInHierarchy() == nowVisible) {
+        if (nowVisible)
+            scene->GetMotion().Shown(*this);
+        else if (!active)
+            scene->GetMotion().Hidden(*this);
+    }
 }
 
 void Element::PropagateActive(bool nowVisible)
@@ -226,8 +233,11 @@ void Element::Destroy(Element* element)
         return;
     Scene* scene = Scene::CurrentOrNull();
     auto& graveyard = scene ? scene->mGraveyard : OrphanGraveyard();
-    if (element->ActiveInHierarchy())
+    if (element->ActiveInHierarchy()) {
+        if (scene)
+            scene->GetMotion().Destroying(*element);
         element->PropagateActive(false);
+    }
     element->DestroyTree(graveyard);
     if (element->mParent) {
         graveyard.push_back(element->DetachFromParent());

@@ -8,6 +8,7 @@
 #include "platform/scene/ControlQuery.h"
 #include "platform/scene/Gui.h"
 #include "platform/services/AdService.h"
+#include "platform/services/AppConfig.h"
 #include "platform/services/Context.h"
 #include "platform/services/Http.h"
 #include "platform/scene/Image.h"
@@ -70,6 +71,7 @@ Runtime::Runtime(Backend& backend, Options options)
         Settings::Install(mSettings.get());
     }
     mScene = std::make_unique<Scene>();
+    mScene->GetMotion().SetEnabled(!AppConfig::GetBool("reduceMotion"));
     mScene->onScreenLoading = [this](const std::string& name) {
         if (onScreen)
             onScreen(name);
@@ -158,7 +160,9 @@ std::string Runtime::Frame(double dt)
     }
     eventful |= StartPending();
 
-    bool changed = Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
+    // A running transition needs every frame drawn, and the one after it ends drawn at rest.
+    bool moving = mScene->GetMotion().Prune(Clock::GameTime());
+    bool changed = moving || Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
     mEventful = eventful || changed || Scene::Version() != versionBefore;
     mBackend.Present(*mScene, changed);
     if (changed) {
@@ -173,6 +177,9 @@ double Runtime::NextFrameIn()
     Context::Scope scope(mContext);
     constexpr double NOW = 0, NEVER = std::numeric_limits<double>::infinity();
     if (mEventful || mStoreCheck || !mInputQueue.empty() || !mPauseQueue.empty() || mScene->HasPendingLoad())
+        return NOW;
+    // A transition of the interface is drawn in every frame while it runs.
+    if (!mScene->GetMotion().Transitions().empty())
         return NOW;
     const double now = Clock::GameTime();
     double due = AdService::NextDue().value_or(NEVER);
@@ -361,7 +368,8 @@ void Runtime::PlaySound(AudioSource& source)
 {
     if (onSound)
         onSound(source.GetElement() ? source.GetElement()->Name() : std::string("?"));
-    mBackend.PlaySound(source);
+    if (mSoundOn)
+        mBackend.PlaySound(source);
 }
 
 } // namespace velto

@@ -101,6 +101,11 @@ public:
     // says it stands for, if anything, as a tap would.
     void QueuePointer(const PointerEvent& event);
     void QueueKey(Key key);
+    // The game time at which the last transition of the interface now running ends (a dialog
+    // opening or closing, the screen changing, a figure's highlight: Motion), or none when none
+    // runs. Frames must be drawn until then; after it, nothing moves until something changes.
+    std::optional<double> TransitionsUntil() const { return mScene->GetMotion().RunningUntil(); }
+
     // The element that takes a pointer at position (ControlQuery::HitTest).
     Element* HitTest(Vec2 position) const;
 
@@ -108,8 +113,12 @@ public:
     std::function<void(const std::string& sourceName)> onSound;
     std::function<void(const std::string& screen)> onScreen;
 
-    // Plays an audio source through the backend (AudioSource::Play uses it).
+    // Plays an audio source through the backend (AudioSource::Play uses it). With the sound off the
+    // source still counts as played (onSound hears it) but the backend is not asked to play it.
     void PlaySound(AudioSource& source);
+    // The player's sound switch; on until something switches it off.
+    void SetSoundOn(bool on) { mSoundOn = on; }
+    bool SoundOn() const { return mSoundOn; }
 
 private:
     // First: the context outlives every other member, and is current while they are made.
@@ -146,6 +155,7 @@ private:
     bool mStoreCheck = false;
     bool mEventful = true; // something happened in the last frame (the first frame is due at once)
     bool mQuit = false;
+    bool mSoundOn = true;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on
     bool mMouseHeld = false;      // the mouse is the pointer, its button held
     std::optional<int64_t> mPrimaryFinger; // the finger that is the pointer

@@ -27,6 +27,7 @@ Scene::Scene() : mPreviousCurrent(S().current) { S().current = this; }
 
 Scene::~Scene()
 {
+    mMotion.SetEnabled(false);
     Clear();
     mGraveyard.clear();
     if (S().current == this)
@@ -69,7 +70,11 @@ void Scene::LoadScreenFile(const std::filesystem::path& file, const std::string&
 {
     // Build first: a bad file leaves the current screen as it was.
     auto roots = Content::BuildScreen(file);
+    // The screen left fades out over the new one; what it held goes without motion of its own.
+    mMotion.ScreenLeaving(mRoots);
+    mMotion.Suppress(true);
     Clear();
+    mMotion.Suppress(false);
     mScreenName = name;
     for (auto& root : roots) {
         root->mSceneRoot = this;
@@ -92,6 +97,8 @@ Element* Scene::AddRoot(std::shared_ptr<Element> root)
     MarkChanged();
     MarkShapeChanged();
     root->Activate();
+    if (root->IsAlive() && root->ActiveInHierarchy())
+        mMotion.Shown(*root);
     return root.get();
 }
 

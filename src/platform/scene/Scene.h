@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Element.h"
+#include "platform/scene/Motion.h"
 
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,7 @@ public:
     const std::string& ScreenName() const { return mScreenName; }
     size_t RootCount() const { return mRoots.size(); }
     Element* GetRoot(size_t index) const { return index < mRoots.size() ? mRoots[index].get() : nullptr; }
+    const std::vector<std::shared_ptr<Element>>& Roots() const { return mRoots; }
     // The root element with exactly this name, or nullptr.
     Element* FindRoot(std::string_view name) const;
     // A path from the roots: "Canvas/DialogInfo/Content" (ElementPath).
@@ -77,6 +79,10 @@ public:
     // shape, so a frame that adds and removes nothing walks no tree to find its behaviours.
     BehaviourList Behaviours() const;
 
+    // The transitions running on this scene's interface (drawn only).
+    Motion& GetMotion() { return mMotion; }
+    const Motion& GetMotion() const { return mMotion; }
+
     // Visual change counter: bumped by every change a renderer must show.
     static uint64_t Version();
     static void MarkChanged();
@@ -92,6 +98,7 @@ private:
     std::string mPendingScreen;
     std::vector<std::shared_ptr<Element>> mRoots;
     std::vector<std::shared_ptr<Object>> mGraveyard;
+    Motion mMotion;
     Scene* mPreviousCurrent = nullptr;
     // The behaviour list and the shape it was made for.
     mutable std::shared_ptr<const BehaviourList::List> mBehaviours;

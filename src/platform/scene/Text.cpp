@@ -1,6 +1,9 @@
 #include "platform/scene/Text.h"
 
 #include "platform/scene/Binder.h"
+#include "platform/scene/Element.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Clock.h"
 
 namespace velto {
 
@@ -17,7 +20,14 @@ void Text::Bind(Binder<Text>& b)
 
 void Text::SetText(const std::string& text)
 {
+    if (text == mText)
+        return;
+    // A figure that changes where it was already shown gets a moment's highlight (drawn only).
+    bool figure = mSingleLine && !mText.empty() && mCreatedFrame < Clock::FrameCount();
     AssignVisible(mText, text);
+    if (Element* e = GetElement(); figure && e && e->ActiveInHierarchy())
+        if (Scene* scene = Scene::CurrentOrNull())
+            scene->GetMotion().FigureChanged(*e);
 }
 
 void Text::SetColor(Color color)

@@ -2,6 +2,9 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Geometry.h"
+#include "platform/services/Clock.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -44,6 +47,7 @@ private:
     TextVAlign mVAlign = TextVAlign::Middle;
     bool mBold = false;
     bool mSingleLine = false;
+    uint64_t mCreatedFrame = Clock::FrameCount(); // a label made in this frame has shown nothing yet
 };
 
 } // namespace velto

@@ -4,6 +4,7 @@
 #include "platform/scene/Binder.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Image.h"
+#include "platform/scene/LineChart.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 
@@ -45,6 +46,7 @@ void TypeRegistry::RegisterBuiltins()
         RegisterComponent<Button>("Button");
         RegisterComponent<Slider>("Slider");
         RegisterComponent<AudioSource>("AudioSource");
+        RegisterComponent<LineChart>("LineChart");
         return true;
     }();
     (void)done;

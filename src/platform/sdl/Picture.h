@@ -20,6 +20,11 @@ struct Picture {
     static std::optional<Picture> ReadPng(const std::filesystem::path& file);
     // Writes a PNG file; false with the reason in error.
     bool WritePng(const std::filesystem::path& file, std::string& error) const;
+    // Writes pixels (0xAARRGGBB, rows pitch pixels apart) as a PNG file; false with the reason in
+    // error. Written fast, as screenshots want: zlib's fastest level and no row filters (the file
+    // some tenth larger than at the default settings, in a fraction of the time), without an alpha
+    // channel when every pixel is opaque. It reads back as exactly these pixels.
+    static bool WritePng(const uint32_t* pixels, int width, int height, int pitch, const std::filesystem::path& file, std::string& error);
 };
 
 } // namespace velto

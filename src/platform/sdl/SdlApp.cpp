@@ -93,6 +93,9 @@ int RunScreenshot(const AppOptions& options)
         {
             Runtime runtime(backend, Runtime::Options::From(options, true));
             code = ScriptRunner::RunSession(runtime, options.startScreen, options.scriptFile, std::cout, std::cerr);
+            // The picture shows the screen at rest: a dialog the script's last tap opened is open.
+            if (runtime.TransitionsUntil())
+                backend.DrawAtRest(runtime.GetScene());
         }
         std::cout.flush();
         std::string error;

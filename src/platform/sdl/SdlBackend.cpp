@@ -6,6 +6,7 @@
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Gui.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/scene/Runtime.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace velto {
 
@@ -42,15 +44,19 @@ void FirstWindowSize(int& width, int& height)
     height = std::max(height, 480);
 }
 
-// The start-up benchmark reads the moment of the first presented frame from stderr.
-void ReportFirstFrame()
+// The start-up benchmark reads the moment of the first presented frame from stderr, and its idle
+// figure every frame drawn after it.
+void ReportFrame()
 {
-    static bool reported = false;
-    if (reported || !std::getenv("VELTO_REPORT_FIRST_FRAME"))
+    static bool first = true;
+    static const bool reportFirst = std::getenv("VELTO_REPORT_FIRST_FRAME") != nullptr;
+    static const bool reportEvery = std::getenv("VELTO_REPORT_FRAMES") != nullptr;
+    const bool wasFirst = first;
+    first = false;
+    if (!(wasFirst ? reportFirst : reportEvery))
         return;
-    reported = true;
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    std::fprintf(stderr, "velto: first frame presented at %lld ns\n", static_cast<long long>(ns));
+    std::fprintf(stderr, wasFirst ? "velto: first frame presented at %lld ns\n" : "velto: frame drawn at %lld ns\n", static_cast<long long>(ns));
     std::fflush(stderr);
 }
 
@@ -258,14 +264,27 @@ void SdlBackend::Present(Scene& scene, bool changed)
         return;
     // A window that was exposed or resized is drawn whole; otherwise the renderer draws only what
     // changed, where its target keeps the last frame.
-    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty);
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty, Clock::GameTime());
     SDL_RenderPresent(mSdlRenderer.get());
     ++mRedraws;
     mDrawn = true;
     mDirty = false;
-    ReportFirstFrame();
-    // The sound device opens once the first frame is shown (unless a sound wanted it sooner).
+    ReportFrame();
+    // The sound device opens once the first frame is shown, and the sounds played before it start
+    // now, a frame late.
     Audio();
+    for (auto& early : std::exchange(mEarlySounds, {}))
+        if (AudioSource* source = early.Get())
+            mAudio->Play(*source);
+}
+
+void SdlBackend::DrawAtRest(Scene& scene)
+{
+    mRenderer->Draw(scene, Gui::Labels(), OutputFit(), mDirty, SceneDrawer::AT_REST);
+    SDL_RenderPresent(mSdlRenderer.get());
+    ++mRedraws;
+    mDrawn = true;
+    mDirty = false;
 }
 
 SdlAudio& SdlBackend::Audio()
@@ -275,8 +294,26 @@ SdlAudio& SdlBackend::Audio()
     return *mAudio;
 }
 
-void SdlBackend::PlaySound(AudioSource& source) { Audio().Play(source); }
-void SdlBackend::StopSound(AudioSource& source) { Audio().Stop(source); }
+void SdlBackend::PlaySound(AudioSource& source)
+{
+    // Opening the device loads SDL_mixer and its libraries (some 10 ms): a sound played before the
+    // first frame (the first year's) waits for it rather than hold it back.
+    if (!mAudio && mConfig.audio && !mDrawn) {
+        std::erase_if(mEarlySounds, [&](const Ref<AudioSource>& early) { return early == &source; });
+        mEarlySounds.emplace_back(&source);
+        return;
+    }
+    Audio().Play(source);
+}
+
+void SdlBackend::StopSound(AudioSource& source)
+{
+    if (!mAudio && !mDrawn) {
+        std::erase_if(mEarlySounds, [&](const Ref<AudioSource>& early) { return early == &source; });
+        return;
+    }
+    Audio().Stop(source);
+}
 
 void SdlBackend::SetOrientation(Orientation orientation)
 {
@@ -307,29 +344,8 @@ bool SdlBackend::SavePng(const std::filesystem::path& file, std::string& error)
         }
         picture = read;
     }
-    // The PNG encoder takes RGBA bytes: the picture's red and blue swap places for it, in place,
-    // and back afterwards, rather than the encoder making a converted copy of the whole picture.
-    auto swapRedBlue = [](SDL_Surface* s) {
-        for (int y = 0; y < s->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x) {
-                Uint32 p = row[x];
-                row[x] = (p & 0xFF00FF00) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
-            }
-        }
-    };
-    SDL_Surface* rgba = picture->format->format == SDL_PIXELFORMAT_ARGB8888
-        ? SDL_CreateRGBSurfaceWithFormatFrom(picture->pixels, picture->w, picture->h, 32, picture->pitch, SDL_PIXELFORMAT_ABGR8888)
-        : nullptr;
-    if (rgba)
-        swapRedBlue(picture);
-    bool ok = IMG_SavePNG(rgba ? rgba : picture, file.c_str()) == 0;
-    if (!ok)
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
-    if (rgba) {
-        swapRedBlue(picture);
-        SDL_FreeSurface(rgba);
-    }
+    // Both pictures are ARGB8888 (the off-screen one is made so, the window's is read so).
+    const bool ok = Picture::WritePng(static_cast<const uint32_t*>(picture->pixels), picture->w, picture->h, picture->pitch / 4, file, error);
     if (read)
         SDL_FreeSurface(read);
     return ok;

@@ -4,6 +4,7 @@
 #include "platform/scene/PauseTracker.h"
 #include "platform/sdl/Picture.h"
 #include "platform/scene/Backend.h"
+#include "platform/scene/Object.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlSubsystems.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -58,6 +60,8 @@ public:
     Orientation GetOrientation() const override { return mOrientation; }
     std::string Name() const override { return mConfig.offscreen ? "sdl-offscreen" : "sdl"; }
 
+    // Draws the frame again with every running transition as if finished: the scene at rest.
+    void DrawAtRest(Scene& scene);
     // Writes the last drawn frame as a PNG; false with the reason in error.
     bool SavePng(const std::filesystem::path& file, std::string& error);
     // The last drawn frame, and one pixel of it (0xAARRGGBB; 0 outside).
@@ -92,6 +96,8 @@ private:
     RendererHandle mSdlRenderer;
     std::unique_ptr<SdlRenderer> mRenderer;
     std::unique_ptr<SdlAudio> mAudio;
+    // Sounds played before the first frame, started once it is shown.
+    std::vector<Ref<AudioSource>> mEarlySounds;
     Orientation mOrientation = Orientation::Any;
     PauseTracker mPause;
     int mInputWidth = 0, mInputHeight = 0;

@@ -13,8 +13,7 @@
 #include <optional>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Surface;
+#include <SDL.h>
 
 namespace velto {
 
@@ -35,9 +34,10 @@ public:
     // into it, and frames are drawn only where they changed (the surface keeps the rest).
     SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget = nullptr);
 
-    // Draws one frame (without presenting it): where it differs from the last one, or all of it
-    // when whole is set, when the output changed size, or when the target does not keep its pixels.
-    void Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole = false);
+    // Draws one frame (without presenting it), its transitions as they are at game time `time`
+    // (SceneDrawer::AT_REST: finished): where it differs from the last one, or all of it when whole
+    // is set, when the output changed size, or when the target does not keep its pixels.
+    void Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time);
     // The renderer lost its textures (a device reset): forget every cached one. The next frame is
     // drawn whole.
     void LoseTextures();
@@ -52,12 +52,15 @@ private:
     void Replay(const DrawList& list, PixelRect area);
     // The software target, once what the SDL renderer has queued has landed in it.
     SoftwareTarget& Pixels();
+    // A capsule through the renderer's own triangles (a renderer without a software target).
+    void DrawCapsule(const DrawList::Command& c);
 
     SDL_Renderer* mRenderer;
     std::optional<SoftwareTarget> mTarget;
     GlyphCache mGlyphs;
     TextureCache mTextures;
     SceneDrawer mDrawer;
+    std::vector<SDL_Vertex> mVertices; // a capsule's triangles, reused
     FrameDiff mFrames;
 };
 

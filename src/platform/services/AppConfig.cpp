@@ -154,6 +154,12 @@ int AppConfig::GetInt(std::string_view key, int def)
     return it != Values().end() && it->is_number_integer() && FitsInt(*it) ? it->get<int>() : def;
 }
 
+bool AppConfig::GetBool(std::string_view key, bool def)
+{
+    auto it = Values().find(key);
+    return it != Values().end() && it->is_boolean() ? it->get<bool>() : def;
+}
+
 double AppConfig::GetDouble(std::string_view key, double def)
 {
     auto it = Values().find(key);

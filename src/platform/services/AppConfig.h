@@ -34,6 +34,7 @@ public:
 
     static std::string GetString(std::string_view key, const std::string& def = {});
     static int GetInt(std::string_view key, int def = 0);
+    static bool GetBool(std::string_view key, bool def = false);
     static double GetDouble(std::string_view key, double def = 0);
     static const nlohmann::json& All();
 };

@@ -51,17 +51,11 @@ public:
     T& Get(Make make)
     {
         // The game asks for its single instances all the time: the last one found is kept at hand,
-        // by the number of the context it is of (which no other context ever has).
-        static uint64_t cachedId = 0;
-        static T* cached = nullptr;
-        if (cachedId == mId)
-            return *cached;
-        const size_t slot = SlotOf<T>();
-        void* object = Find(slot);
-        T& value = object ? *static_cast<T*>(object) : Made<T>(slot, std::make_unique<Holder<T>>(make));
-        cachedId = mId;
-        cached = &value;
-        return value;
+        // by the number of the context it is of (which no other context ever has). Only that test
+        // is inline; finding or making it is not, so the test costs a few instructions.
+        if (Cached<T>::id == mId)
+            return *Cached<T>::object;
+        return Lookup<T>(make);
     }
     // The T in a slot of its own (ContextValue), made on first use: a copy of initial, or default
     // constructed.
@@ -97,6 +91,22 @@ private:
         explicit Holder(Make&& make) : value(std::forward<Make>(make)()) {}
         T value;
     };
+    // The T found last, and the number of the context it is of.
+    template <class T>
+    struct Cached {
+        static inline uint64_t id = 0;
+        static inline T* object = nullptr;
+    };
+    template <class T, class Make>
+    [[gnu::noinline]] T& Lookup(Make& make)
+    {
+        const size_t slot = SlotOf<T>();
+        void* object = Find(slot);
+        T& value = object ? *static_cast<T*>(object) : Made<T>(slot, std::make_unique<Holder<T>>(make));
+        Cached<T>::id = mId;
+        Cached<T>::object = &value;
+        return value;
+    }
     template <class T>
     static size_t SlotOf()
     {

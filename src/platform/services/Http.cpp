@@ -1,8 +1,7 @@
 #include "platform/services/Http.h"
 
 #include "platform/services/Context.h"
-
-#include <curl/curl.h>
+#include "platform/services/CurlLibrary.h"
 
 #include <cmath>
 #include <map>
@@ -23,28 +22,34 @@ struct Transfer {
 };
 
 struct State {
+    const CurlLibrary* curl = nullptr;
+    std::string failure; // why curl cannot be had, when it cannot
     CURLM* multi = nullptr;
     std::map<CURL*, Transfer> transfers;
     // Requests refused before they started; they complete at the next poll, never inside Get.
     std::vector<std::shared_ptr<HttpRequest>> refused;
-    State()
+    State() : curl(CurlLibrary::Get(failure))
     {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+        if (!curl)
+            return;
+        curl->global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl->multi_init();
     }
     ~State()
     {
+        if (!curl)
+            return;
         for (auto& [easy, t] : transfers) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            curl->multi_remove_handle(multi, easy);
+            curl->easy_cleanup(easy);
         }
-        curl_multi_cleanup(multi);
-        curl_global_cleanup();
+        curl->multi_cleanup(multi);
+        curl->global_cleanup();
     }
 };
 
 // The running game's requests (its context's), started with its first request: a game that asks
-// nothing of the network never loads curl's TLS machinery.
+// nothing of the network never loads curl at all.
 struct Requests {
     std::unique_ptr<State> state;
 };
@@ -88,33 +93,38 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
         return refuse("the request time-out must be more than 0 seconds");
     if (!IsHttps(url))
         return refuse("only https addresses are asked, not '" + url + "'");
-    CURL* easy = curl_easy_init();
+    if (!state.curl)
+        return refuse(state.failure);
+    const CurlLibrary& curl = *state.curl;
+    CURL* easy = curl.easy_init();
     if (!easy)
         return refuse("cannot start a request");
     Transfer& t = state.transfers[easy];
     t.request = request;
     t.maxBody = options.maxBodyBytes;
     t.body = &request->mBody;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     // TLS with its certificate checks, or nothing: no other scheme, and no redirect to one.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     const long timeoutMs = std::max(1L, static_cast<long>(std::min(options.timeoutSeconds, 86400.0) * 1000));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caBundle.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundle.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, easy);
+        curl.easy_setopt(easy, CURLOPT_CAINFO, options.caBundle.c_str());
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, easy);
     request->mEasy = easy;
-    curl_multi_add_handle(state.multi, easy);
+    curl.multi_add_handle(state.multi, easy);
     return request;
 }
+
+void Http::Preload() { CurlLibrary::Preload(); }
 
 void Http::Poll(double waitSeconds)
 {
@@ -125,14 +135,15 @@ void Http::Poll(double waitSeconds)
         request->mDone = true;
     if (state.transfers.empty())
         return;
+    const CurlLibrary& curl = *state.curl; // transfers are made only with curl loaded
     int running = 0;
-    curl_multi_perform(state.multi, &running);
+    curl.multi_perform(state.multi, &running);
     if (running > 0 && waitSeconds > 0) {
-        curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(std::min(waitSeconds, 1.0) * 1000), nullptr);
-        curl_multi_perform(state.multi, &running);
+        curl.multi_poll(state.multi, nullptr, 0, static_cast<int>(std::min(waitSeconds, 1.0) * 1000), nullptr);
+        curl.multi_perform(state.multi, &running);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(state.multi, &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(state.multi, &left)) {
         if (msg->msg != CURLMSG_DONE)
             continue;
         CURL* easy = msg->easy_handle;
@@ -141,19 +152,19 @@ void Http::Poll(double waitSeconds)
             continue;
         Transfer& t = it->second;
         HttpRequest& r = *t.request;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.mStatus);
+        curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.mStatus);
         if (t.tooLarge)
             r.mError = "the answer is larger than " + std::to_string(t.maxBody) + " bytes";
         else if (msg->data.result != CURLE_OK)
-            r.mError = curl_easy_strerror(msg->data.result);
+            r.mError = curl.easy_strerror(msg->data.result);
         else if (r.mStatus >= 400)
             r.mError = "HTTP " + std::to_string(r.mStatus);
         else if (r.mStatus >= 300)
             r.mError = "HTTP " + std::to_string(r.mStatus) + " (a redirect, which is not followed)";
         r.mDone = true;
         r.mEasy = nullptr;
-        curl_multi_remove_handle(state.multi, easy);
-        curl_easy_cleanup(easy);
+        curl.multi_remove_handle(state.multi, easy);
+        curl.easy_cleanup(easy);
         state.transfers.erase(it);
     }
 }
@@ -166,11 +177,12 @@ void Http::CancelAll()
         return;
     auto& state = S();
     for (auto& [easy, t] : state.transfers) {
+        const CurlLibrary& curl = *state.curl;
         t.request->mError = "cancelled";
         t.request->mDone = true;
         t.request->mEasy = nullptr;
-        curl_multi_remove_handle(state.multi, easy);
-        curl_easy_cleanup(easy);
+        curl.multi_remove_handle(state.multi, easy);
+        curl.easy_cleanup(easy);
     }
     state.transfers.clear();
     for (auto& request : std::exchange(state.refused, {}))

@@ -9,8 +9,9 @@
 
 namespace velto {
 
-// HTTPS GET over libcurl's multi interface, polled from the frame loop: an address of any other
-// scheme is refused before anything is sent. TLS certificates and host names are always verified (against the system's store, or a CA bundle when one is configured);
+// HTTPS GET over libcurl's multi interface (loaded with the first request), polled from the frame
+// loop: an address of any other scheme is refused before anything is sent. TLS certificates and
+// host names are always verified (against the system's store, or a CA bundle when one is configured);
 // every request has a time-out, and one of 0 or below fails the request rather than waiting for
 // ever. A redirect (3xx) is a failure like an error status: it is not followed. Bodies are capped,
 // so a misbehaving server cannot fill memory.
@@ -22,6 +23,9 @@ public:
         size_t maxBodyBytes = 1 << 20;
     };
 
+    // Loads the HTTP library on a thread of its own, for a start whose first screen will ask the
+    // network before its first frame: the request then finds it loaded.
+    static void Preload();
     // Whether url is an https address (the only kind Get asks; the scheme in any case).
     static bool IsHttps(std::string_view url)
     {

@@ -13,13 +13,26 @@ namespace velto {
 
 namespace {
 
+struct SinkEntry {
+    int token = 0;
+    Log::LevelSink sink;
+    LogLines lines = LogLines::Every;
+};
+using SinkList = std::vector<SinkEntry>;
+
 struct LogState {
     std::mutex mutex;
-    std::vector<std::pair<int, Log::LevelSink>> sinks;
+    // Replaced whole on every change, so a line takes the list as it stands with one shared
+    // pointer copied under the lock (no allocation per line), and sinks run outside the lock.
+    std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
     int nextToken = 1;
     bool toStderr = true;
     int fileToken = 0;
 };
+
+// Stderr (while enabled) and every sink that takes every line: while there are none, a debug line
+// goes nowhere and the lazy Write does not build it.
+std::atomic<int> gDebugTakers {1};
 
 LogState& State()
 {
@@ -51,32 +64,50 @@ void Log::Emit(LogLevel level, std::string_view line)
 {
     LogState& state = State();
     bool toStderr;
-    std::vector<LevelSink> sinks;
+    std::shared_ptr<const SinkList> sinks;
     {
         std::lock_guard lock(state.mutex);
         toStderr = state.toStderr;
-        sinks.reserve(state.sinks.size());
-        for (const auto& entry : state.sinks)
-            sinks.push_back(entry.second);
+        sinks = state.sinks;
     }
-    // Sinks run outside the lock, so a sink may itself log or add and remove sinks.
+    // Sinks run outside the lock, so a sink may itself log or add and remove sinks (the list it
+    // runs through is the one this line started with).
     if (toStderr)
         WriteLine(stderr, line);
-    for (const LevelSink& sink : sinks)
-        sink(level, line);
+    for (const SinkEntry& entry : *sinks)
+        if (level == LogLevel::Error || entry.lines == LogLines::Every)
+            entry.sink(level, line);
 }
+
+namespace {
+
+// Under the state's lock: the new list in place, and who takes debug lines now.
+void Replace(LogState& state, SinkList sinks)
+{
+    int takers = state.toStderr ? 1 : 0;
+    for (const SinkEntry& entry : sinks)
+        takers += entry.lines == LogLines::Every ? 1 : 0;
+    state.sinks = std::make_shared<const SinkList>(std::move(sinks));
+    gDebugTakers.store(takers, std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool Log::Wanted() { return gDebugTakers.load(std::memory_order_relaxed) > 0; }
 
 int Log::AddSink(Sink sink)
 {
     return AddSink(LevelSink([sink = std::move(sink)](LogLevel, std::string_view line) { sink(line); }));
 }
 
-int Log::AddSink(LevelSink sink)
+int Log::AddSink(LevelSink sink, LogLines lines)
 {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     const int token = state.nextToken++;
-    state.sinks.emplace_back(token, std::move(sink));
+    SinkList next = *state.sinks;
+    next.push_back({token, std::move(sink), lines});
+    Replace(state, std::move(next));
     return token;
 }
 
@@ -84,7 +115,9 @@ void Log::RemoveSink(int token)
 {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    std::erase_if(state.sinks, [token](const auto& entry) { return entry.first == token; });
+    SinkList next = *state.sinks;
+    std::erase_if(next, [token](const SinkEntry& entry) { return entry.token == token; });
+    Replace(state, std::move(next));
 }
 
 void Log::SetStderr(bool enabled)
@@ -92,6 +125,7 @@ void Log::SetStderr(bool enabled)
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.toStderr = enabled;
+    Replace(state, *state.sinks);
 }
 
 bool Log::OpenFile(const std::string& path)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/services/KeyTable.h"
 #include "platform/services/SettingsBackend.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +24,7 @@ public:
     std::vector<std::pair<std::string, int32_t>> List() const;
 
 private:
-    std::map<std::string, int32_t, std::less<>> mValues;
+    KeyTable<std::string, int32_t> mValues;
 };
 
 } // namespace velto

@@ -17,7 +17,7 @@ struct Xoshiro128 {
 // The seed used before anyone calls Seed(), so even an unseeded run is reproducible.
 constexpr uint64_t DEFAULT_SEED = 0x76656C746FULL;
 
-uint64_t SplitMix64(uint64_t& x)
+constexpr uint64_t SplitMix64(uint64_t& x)
 {
     uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -25,12 +25,12 @@ uint64_t SplitMix64(uint64_t& x)
     return z ^ (z >> 31);
 }
 
-uint32_t Rotl(uint32_t x, int k)
+constexpr uint32_t Rotl(uint32_t x, int k)
 {
     return (x << k) | (x >> (32 - k));
 }
 
-void SeedState(Xoshiro128& st, uint64_t seed)
+constexpr void SeedState(Xoshiro128& st, uint64_t seed)
 {
     uint64_t x = seed;
     const uint64_t a = SplitMix64(x);
@@ -93,13 +93,15 @@ int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive)
         return minInclusive;
     // Width computed wide: the full int32 range is 2^32 - 1, which still fits in uint32.
     const uint32_t width = static_cast<uint32_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    // Lemire's multiply-and-reject: unbiased, and one draw in almost every case.
-    uint64_t m = static_cast<uint64_t>(NextU32()) * width;
+    // Lemire's multiply-and-reject: unbiased, and one draw in almost every case. The running
+    // game's generator is looked up once for all of a call's draws.
+    Xoshiro128& st = State();
+    uint64_t m = static_cast<uint64_t>(Next(st)) * width;
     uint32_t low = static_cast<uint32_t>(m);
     if (low < width) {
         const uint32_t threshold = (0u - width) % width;
         while (low < threshold) {
-            m = static_cast<uint64_t>(NextU32()) * width;
+            m = static_cast<uint64_t>(Next(st)) * width;
             low = static_cast<uint32_t>(m);
         }
     }

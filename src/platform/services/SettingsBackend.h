@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velto {
 
@@ -28,6 +30,27 @@ public:
         virtual int32_t GetInt(std::string_view key, int32_t def = 0) = 0;
         // Part of the change: kept only when the whole change is.
         virtual void SetInt(std::string_view key, int32_t value) = 0;
+    };
+    // The transaction of a store that nothing else can write while a change runs (one in memory,
+    // or the page's storage under its lock): the change's writes wait beside the stored values,
+    // and its reads see them, until the store keeps them all or drops them.
+    class Staged final : public Transaction {
+    public:
+        explicit Staged(const SettingsBackend& store) : mStore(store) {}
+        int32_t GetInt(std::string_view key, int32_t def) override
+        {
+            for (auto it = mWrites.rbegin(); it != mWrites.rend(); ++it)
+                if (it->first == key)
+                    return it->second;
+            return mStore.GetInt(key, def);
+        }
+        void SetInt(std::string_view key, int32_t value) override { mWrites.emplace_back(std::string(key), value); }
+        // The writes in the order they were made.
+        const std::vector<std::pair<std::string, int32_t>>& Writes() const { return mWrites; }
+
+    private:
+        const SettingsBackend& mStore;
+        std::vector<std::pair<std::string, int32_t>> mWrites;
     };
     // Runs change as one transaction against the stored values: no other writer (another process,
     // another tab) comes between its reads and its writes. When change returns true its writes are

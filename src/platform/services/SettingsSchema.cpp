@@ -1,14 +1,17 @@
 #include "platform/services/SettingsSchema.h"
 
+#include "platform/services/KeyTable.h"
+
 #include <algorithm>
 
 namespace velto {
 
 namespace {
 
-std::vector<SettingKey>& Keys()
+// By name; read on every settings read, so hashed rather than searched.
+KeyTable<std::string_view, SettingKey>& Keys()
 {
-    static std::vector<SettingKey> keys;
+    static KeyTable<std::string_view, SettingKey> keys;
     return keys;
 }
 
@@ -16,32 +19,26 @@ std::vector<SettingKey>& Keys()
 
 void SettingsSchema::Declare(SettingKey key)
 {
-    auto& keys = Keys();
-    auto at = std::lower_bound(keys.begin(), keys.end(), key.name,
-        [](const SettingKey& k, std::string_view name) { return k.name < name; });
-    if (at != keys.end() && at->name == key.name)
-        *at = key;
-    else
-        keys.insert(at, key);
+    Keys()[key.name] = key;
 }
 
 const SettingKey* SettingsSchema::Find(std::string_view name)
 {
-    const auto& keys = Keys();
-    auto at = std::lower_bound(keys.begin(), keys.end(), name,
-        [](const SettingKey& k, std::string_view n) { return k.name < n; });
-    return at != keys.end() && at->name == name ? &*at : nullptr;
+    return Keys().Find(name);
 }
 
 std::vector<SettingKey> SettingsSchema::All()
 {
-    return Keys();
+    std::vector<SettingKey> all;
+    Keys().ForEach([&all](std::string_view, const SettingKey& key) { all.push_back(key); });
+    std::sort(all.begin(), all.end(), [](const SettingKey& a, const SettingKey& b) { return a.name < b.name; });
+    return all;
 }
 
 std::string SettingsSchema::Names()
 {
     std::string out;
-    for (const auto& key : Keys()) {
+    for (const auto& key : All()) {
         if (!out.empty())
             out += ", ";
         out += key.name;

@@ -10,9 +10,11 @@ extern "C" {
 // The canvas's size in device pixels (written to out[0], out[1]), resized to its CSS size times the
 // device pixel ratio first; 1 when it was resized (and so cleared).
 int velto_canvas_fit(int* out);
-// Replays count commands of 9 ints (kind: 0 a copy, 1 a fill; texture; src x, y; dst x, y; w, h;
-// colour 0xRRGGBBAA) inside each of areaCount areas of 4 ints (x, y, w, h), clipped to it; whole:
-// the whole canvas in the bars' colour first.
+// Replays count commands of 11 ints (kind: 0 a copy, 1 a fill, 2 a capsule; texture, or a capsule's
+// width; src x, y, w, h, or a capsule's two ends; dst x, y, w, h — a copy is scaled where the two
+// differ; a fill's or a capsule's colour 0xRRGGBBAA, a copy's opacity 0–255) inside each of areaCount
+// areas of 4 ints (x, y, w, h), clipped to it; whole: the whole canvas in the bars' colour first. A
+// capsule's ends and width are in 1/16 of a pixel.
 void velto_draw(const int32_t* commands, int count, const int32_t* areas, int areaCount, int whole, uint32_t bars);
 void velto_texture_free(int id);
 
@@ -40,6 +42,7 @@ char* velto_storage_get(const char* key);
 char* velto_storage_set(const char* key, const char* value);
 // The names that start with prefix, one a line; nullptr when the storage cannot be read.
 char* velto_storage_keys(const char* prefix);
+void velto_storage_remove(const char* key);
 // The page's cross-tab lock on the progress: 1 while this tab holds it, 0 while another tab
 // does, -1 when the browser offers none.
 int velto_storage_lock_state();
@@ -49,6 +52,16 @@ void velto_http_cancel(int id);
 
 // A line of the game's log for the page's console: level 0 a debug line, 1 an error.
 void velto_log(int level, const char* line);
+
+// 1 when the browser asks for reduced motion (prefers-reduced-motion: reduce).
+int velto_reduced_motion();
+
+// The page calls velto_web_frame in its next animation frame (requestAnimationFrame), once however
+// often this is asked before it comes; a hidden page gets none until it is shown again.
+void velto_frame_ask();
+// The page asks for an animation frame after ms milliseconds (a deadline), replacing the deadline
+// asked before; below 0, no deadline.
+void velto_frame_after(double ms);
 void velto_script_finished(int code, const char* transcript, const char* errors);
 void velto_first_frame();
 }

@@ -7,6 +7,7 @@
 #include "platform/scene/Gui.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Runtime.h"
+#include "platform/services/AppConfig.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
 #include "platform/services/Log.h"
@@ -14,8 +15,6 @@
 #include "platform/web/WebBackend.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/eventloop.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +36,19 @@ struct WebGame {
     std::string scripted; // a scripted run's transcript
     bool interactive = false;
     double last = 0;
-    bool frameAsked = false; // an animation frame is asked for
-    long timer = 0;          // the timer of the next deadline, when one is set
     std::string reply; // the last text handed to the page
 };
 
 WebGame* gGame = nullptr;
 int gPageLog = 0;
+
+// The page's reduced-motion preference, for the runtime about to run (its configuration may ask
+// for it too).
+void FollowMotionPreference(Runtime& runtime)
+{
+    if (velto_reduced_motion())
+        runtime.GetScene().GetMotion().SetEnabled(false);
+}
 
 void Step(double dt)
 {
@@ -54,50 +59,30 @@ void Step(double dt)
     }
 }
 
-void ScheduleFrame();
+// The next frame, when it is due: at the next animation frame when it is due now, after a timer
+// when later (which asks for the animation frame then: a hidden page, which gets none, waits to be
+// shown), and none when nothing is due until the page has an event (WakeFrame).
+void ScheduleFrame()
+{
+    const double in = gGame->runtime->NextFrameIn();
+    if (in <= 0) {
+        velto_frame_after(-1);
+        velto_frame_ask();
+    } else {
+        velto_frame_after(std::isfinite(in) ? std::ceil(in * 1000) : -1);
+    }
+}
 
 // A frame in the browser's animation frame, as long as the browser's clock says passed since the
 // last one (however long the page slept: the game clock follows the page's), then the next one
 // asked for when it is due.
-EM_BOOL AnimationFrame(double, void*)
+void BrowserFrame()
 {
-    gGame->frameAsked = false;
     double now = emscripten_get_now() / 1000.0;
     double dt = std::max(now - gGame->last, 0.0);
     gGame->last = now;
     Step(dt);
     ScheduleFrame();
-    return EM_FALSE;
-}
-
-void AskFrame()
-{
-    if (gGame->frameAsked)
-        return;
-    gGame->frameAsked = true;
-    emscripten_request_animation_frame(AnimationFrame, nullptr);
-}
-
-void DeadlineReached(void*)
-{
-    gGame->timer = 0;
-    AskFrame();
-}
-
-// The next frame, when it is due: the next animation frame when it is due now, a timer's end when
-// later (which asks for the animation frame then: a hidden page, which gets none, waits to be
-// shown), nothing when nothing is due until the page has an event.
-void ScheduleFrame()
-{
-    if (gGame->timer) {
-        emscripten_clear_timeout(gGame->timer);
-        gGame->timer = 0;
-    }
-    const double in = gGame->runtime->NextFrameIn();
-    if (in <= 0)
-        AskFrame();
-    else if (std::isfinite(in))
-        gGame->timer = emscripten_set_timeout(DeadlineReached, std::ceil(in * 1000), nullptr);
 }
 
 const char* Reply(std::string text)
@@ -126,12 +111,14 @@ int RunWeb(const AppOptions& options)
             // console none: the page reads the errors from the run's end).
             Log::RemoveSink(gPageLog);
             gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
+            FollowMotionPreference(*gGame->runtime);
             std::string err;
             int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
             velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
             return code;
         }
         gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, false));
+        FollowMotionPreference(*gGame->runtime);
         // What happens is kept as a script's transcript would be, for the page to read.
         gGame->recorder = std::make_unique<Transcript>(*gGame->runtime, gGame->transcript);
         gGame->runtime->StartScreen(options.startScreen);
@@ -148,7 +135,7 @@ int RunWeb(const AppOptions& options)
 void WakeFrame()
 {
     if (gGame && gGame->interactive)
-        AskFrame();
+        velto_frame_ask();
 }
 
 } // namespace velto
@@ -158,6 +145,13 @@ using velto::WebBackend;
 
 // The page's events and questions (page.js).
 extern "C" {
+
+// One browser frame (asked for by velto_frame_ask).
+EMSCRIPTEN_KEEPALIVE void velto_web_frame()
+{
+    if (gGame && gGame->interactive)
+        velto::BrowserFrame();
+}
 
 EMSCRIPTEN_KEEPALIVE void velto_web_pointer(int kind, int id, int type, float x, float y)
 {
@@ -173,6 +167,13 @@ EMSCRIPTEN_KEEPALIVE void velto_web_key(const char* name)
         return;
     gGame->backend.QueueKey(name);
     velto::WakeFrame();
+}
+
+// The browser's reduced-motion preference changed.
+EMSCRIPTEN_KEEPALIVE void velto_web_reduced_motion(int reduce)
+{
+    if (gGame && gGame->runtime)
+        gGame->runtime->GetScene().GetMotion().SetEnabled(reduce == 0 && !velto::AppConfig::GetBool("reduceMotion"));
 }
 
 EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)

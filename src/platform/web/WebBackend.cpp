@@ -2,6 +2,7 @@
 
 #include "platform/scene/Gui.h"
 #include "platform/scene/Runtime.h"
+#include "platform/services/Clock.h"
 #include "platform/web/Browser.h"
 
 #include <emscripten/html5.h>
@@ -80,7 +81,7 @@ void WebBackend::Present(Scene& scene, bool changed)
     if (!changed && !mDirty && mDrawn)
         return;
     // A frame whose pictures are not all decoded yet is drawn again next frame.
-    if (!mRenderer.Draw(scene, Gui::Labels(), mFit, mDirty)) {
+    if (!mRenderer.Draw(scene, Gui::Labels(), mFit, mDirty, Clock::GameTime())) {
         mDirty = true;
         return;
     }

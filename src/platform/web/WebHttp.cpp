@@ -87,6 +87,9 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& op
     return request;
 }
 
+// The page has fetch from the start.
+void Http::Preload() {}
+
 void Http::Poll(double)
 {
     // The browser's answers arrive between frames; nothing here can wait for them.

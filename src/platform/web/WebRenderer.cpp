@@ -8,6 +8,10 @@ namespace velto {
 
 namespace {
 
+// A command as the page reads it: kind, texture (or a capsule's width), source x y w h (or a
+// capsule's ends), destination x y w h, colour (or a copy's opacity).
+constexpr size_t COMMAND_INTS = 11;
+
 bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
 {
     for (const PixelRect& a : areas)
@@ -20,10 +24,10 @@ bool TouchesAny(const PixelRect& r, const std::vector<PixelRect>& areas)
 
 WebRenderer::WebRenderer() : mDrawer(mPictures, mGlyphs, false) {}
 
-bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole)
+bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time)
 {
     mPictures.TakePending();
-    mDrawer.Build(scene, labels, box, mFrames.Next());
+    mDrawer.Build(scene, labels, box, mFrames.Next(), time);
     if (mPictures.TakePending()) {
         mDrawer.EndFrame();
         return false;
@@ -35,16 +39,18 @@ bool WebRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, 
     for (const DrawList::Command& c : mFrames.Next().Commands()) {
         if (!TouchesAny(c.dst, areas))
             continue;
-        // Copies are unscaled (the source part has the destination's size); the page's canvas takes
-        // no translucent fills or kept-small pictures from the scene walk, which it asks for none of.
-        const bool copy = c.kind == DrawList::Kind::Copy;
-        mCommands.insert(mCommands.end(), {copy ? 0 : 1, copy ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(c.texture)) : 0,
-            c.src.x, c.src.y, c.dst.x, c.dst.y, c.dst.w, c.dst.h, static_cast<int32_t>(c.color.Packed())});
+        // A copy is scaled when its parts differ in size and faded by its opacity; a fill blends by
+        // its colour's alpha; a capsule is a stroke in its colour. The scene walk asks the page for no
+        // kept-small pictures.
+        const int32_t kind = c.kind == DrawList::Kind::Copy ? 0 : c.kind == DrawList::Kind::Capsule ? 2 : 1;
+        const int32_t second = kind == 0 ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(c.texture)) : kind == 2 ? c.width : 0;
+        mCommands.insert(mCommands.end(), {kind, second, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.x, c.dst.y, c.dst.w, c.dst.h,
+            kind == 0 ? static_cast<int32_t>(c.alpha) : static_cast<int32_t>(c.color.Packed())});
     }
     mAreas.clear();
     for (const PixelRect& a : areas)
         mAreas.insert(mAreas.end(), {a.x, a.y, a.w, a.h});
-    mLastCommands = mCommands.size() / 9;
+    mLastCommands = mCommands.size() / COMMAND_INTS;
     velto_draw(mCommands.data(), static_cast<int>(mLastCommands), mAreas.data(), static_cast<int>(areas.size()),
         mFrames.Whole() ? 1 : 0, BARS.Packed());
 

@@ -26,10 +26,10 @@ public:
 
     WebRenderer();
 
-    // Draws one frame: where it differs from the last one, or all of it when whole is set or the
+    // Draws one frame, its transitions as they are at game time `time`: where it differs from the last one, or all of it when whole is set or the
     // output changed size. Returns false, drawing nothing, while a picture of the frame is still
     // being decoded by the page.
-    bool Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole);
+    bool Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time);
     // The areas the last Draw drew (canvas pixels).
     const std::vector<PixelRect>& LastDrawn() const { return mFrames.Areas(); }
     // The commands the last Draw replayed.

@@ -77,33 +77,25 @@ public:
             mToldNoLock = true;
             Log::Write("This browser has no lock between tabs (the Web Locks API): two tabs of the game may spend one balance twice.");
         }
-        // The writes wait until the change is over; the page's one thread runs nothing between.
-        struct Staged final : Transaction {
-            BrowserSettings& store;
-            std::vector<std::pair<std::string, int32_t>> writes;
-            explicit Staged(BrowserSettings& s) : store(s) {}
-            int32_t GetInt(std::string_view key, int32_t def) override
-            {
-                for (auto it = writes.rbegin(); it != writes.rend(); ++it)
-                    if (it->first == key)
-                        return it->second;
-                return store.GetInt(key, def);
-            }
-            void SetInt(std::string_view key, int32_t value) override { writes.emplace_back(std::string(key), value); }
-        } staged(*this);
+        // The page's one thread runs nothing between the change's reads and its writes.
+        Staged staged(*this);
         if (!change(staged))
             return false;
         // All or nothing: a write the storage refuses takes back the ones before it.
         std::vector<std::pair<std::string, std::optional<int32_t>>> before;
         try {
-            for (auto& [key, value] : staged.writes) {
+            for (auto& [key, value] : staged.Writes()) {
                 before.emplace_back(key, Read(key));
                 SetInt(key, value);
             }
         } catch (const SettingsError&) {
-            for (auto it = before.rbegin(); it != before.rend(); ++it)
+            for (auto it = before.rbegin(); it != before.rend(); ++it) {
+                const std::string item = mPrefix + it->first;
                 if (it->second)
-                    PageText(velto_storage_set((mPrefix + it->first).c_str(), std::to_string(*it->second).c_str()));
+                    PageText(velto_storage_set(item.c_str(), std::to_string(*it->second).c_str()));
+                else
+                    velto_storage_remove(item.c_str());
+            }
             throw;
         }
         return true;

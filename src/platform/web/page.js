@@ -463,6 +463,15 @@
       _free(p);
       e.preventDefault();
     });
+    // Motion follows the browser's reduced-motion preference as it changes.
+    if (typeof matchMedia === 'function') {
+      var reduce = matchMedia('(prefers-reduced-motion: reduce)');
+      var follow = function () { Module['_velto_web_reduced_motion'](reduce.matches ? 1 : 0); };
+      if (reduce.addEventListener)
+        reduce.addEventListener('change', follow);
+      else if (reduce.addListener)
+        reduce.addListener(follow);
+    }
     window.addEventListener('storage', storageChanged);
     // The game draws only when a frame is due: a new size of the canvas is one.
     window.addEventListener('resize', function () { Module['_velto_web_wake'](1); });

@@ -90,8 +90,10 @@ mergeInto(LibraryManager.library, {
     return resized ? 1 : 0;
   },
 
-  // Replays commands (9 ints each: kind, texture, src x, src y, dst x, dst y, w, h, colour) inside
-  // each of the areas (4 ints each), clipped to it. whole: the bars beside the canvas first.
+  // Replays commands (11 ints each: kind, texture, src x y w h, dst x y w h, colour — a copy's
+  // opacity in its place) inside each of the areas (4 ints each), clipped to it. whole: the bars
+  // beside the canvas first. A capsule (kind 2) is a stroke with round ends between the two points of
+  // src, its width in the texture's place, its ends and width in 1/16 of a pixel.
   velto_draw__deps: ['$Velto'],
   velto_draw: function (commands, count, areas, areaCount, whole, bars) {
     var ctx = Velto.ctx, H = HEAP32, T = Velto.textures;
@@ -107,22 +109,53 @@ mergeInto(LibraryManager.library, {
       ctx.rect(ax, ay, aw, ah);
       ctx.clip();
       for (var i = 0; i < count; ++i) {
-        var p = (commands >> 2) + i * 9;
-        var dx = H[p + 4], dy = H[p + 5], w = H[p + 6], h = H[p + 7];
+        var p = (commands >> 2) + i * 11;
+        var dx = H[p + 6], dy = H[p + 7], w = H[p + 8], h = H[p + 9];
         if (dx >= ax + aw || dy >= ay + ah || dx + w <= ax || dy + h <= ay)
           continue;
         var kind = H[p];
         if (kind === 0) {
-          var t = T[H[p + 1]];
-          if (t)
-            ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], w, h, dx, dy, w, h);
+          // A copy: scaled when its source differs in size, faded by its opacity.
+          var t = T[H[p + 1]], alpha = H[p + 10];
+          if (!t || alpha === 0)
+            continue;
+          if (alpha !== 255)
+            ctx.globalAlpha = alpha / 255;
+          ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
+          if (alpha !== 255)
+            ctx.globalAlpha = 1;
+        } else if (kind === 2) {
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(dx, dy, w, h);
+          ctx.clip();
+          var x0 = H[p + 2] / 16, y0 = H[p + 3] / 16, x1 = H[p + 4] / 16, y1 = H[p + 5] / 16, width = H[p + 1] / 16;
+          ctx.beginPath();
+          if (x0 === x1 && y0 === y1) {
+            // A dot: canvases leave out strokes of no length, round ends and all.
+            ctx.fillStyle = Velto.colour(H[p + 10] >>> 0);
+            ctx.arc(x0, y0, width / 2, 0, 2 * Math.PI);
+            ctx.fill();
+          } else {
+            ctx.strokeStyle = Velto.colour(H[p + 10] >>> 0);
+            ctx.lineWidth = width;
+            ctx.lineCap = 'round';
+            ctx.moveTo(x0, y0);
+            ctx.lineTo(x1, y1);
+            ctx.stroke();
+          }
+          ctx.restore();
         } else {
-          ctx.fillStyle = Velto.colour(H[p + 8] >>> 0);
+          ctx.fillStyle = Velto.colour(H[p + 10] >>> 0);
           ctx.fillRect(dx, dy, w, h);
         }
       }
       ctx.restore();
     }
+  },
+
+  velto_reduced_motion: function () {
+    return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
   },
 
   velto_texture_free__deps: ['$Velto'],
@@ -287,6 +320,13 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Removes an item (a change that could not be kept whole takes back one it added).
+  velto_storage_remove: function (key) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {}
+  },
+
   // The page's cross-tab lock on the progress (page.js): 1 held by this tab, 0 by another, -1 none.
   velto_storage_lock_state: function () {
     var lock = Module['storeLock'];
@@ -384,6 +424,27 @@ mergeInto(LibraryManager.library, {
     delete Velto.requests[id];
     if (control)
       control.abort();
+  },
+
+  // The game's frames: each in a browser frame (requestAnimationFrame), asked for when one is due.
+  velto_frame_ask__deps: ['$Velto'],
+  velto_frame_ask: function () {
+    if (Velto.frameAsked)
+      return;
+    Velto.frameAsked = true;
+    requestAnimationFrame(function () {
+      Velto.frameAsked = false;
+      Module['_velto_web_frame']();
+    });
+  },
+
+  velto_frame_after__deps: ['$Velto', 'velto_frame_ask'],
+  velto_frame_after: function (ms) {
+    clearTimeout(Velto.frameTimer);
+    Velto.frameTimer = ms < 0 ? 0 : setTimeout(function () {
+      Velto.frameTimer = 0;
+      _velto_frame_ask();
+    }, ms);
   },
 
   // The scripted run's results, for the page (window.velto).
