@@ -71,8 +71,17 @@ public:
     void StartScreen(const std::string& name);
     // Runs one frame of dt seconds in the frame order of Behaviour. Returns the name of a screen
     // loaded at the end of the frame, or an empty string; a frame that loads a screen draws nothing
-    // (the new screen is drawn at the end of the next frame, after its behaviours' Start).
+    // (the new screen is drawn at the end of the next frame, after its behaviours' Start). dt is
+    // the time that passed since the last frame, however long: the game clock follows it, so a
+    // loop that slept until a wait's end finds the wait over.
     std::string Frame(double dt);
+
+    // When the next frame is due, in seconds of game time from now (the window and the page run
+    // the game clock on real time, so in their seconds too): 0 when one is due now, infinity when
+    // none is until something comes from outside (input, a window or page event, a network
+    // answer). The rule is written down in Behaviour.h. The window and the page sleep until then
+    // and until an event; a scripted run never asks: it runs the frames it is told to.
+    double NextFrameIn();
 
     // Application events, delivered in the next frame's input phase.
     void QueuePause(bool paused);
@@ -122,8 +131,9 @@ private:
         Key key = Key::Space;
     };
     void DeliverPause(bool paused);
-    // Runs Start on every visible behaviour that has not started, until none is left.
-    void StartPending();
+    // Runs Start on every visible behaviour that has not started, until none is left; true when it
+    // started any.
+    bool StartPending();
     void Deliver(const PointerEvent& event);
     void DeliverKey(Key key);
     // The primary pointer's part: the controls it works.
@@ -144,6 +154,7 @@ private:
     std::vector<GuiLabel> mPresentedGui;
     bool mPaused = false;
     bool mStoreCheck = false;
+    bool mEventful = true; // something happened in the last frame (the first frame is due at once)
     bool mQuit = false;
     bool mSoundOn = true;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on

@@ -4,14 +4,53 @@
 #include "platform/services/Log.h"
 #include "platform/scene/Runtime.h"
 #include "platform/automation/ScriptRunner.h"
+#include "platform/services/Http.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
 namespace velto {
+
+namespace {
+
+// Seconds since a performance-counter reading.
+double Since(Uint64 start) { return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+// Milliseconds to wait for seconds, rounded up: a wait that ends a little late finds its deadline
+// passed, one that ended early would find it not yet come and wait again.
+int WaitMs(double seconds) { return static_cast<int>(std::min(std::ceil(seconds * 1000), 86'400'000.0)); }
+
+// Sleeps until the next frame is due: until the runtime says one is (Runtime::NextFrameIn), an
+// event arrives (input, a window event) or the network answers a request in flight, and in any
+// case no sooner than a frame's length after the last frame began (the display's pace). With
+// nothing due and nothing arriving, it sleeps in SDL_WaitEventTimeout for as long as that takes.
+void WaitForNextFrame(Runtime& runtime, Uint64 frameStart)
+{
+    for (;;) {
+        const double pace = std::max(Runtime::FRAME - Since(frameStart), 0.0);
+        // An event waiting in SDL's queue (SDL_PollEvent with no event leaves it there) is due now.
+        const double due = SDL_PollEvent(nullptr) ? 0 : runtime.NextFrameIn();
+        if (due <= pace) {
+            if (pace > 0)
+                SDL_Delay(static_cast<Uint32>(WaitMs(pace)));
+            return;
+        }
+        if (Http::Pending() > 0) {
+            // Requests in flight: the wait is for the network as well, a frame's length at a time,
+            // looking at the window's events in between. A completed request that a routine awaits
+            // makes the next frame due.
+            Http::Poll(std::min(due, Runtime::FRAME));
+            continue;
+        }
+        SDL_WaitEventTimeout(nullptr, std::isinf(due) ? -1 : WaitMs(due));
+    }
+}
+
+} // namespace
 
 int RunWindowed(const AppOptions& options)
 {
@@ -24,19 +63,16 @@ int RunWindowed(const AppOptions& options)
         Runtime runtime(backend, Runtime::Options::From(options, false));
         runtime.StartScreen(options.startScreen);
 
-        // Frames at the display's pace; between them the loop sleeps until the next frame is due or
-        // an event arrives, so an idle game costs next to nothing.
-        Uint64 frequency = SDL_GetPerformanceFrequency();
+        // A frame when one is due, at the display's pace at most; between them the loop sleeps, so
+        // an idle game costs nothing. Each frame's game time is the time that passed since the last.
         Uint64 last = SDL_GetPerformanceCounter();
         while (!runtime.QuitRequested()) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            double dt = std::min(static_cast<double>(now - last) / frequency, 0.1);
-            last = now;
+            const Uint64 start = SDL_GetPerformanceCounter();
+            const double dt = static_cast<double>(start - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+            last = start;
             runtime.Frame(dt);
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            double idle = runtime.IsPaused() ? 0.1 : Runtime::FRAME - spent;
-            if (idle > 0.001)
-                SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
+            if (!runtime.QuitRequested())
+                WaitForNextFrame(runtime, start);
         }
         return 0;
     } catch (const std::exception& e) {

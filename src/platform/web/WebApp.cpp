@@ -17,6 +17,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -58,14 +59,30 @@ void Step(double dt)
     }
 }
 
-// One frame per browser frame, as long as the browser's clock says it lasted (at most 0.1 s, so a
-// page that was hidden for a while does not jump ahead).
+// The next frame, when it is due: at the next animation frame when it is due now, after a timer
+// when later (which asks for the animation frame then: a hidden page, which gets none, waits to be
+// shown), and none when nothing is due until the page has an event (WakeFrame).
+void ScheduleFrame()
+{
+    const double in = gGame->runtime->NextFrameIn();
+    if (in <= 0) {
+        velto_frame_after(-1);
+        velto_frame_ask();
+    } else {
+        velto_frame_after(std::isfinite(in) ? std::ceil(in * 1000) : -1);
+    }
+}
+
+// A frame in the browser's animation frame, as long as the browser's clock says passed since the
+// last one (however long the page slept: the game clock follows the page's), then the next one
+// asked for when it is due.
 void BrowserFrame()
 {
     double now = emscripten_get_now() / 1000.0;
-    double dt = std::clamp(now - gGame->last, 0.0, 0.1);
+    double dt = std::max(now - gGame->last, 0.0);
     gGame->last = now;
     Step(dt);
+    ScheduleFrame();
 }
 
 const char* Reply(std::string text)
@@ -114,8 +131,14 @@ int RunWeb(const AppOptions& options)
     }
     gGame->interactive = true;
     gGame->last = emscripten_get_now() / 1000.0;
-    velto_frames_start();
+    ScheduleFrame();
     return 0;
+}
+
+void WakeFrame()
+{
+    if (gGame && gGame->interactive)
+        velto_frame_ask();
 }
 
 } // namespace velto
@@ -126,7 +149,7 @@ using velto::WebBackend;
 // The page's events and questions (page.js).
 extern "C" {
 
-// One browser frame (velto_frames_start calls it).
+// One browser frame (asked for by velto_frame_ask).
 EMSCRIPTEN_KEEPALIVE void velto_web_frame()
 {
     if (gGame && gGame->interactive)
@@ -135,14 +158,18 @@ EMSCRIPTEN_KEEPALIVE void velto_web_frame()
 
 EMSCRIPTEN_KEEPALIVE void velto_web_pointer(int kind, int id, int type, float x, float y)
 {
-    if (gGame)
-        gGame->backend.QueuePointer(static_cast<WebBackend::PointerKind>(kind), id, static_cast<WebBackend::PointerType>(type), x, y);
+    if (!gGame)
+        return;
+    gGame->backend.QueuePointer(static_cast<WebBackend::PointerKind>(kind), id, static_cast<WebBackend::PointerType>(type), x, y);
+    velto::WakeFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE void velto_web_key(const char* name)
 {
-    if (gGame)
-        gGame->backend.QueueKey(name);
+    if (!gGame)
+        return;
+    gGame->backend.QueueKey(name);
+    velto::WakeFrame();
 }
 
 // The browser's reduced-motion preference changed.
@@ -161,6 +188,19 @@ EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)
     // so the game sees it at the moment it happened.
     if (hidden)
         velto::Step(0);
+    velto::WakeFrame();
+}
+
+// The page has changed in a way the game cannot see by itself (a resize, a picture decoded for a
+// frame that waits for it): the next animation frame runs a frame, and redraws the canvas whole
+// when whole is set.
+EMSCRIPTEN_KEEPALIVE void velto_web_wake(int whole)
+{
+    if (!gGame || !gGame->runtime)
+        return;
+    if (whole)
+        gGame->backend.Invalidate();
+    velto::WakeFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velto_web_transcript()
