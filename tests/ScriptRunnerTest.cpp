@@ -84,6 +84,16 @@ TEST(Script, FailuresNameTheLineAndStopTheScript)
         {"an extra word after dump", "dump all\n", "test.script:1: usage: dump"},
         {"an extra word after pause", "pause now\n", "test.script:1: usage: pause"},
         {"a missing word", "tap 5\n", "test.script:1: usage: tap X Y"},
+        // A recorded session's own commands.
+        {"start once the game runs", "start Lifecycle 1\n", "test.script:1: start comes first"},
+        {"an event of no kind", "event jump\n", "test.script:1: usage: event pointer PHASE X Y"},
+        {"a pointer phase that is none", "event pointer press 5 5\n", "test.script:1: usage: event pointer PHASE X Y"},
+        {"a finger that is no number", "event touch one down 5 5\n", "test.script:1: usage: event pointer PHASE X Y"},
+        {"a key that is none", "event key Hyper\n", "test.script:1: no key is named 'Hyper'"},
+        {"an answer that is not JSON", "answer nope\n", "test.script:1: usage: answer {"},
+        {"an answer without its status", "answer {\"url\": \"https://x/\"}\n", "test.script:1: usage: answer {"},
+        {"an answer's bytes that are not hexadecimal", "answer {\"url\": \"https://x/\", \"status\": 200, \"bodyHex\": \"zz\"}\n",
+            "test.script:1: answer: bodyHex holds something"},
     };
     for (auto& c : cases) {
         ScriptRun r = RunScript("Lifecycle", c.script);

@@ -90,6 +90,13 @@ Runtime::~Runtime()
 Runtime& Runtime::Current() { return *Context::Current().Get<Running>().runtime; }
 Runtime* Runtime::CurrentOrNull() { return Context::Current().Get<Running>().runtime; }
 
+void Runtime::Reseed(uint64_t seed)
+{
+    Context::Scope scope(mContext);
+    mSeed = seed;
+    Random::Seed(seed);
+}
+
 void Runtime::StartScreen(const std::string& name)
 {
     Context::Scope scope(mContext);
@@ -108,14 +115,16 @@ std::string Runtime::Frame(double dt)
         Settings::CheckForOutsideChanges();
     auto inputs = std::move(mInputQueue);
     mInputQueue.clear();
+    auto pauses = std::move(mPauseQueue);
+    mPauseQueue.clear();
+    if (onInput)
+        onInput(inputs, pauses);
     for (const InputEvent& e : inputs) {
         if (e.isKey)
             DeliverKey(e.key);
         else
             Deliver(e.pointer);
     }
-    auto pauses = std::move(mPauseQueue);
-    mPauseQueue.clear();
     for (bool p : pauses)
         DeliverPause(p);
 

@@ -100,6 +100,21 @@ public:
     // The element that takes a pointer at position (ControlQuery::HitTest).
     Element* HitTest(Vec2 position) const;
 
+    // One event as a frame's input phase delivers it: a pointer event or a key.
+    struct InputEvent {
+        bool isKey = false;
+        PointerEvent pointer;
+        Key key = Key::Space;
+    };
+    // A recording of the session (SessionRecorder) hears here, in each frame's input phase, what
+    // the frame is about to deliver: the pointer events and keys in the order they came, then the
+    // application's pauses and returns. It may change the events first (a recording puts pointers
+    // on whole canvas pixels).
+    std::function<void(std::vector<InputEvent>& events, const std::vector<bool>& pauses)> onInput;
+    // Seeds the random draws anew, as if the runtime had been made with that seed (a replay's first
+    // screen starts from the recorded session's seed).
+    void Reseed(uint64_t seed);
+
     // Observers for the transcript: called as sounds play and screens load.
     std::function<void(const std::string& sourceName)> onSound;
     std::function<void(const std::string& screen)> onScreen;
@@ -116,11 +131,6 @@ private:
     Context mContext;
     Context::Scope mScope;
 
-    struct InputEvent {
-        bool isKey = false;
-        PointerEvent pointer;
-        Key key = Key::Space;
-    };
     void DeliverPause(bool paused);
     // Runs Start on every visible behaviour that has not started, until none is left.
     void StartPending();

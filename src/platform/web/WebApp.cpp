@@ -1,6 +1,7 @@
 #include "platform/web/WebApp.h"
 
 #include "platform/automation/ScriptRunner.h"
+#include "platform/automation/SessionRecorder.h"
 #include "platform/automation/Transcript.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
@@ -15,6 +16,7 @@
 #include "platform/web/WebBackend.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,8 +35,11 @@ struct WebGame {
     std::string transcript;
     std::unique_ptr<Transcript> recorder;
     std::string scripted; // a scripted run's transcript
+    // The session written down as it runs (window.velto.recording()).
+    std::string recording;
+    std::unique_ptr<SessionRecorder> session;
     bool interactive = false;
-    double last = 0;
+    double due = 0; // when the next frame is due, on the browser's clock
     std::string reply; // the last text handed to the page
 };
 
@@ -49,23 +54,32 @@ void FollowMotionPreference(Runtime& runtime)
         runtime.GetScene().GetMotion().SetEnabled(false);
 }
 
-void Step(double dt)
+double RealWall() { return emscripten_date_now() / 1000.0; }
+
+// One frame of the session, Runtime::FRAME long as a script's are, written down as it runs.
+void Step()
 {
     try {
-        gGame->runtime->Frame(dt);
+        gGame->session->BeforeFrame(RealWall());
+        gGame->runtime->Frame(Runtime::FRAME);
+        gGame->session->AfterFrame();
     } catch (const std::exception& e) {
         Log::Error(std::string("error in a frame: ") + e.what());
     }
 }
 
-// One frame per browser frame, as long as the browser's clock says it lasted (at most 0.1 s, so a
-// page that was hidden for a while does not jump ahead).
+// The frames the browser's clock says are due, one for each 1/60 s that passed: one a browser
+// frame at 60 Hz, every other one at 120 Hz, and at most six after a stall (a page that was hidden
+// for a while does not run the time it was away).
 void BrowserFrame()
 {
-    double now = emscripten_get_now() / 1000.0;
-    double dt = std::clamp(now - gGame->last, 0.0, 0.1);
-    gGame->last = now;
-    Step(dt);
+    const double now = emscripten_get_now() / 1000.0;
+    for (int steps = 0; steps < 6 && now + Runtime::FRAME / 2 >= gGame->due; ++steps) {
+        Step();
+        gGame->due += Runtime::FRAME;
+    }
+    if (gGame->due < now)
+        gGame->due = now;
 }
 
 const char* Reply(std::string text)
@@ -100,17 +114,21 @@ int RunWeb(const AppOptions& options)
             velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
             return code;
         }
-        gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, false));
+        // On the clocks a script's frames have, kept with the browser's, so that the session written
+        // down plays again as it ran.
+        gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
         FollowMotionPreference(*gGame->runtime);
         // What happens is kept as a script's transcript would be, for the page to read.
         gGame->recorder = std::make_unique<Transcript>(*gGame->runtime, gGame->transcript);
+        gGame->session = std::make_unique<SessionRecorder>(*gGame->runtime, gGame->recording, "in the browser");
+        gGame->session->Begin(options.startScreen, RealWall());
         gGame->runtime->StartScreen(options.startScreen);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velto: %s\n", e.what());
         return 1;
     }
     gGame->interactive = true;
-    gGame->last = emscripten_get_now() / 1000.0;
+    gGame->due = emscripten_get_now() / 1000.0;
     velto_frames_start();
     return 0;
 }
@@ -154,10 +172,19 @@ EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)
     if (!gGame || !gGame->interactive)
         return;
     gGame->backend.QueueVisibility(hidden != 0);
-    // A hidden page gets no more frames: the pause is delivered now, while the page is leaving,
-    // so the game sees it at the moment it happened.
+    // A hidden page gets no more frames: the pause is delivered now, in a frame of its own, while
+    // the page is leaving, so the game sees it at the moment it happened.
     if (hidden)
-        velto::Step(0);
+        velto::Step();
+}
+
+// The session so far as a script that plays it again (velto --headless --script FILE).
+EMSCRIPTEN_KEEPALIVE const char* velto_web_recording()
+{
+    if (!gGame || !gGame->session)
+        return "";
+    gGame->session->Flush();
+    return velto::Reply(gGame->recording);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velto_web_transcript()
@@ -233,6 +260,9 @@ EMSCRIPTEN_KEEPALIVE void velto_web_step(int whole)
         return;
     if (whole)
         gGame->backend.Invalidate();
-    velto::Step(velto::Runtime::FRAME);
+    if (gGame->session)
+        velto::Step();
+    else
+        gGame->runtime->Frame(velto::Runtime::FRAME);
 }
 }
