@@ -10,11 +10,18 @@ namespace velto {
 
 void BalanceBot::Results::Count(const char* move)
 {
-    for (auto& [name, count] : moves)
-        if (name == move) {
-            ++count;
+    // Moves come in runs (a year's purchases, stock after stock): the last kind is tried first.
+    if (lastCounted < moves.size() && moves[lastCounted].first == move) {
+        ++moves[lastCounted].second;
+        return;
+    }
+    for (size_t k = 0; k < moves.size(); ++k)
+        if (moves[k].first == move) {
+            ++moves[k].second;
+            lastCounted = k;
             return;
         }
+    lastCounted = moves.size();
     moves.emplace_back(move, 1);
 }
 

@@ -47,6 +47,7 @@ public:
         // strategy's own constant texts, told apart by address for speed.
         std::vector<std::pair<const char*, int64_t>> moves;
         void Count(const char* move);
+        size_t lastCounted = 0; // the place in moves of the kind counted last
         // Empty, or the first broken invariant: the life, the age, the move and what was wrong.
         std::string failure;
     };

@@ -4,7 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <concepts>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,22 @@ public:
         std::array<int32_t, 5> firstStockPrice {};
         bool seenFirstYear = false;
     };
-    // Called after every single move, named (the bot checks its invariants there).
-    using AfterMove = std::function<void(const char* move)>;
+    // Called after every single move, named (the bot checks its invariants there): a callable
+    // referred to, not copied (it is called millions of times a second and outlives the call).
+    class AfterMove {
+    public:
+        template <typename F>
+            requires std::invocable<const F&, const char*> && (!std::same_as<std::remove_cvref_t<F>, AfterMove>)
+        AfterMove(const F& f) // not explicit: made from the lambda where it is passed
+            : mObject(&f), mCall([](const void* object, const char* move) { (*static_cast<const F*>(object))(move); })
+        {
+        }
+        void operator()(const char* move) const { mCall(mObject, move); }
+
+    private:
+        const void* mObject;
+        void (*mCall)(const void*, const char*);
+    };
 
     // Everything the player does in a year, between two presses of the next-year button.
     void PlayYear(const YearCycle& life, Dating& dating, LifeMemory& memory, const AfterMove& afterMove) const;

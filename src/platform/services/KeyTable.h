@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,8 +11,9 @@ namespace velto {
 
 // A small table from short text keys to values, for what is read several times in every simulated
 // year (the settings and their declared ranges): open addressing in a power-of-two array kept at
-// most half full, keys hashed eight bytes at a time, looked up by a view without making a string. Key is
-// std::string (the table owns its keys) or std::string_view (keys that outlive the table).
+// most half full, looked up by a view without making a string. A key of up to sixteen bytes is
+// read as two words, which hash it and tell it apart without a call to memcmp. Key is std::string
+// (the table owns its keys) or std::string_view (keys that outlive the table).
 template <typename Key, typename Value>
 class KeyTable {
 public:
@@ -21,11 +21,12 @@ public:
     {
         if (mSlots.empty())
             return nullptr;
-        for (size_t i = Hash(key) & Mask();; i = (i + 1) & Mask()) {
+        const Words words = WordsOf(key);
+        for (size_t i = Hash(key, words) & Mask();; i = (i + 1) & Mask()) {
             const Slot& slot = mSlots[i];
             if (!slot.used)
                 return nullptr;
-            if (Same(slot.key, key))
+            if (Same(slot, key, words))
                 return &slot.value;
         }
     }
@@ -41,6 +42,7 @@ public:
         Slot& slot = FreeSlot(key);
         slot.used = true;
         slot.key = Key(key);
+        slot.words = WordsOf(key);
         ++mCount;
         return slot.value;
     }
@@ -57,28 +59,65 @@ public:
     size_t Size() const { return mCount; }
 
 private:
+    // A key's first and last bytes as two words, overlapping when it is shorter than sixteen
+    // bytes: with its length they are all of it, up to sixteen bytes.
+    struct Words {
+        uint64_t first = 0, last = 0;
+    };
+    static constexpr size_t SHORT = 16;
     struct Slot {
         Key key {};
+        Words words;
         Value value {};
         bool used = false;
     };
 
-    static size_t Hash(std::string_view key)
+    static Words WordsOf(std::string_view key)
     {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-        for (size_t at = 0; at < key.size(); at += 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, key.data() + at, std::min<size_t>(8, key.size() - at));
-            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 29;
+        const char* p = key.data();
+        const size_t n = key.size();
+        Words w;
+        if (n >= 8) {
+            std::memcpy(&w.first, p, 8);
+            std::memcpy(&w.last, p + n - 8, 8);
+        } else if (n >= 4) {
+            uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            w.first = first;
+            w.last = last;
+        } else if (n > 0) {
+            w.first = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8
+                | static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
         }
-        return static_cast<size_t>(h ^ (h >> 32));
+        return w;
     }
-    static bool Same(std::string_view a, std::string_view b) { return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0; }
+    static uint64_t Mix(uint64_t h)
+    {
+        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
+    }
+    static size_t Hash(std::string_view key, const Words& words)
+    {
+        uint64_t h = Mix(words.first ^ 0x9E3779B97F4A7C15ull * key.size()) ^ words.last;
+        for (size_t at = 8; key.size() > SHORT && at + 8 <= key.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, key.data() + at, 8);
+            h = Mix(h ^ word);
+        }
+        return static_cast<size_t>(Mix(h));
+    }
+    static bool Same(const Slot& slot, std::string_view key, const Words& words)
+    {
+        const std::string_view held = slot.key;
+        if (held.size() != key.size() || slot.words.first != words.first || slot.words.last != words.last)
+            return false;
+        return key.size() <= SHORT || std::memcmp(held.data(), key.data(), key.size()) == 0;
+    }
     size_t Mask() const { return mSlots.size() - 1; }
     Slot& FreeSlot(std::string_view key)
     {
-        size_t i = Hash(key) & Mask();
+        size_t i = Hash(key, WordsOf(key)) & Mask();
         while (mSlots[i].used)
             i = (i + 1) & Mask();
         return mSlots[i];

@@ -32,19 +32,27 @@ std::function<void(std::string_view)>& WriteFailureHandler()
     return handler;
 }
 
-// A stored value brought into the range of its key, reported once per key and store.
+// A stored value outside its key's range: the nearest in range, reported once per key and store.
+// Apart from InRange, which runs on every read (several times a simulated year), so that the rare
+// case and its report cost the common one nothing.
+[[gnu::noinline, gnu::cold]] int32_t Nearest(std::string_view key, int32_t value, const SettingKey& declared)
+{
+    const int32_t nearest = std::clamp(value, declared.min, declared.max);
+    // Said once per key and store, not on every read of every frame.
+    if (S().reported.insert(std::string(key)).second)
+        Log::Write("Setting " + std::string(key) + " holds " + std::to_string(value) + ", outside what play can produce ("
+            + std::to_string(declared.min) + " to " + std::to_string(declared.max) + "); it is read as "
+            + std::to_string(nearest) + ".");
+    return nearest;
+}
+
+// A stored value brought into the range of its key.
 int32_t InRange(std::string_view key, int32_t value)
 {
     const SettingKey* declared = SettingsSchema::Find(key);
     if (!declared || (value >= declared->min && value <= declared->max))
         return value;
-    const int32_t nearest = std::clamp(value, declared->min, declared->max);
-    // Said once per key and store, not on every read of every frame.
-    if (S().reported.insert(std::string(key)).second)
-        Log::Write("Setting " + std::string(key) + " holds " + std::to_string(value) + ", outside what play can produce ("
-            + std::to_string(declared->min) + " to " + std::to_string(declared->max) + "); it is read as "
-            + std::to_string(nearest) + ".");
-    return nearest;
+    return Nearest(key, value, *declared);
 }
 
 void TellWriteFailure(std::string_view key)
