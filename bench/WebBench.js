@@ -16,8 +16,13 @@
 //             most 2 × the floor, and under 1.5 s)
 //   frame     one frame on the game screen with the buy dialog open: nothing changed, and drawn
 //             whole (the canvas's pixels included)
+//   idle      the page's main-thread time over 10 s on the game screen at rest (its year's panels
+//             closed, the pictures for later screens decoded, a second passed, then nothing
+//             touched), as Chromium's own task time counts it (goal: under 0.5 %:
+//             a page that rests costs a phone's battery nothing), beside the floor's over as long,
+//             and the animation frames the page asked for meanwhile (none are due)
 //
-//   node bench/WebBench.js --web build-web/site [--runs N]
+//   node bench/WebBench.js --web build-web/site [--runs N] [--idle-seconds S]
 'use strict';
 
 const fs = require('fs');
@@ -26,12 +31,13 @@ const path = require('path');
 const zlib = require('zlib');
 const web = require('../tests/web/browser');
 
-const args = {runs: '9'};
+const args = {runs: '9', 'idle-seconds': '10'};
 for (let i = 2; i + 1 < process.argv.length; i += 2)
   args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const dir = path.resolve(args.web || 'build-web/site');
 const content = path.join(dir, '..', 'content');
 const runs = Math.max(1, Number(args.runs));
+const idleSeconds = Math.max(1, Number(args['idle-seconds']));
 const conf = path.join(__dirname, '..', 'server', 'nginx', 'velto-web.conf');
 
 const quantile = (values, q) => {
@@ -67,6 +73,39 @@ async function load(browser, url, ready, condition) {
       const bytes = entries.filter((e) => e.startTime < at).reduce((sum, e) => sum + e.transferSize, 0);
       return {at, bytes};
     }, ready);
+  } finally {
+    await context.close();
+  }
+}
+
+// The page's main-thread time over seconds once it is at rest, as a share of them, and the
+// animation frames it asked for meanwhile; settle first runs (the taps that bring it to rest).
+async function idle(browser, url, ready, settle, seconds) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await web.phonePage(context);
+    // Every animation frame the page asks for is counted, the game's among them.
+    await page.evaluateOnNewDocument(() => {
+      const ask = window.requestAnimationFrame.bind(window);
+      window.animationFrames = 0;
+      window.requestAnimationFrame = (f) => ask((t) => {
+        window.animationFrames += 1;
+        f(t);
+      });
+    });
+    await page.goto(url);
+    await page.waitForFunction(`${ready} !== null`, {timeout: 60000, polling: 50});
+    await settle(page);
+    await new Promise((r) => setTimeout(r, 1000));
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Performance.enable');
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const frames0 = await page.evaluate(() => window.animationFrames);
+    const t0 = await busy(), start = Date.now();
+    await new Promise((r) => setTimeout(r, seconds * 1000));
+    const t1 = await busy(), wall = (Date.now() - start) / 1000;
+    const frames = (await page.evaluate(() => window.animationFrames)) - frames0;
+    return {percent: 100 * (t1 - t0) / wall, frames};
   } finally {
     await context.close();
   }
@@ -177,6 +216,31 @@ async function main() {
       console.log(`frame, game screen with the buy dialog, ${what}: median ${ms(quantile(times, 0.5))}, p99 ${ms(quantile(times, 0.99))}`);
     }
     await framesContext.close();
+
+    // At rest on the game screen: its year's panels closed with taps, then nothing; velto and the
+    // floor in turn, twice each.
+    const closePanels = async (page) => {
+      for (const target of ['StartInfo/CloseButton', 'HangqingInfo/CloseButton']) {
+        const r = await page.evaluate((p) => window.velto.rect(p), target);
+        await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+        await web.frames(page, 3);
+      }
+      // The page's work after its first frame is over: the later pack is in and every picture
+      // decoded (the page decodes them while it is idle, for the screens to come).
+      await page.waitForFunction(() => Object.values(window.velto.pictures()).every((s) => s === 'ready' || s === 'failed'),
+        {timeout: 60000, polling: 100});
+    };
+    const rest = {velto: [], floor: []};
+    for (const which of ['velto', 'floor', 'floor', 'velto']) {
+      rest[which].push(which === 'velto'
+        ? await idle(browser, `${nginx.url}/index.html?start-screen=Main&seed=7&data-dir=bench-idle`, 'window.velto && window.velto.firstFrame', closePanels, idleSeconds)
+        : await idle(browser, floorUrl, 'window.floorFirstFrame', async () => {}, idleSeconds));
+    }
+    const most = (which, key) => Math.max(...rest[which].map((r) => r[key]));
+    const idlePercent = most('velto', 'percent');
+    console.log(`idle main-thread time over ${idleSeconds} s on the game screen (the larger of 2 runs each, in turn): ` +
+      `velto ${idlePercent.toFixed(2)} % (${most('velto', 'frames')} animation frames asked for), floor ${most('floor', 'percent').toFixed(2)} % ` +
+      `(goal: under 0.5 %) ${idlePercent < 0.5 ? 'ok' : 'MISSED'}`);
   } finally {
     await browser.close();
     await nginx.stop();

@@ -119,6 +119,24 @@ TEST_F(Ads, AnAdThatLoadsWhileTheRoutineWaitsIsShownTheMomentItArrives)
     EXPECT_EQ(Overlays(h), 1) << "the replacement ad had not loaded, so nothing more was shown";
 }
 
+// The window runs a frame only when one is due: the routine's one-second waits and the load's
+// delay end on their deadlines, and the ad is shown as in a frame-by-frame run, at 5.5 seconds.
+TEST_F(Ads, TheWindowWakesForTheWaitsAndTheLoadAndShowsTheAdAlike)
+{
+    Harness h(Harness::Game());
+    Open(h, 5.5, 1.0);
+    const double requested = Clock::GameTime();
+    Shower(h).ShowAds();
+    const int frames = h.RunAsWindow(10, [&] { return Overlays(h) > 0; });
+    EXPECT_NEAR(Clock::GameTime() - requested, 5.5, 1.0 / 60 + 1e-6);
+    EXPECT_LT(frames, 40) << "a frame only when one is due (330 until then otherwise)";
+    EXPECT_EQ(Count(h, "HandleAdLoaded event received"), 3u);
+    EXPECT_EQ(Count(h, "Ad Show"), 6u);
+    h.RunAsWindow(1);
+    EXPECT_EQ(Shower(h).RoutineCount(), 0u) << "one more attempt after the wait, then the end";
+    EXPECT_EQ(Overlays(h), 1);
+}
+
 TEST_F(Ads, WithoutAnAdForThirtyOneAttemptsTheRequestWaitsForTheNextLoad)
 {
     Harness h(Harness::Game());

@@ -11,6 +11,7 @@
 #include "platform/scene/Element.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,12 @@ TEST_F(MainMenuTest, MoneyLabelsFollowCashAndTotalAssetsEveryFrame)
     };
     EXPECT_EQ(h.Label("mCashText"), grouped(cash));
     EXPECT_EQ(h.Label("mStoreText"), grouped(total));
+
+    // The figure is kept from one frame to the next, the label's truth is not: a label something
+    // else wrote meanwhile shows the cash again in the next frame.
+    h.ComponentAt<Text>("mCashText").SetText("?");
+    h.Frames(1);
+    EXPECT_EQ(h.Label("mCashText"), grouped(cash));
 }
 
 TEST_F(MainMenuTest, TabButtonsShowOnePageAndOutOfRangeChangesNothing)

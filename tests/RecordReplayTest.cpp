@@ -33,8 +33,9 @@ using namespace velto::test;
 
 namespace {
 
-// A window session as the recorded window runs one: frames of Runtime::FRAME, the recorder
-// around each, a real wall clock that runs a little fast (so the recording steps the game's).
+// A window session as the recorded window runs one: a frame when one is due, each as long as the
+// real time that passed in whole frames (SessionRecorder::FrameLength), the recorder around each,
+// and a real wall clock that runs with the real time.
 struct RecordedWindow {
     Harness h;
     std::string printed, script;
@@ -51,15 +52,23 @@ struct RecordedWindow {
         recorder.Begin(screen, wall);
         h.runtime->StartScreen(screen);
     }
+    // A frame that begins real seconds after the last one began.
+    void Frame(double real)
+    {
+        wall += real;
+        const double length = recorder.FrameLength(real);
+        recorder.BeforeFrame(wall, length);
+        h.runtime->Frame(length);
+        recorder.AfterFrame();
+    }
+    // Frames at a display's uneven pace, now and then one that comes early (no game time passes in
+    // it) and a long one after the window has rested.
     void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) {
-            wall += Runtime::FRAME * 1.004;
-            recorder.BeforeFrame(wall);
-            h.runtime->Frame(Runtime::FRAME);
-            recorder.AfterFrame();
-        }
+        for (int i = 0; i < n; ++i)
+            Frame(++mFrames % 23 == 0 ? 0.004 : mFrames % 37 == 0 ? 0.75 : (mFrames % 2 ? 0.0161 : 0.0172));
     }
+    int mFrames = 0;
     // Runs frames until the element at path is shown (at most seconds of them).
     void Until(const std::string& path, double seconds)
     {
@@ -181,6 +190,8 @@ TEST(RecordReplay, AWindowSessionPlaysAgainHeadlessToTheTranscriptItPrinted)
     EXPECT_NE(script.find("\nkey Space\n"), std::string::npos) << script;
     EXPECT_NE(script.find("\npause\n"), std::string::npos) << script;
     EXPECT_NE(script.find("\nclock 7."), std::string::npos) << script;
+    EXPECT_NE(script.find("\nframes 1 0.75"), std::string::npos) << "a long frame after a rest: " << script;
+    EXPECT_NE(script.find("\nframes 1 0\n"), std::string::npos) << "an early frame: " << script;
     EXPECT_NE(printed.find("OnApplicationPause second "), std::string::npos) << printed;
     EXPECT_NE(printed.find("screen Main"), std::string::npos) << printed;
 

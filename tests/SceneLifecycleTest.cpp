@@ -311,3 +311,58 @@ TEST(Lifecycle, AFailingHandlerOrScreenLoadIsLoggedAndTheGameGoesOn)
     h.Frames(2);
     EXPECT_EQ(canvas->GetComponent<Probe>()->updates, updates + 2);
 }
+
+// The scene keeps its behaviour list as the tree changes: after every addition and removal it
+// holds the live behaviours in tree order (an element's before its children's, first child first),
+// the same as a walk of the tree finds them, and a list taken earlier stays as it was.
+TEST(Lifecycle, TheBehaviourListFollowsTheTreeInTreeOrder)
+{
+    Harness h;
+    h.runtime->StartScreen("Lifecycle");
+    h.Frames(1);
+    auto walked = [&] {
+        std::vector<Behaviour*> out;
+        for (size_t i = 0; i < h.scene().RootCount(); ++i)
+            h.scene().GetRoot(i)->ForEachDescendant([&](Element& e) {
+                for (auto& c : e.Components())
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive())
+                        out.push_back(b);
+            });
+        return out;
+    };
+    auto listed = [&] {
+        std::vector<Behaviour*> out;
+        for (const auto& ref : h.scene().Behaviours())
+            if (Behaviour* b = ref.Get())
+                out.push_back(b);
+        return out;
+    };
+    Element* canvas = h.scene().FindRoot("Canvas");
+    const auto before = h.scene().Behaviours();
+    const size_t count = before.size();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes {
+        {"a row under the first child", [&] { Content::Instantiate("Prefabs/Row", canvas->GetChild(0)); }},
+        {"a behaviour on an element with children", [&] { canvas->FindChild("Panel")->AddComponent<Probe>()->tag = "second"; }},
+        {"a row at the end", [&] { Content::Instantiate("Prefabs/Row", canvas); }},
+        {"a tree built apart, then adopted", [&] {
+             auto loose = std::make_shared<Element>("Loose");
+             loose->AddComponent<Probe>()->tag = "loose";
+             listed();
+             canvas->GetChild(1)->AdoptChild(loose);
+         }},
+        {"a new root", [&] { h.scene().AddRoot(std::make_shared<Element>("Extra"))->AddComponent<Probe>()->tag = "extra"; }},
+        {"the first row destroyed", [&] { Element::Destroy(canvas->GetChild(0)->GetChild(0)); }},
+        {"the panel destroyed", [&] { Element::Destroy(canvas->FindChild("Panel")); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_EQ(listed(), walked()) << c.what;
+        h.Frames(1);
+        EXPECT_EQ(listed(), walked()) << c.what << ", a frame later";
+    }
+    EXPECT_EQ(before.size(), count) << "a list taken before the changes stays as it was";
+}

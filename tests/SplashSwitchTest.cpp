@@ -51,13 +51,18 @@ protected:
     }
 
     // Opens the splash screen and runs frames for the given seconds of game time, stopping early
-    // once another screen has been loaded.
-    void Run(Harness& h, double seconds)
+    // once another screen has been loaded: every frame, or (mAsWindow) only the frames that are
+    // due, as the window runs them. Returns the frames run.
+    int Run(Harness& h, double seconds)
     {
         if (h.runtime->GetScene().ScreenName().empty())
             h.Open("Splash");
-        for (int i = 0; i < static_cast<int>(seconds * 60) && h.runtime->GetScene().ScreenName() == "Splash"; ++i)
+        if (mAsWindow)
+            return h.RunAsWindow(seconds, [&] { return h.runtime->GetScene().ScreenName() != "Splash"; });
+        int frames = 0;
+        for (; frames < static_cast<int>(seconds * 60) && h.runtime->GetScene().ScreenName() == "Splash"; ++frames)
             h.Frames(1);
+        return frames;
     }
 
     static Config* Switch(Harness& h)
@@ -79,6 +84,7 @@ protected:
 
     TempDir mConfigDir {"velto-config"};
     std::filesystem::path mConfigFile;
+    bool mAsWindow = false;
 };
 
 } // namespace
@@ -250,6 +256,46 @@ TEST_F(SplashSwitch, ALateAnswerStillLeadsOnAfterTheFailureText)
     Run(h, 4);
     EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher");
     EXPECT_EQ(Count(h, "GetSplash"), 2u) << "the slow answers were waited for, not retried";
+}
+
+// The window runs a frame only when one is due: between the attempts, the retries a second apart
+// and the failure text's fifth second it sleeps, and the switch is met as in a frame-by-frame run.
+TEST_F(SplashSwitch, TheWindowSleepsBetweenAttemptsAndMeetsTheSwitchAlike)
+{
+    mAsWindow = true;
+    {
+        SwitchServer failing(kWellFormed, {"--error-code", "5"});
+        Endpoints(failing.Url(), UnreachableSwitchUrl());
+        Harness h {Harness::Game()};
+        const int frames = Run(h, 6);
+        EXPECT_LT(frames, 60) << "a frame only when one is due (360 in six seconds otherwise)";
+        const size_t failures = Count(h, "GetSplash Error errorCode is 5");
+        EXPECT_GE(failures, 5u) << "an attempt a second";
+        EXPECT_LE(failures, 7u);
+        EXPECT_TRUE(FailureTextDrawn());
+        EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Splash");
+    }
+    {
+        SetUp();
+        SwitchServer server(kWellFormed);
+        Endpoints(server.Url(), server.Url("localhost"));
+        Harness h {Harness::Game()};
+        Run(h, 2);
+        EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher");
+    }
+    {
+        SetUp();
+        TempDir gate("velto-gate");
+        SwitchServer held(kWellFormed, {"--hold", (gate / "answer").string()});
+        Endpoints(held.Url(), held.Url("localhost"));
+        Harness h {Harness::Game()};
+        const int waiting = Run(h, 1);
+        EXPECT_LE(waiting, 3) << "no frames while the answers are awaited";
+        std::ofstream(gate / "answer") << "go";
+        Run(h, 3);
+        EXPECT_EQ(h.runtime->GetScene().ScreenName(), "Launcher") << "the answer woke the window";
+        EXPECT_EQ(Count(h, "GetSplash"), 2u);
+    }
 }
 
 TEST_F(SplashSwitch, OnIosTheSwitchWritesNoLogLines)

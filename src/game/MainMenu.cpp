@@ -397,10 +397,10 @@ void MainMenu::yuehuiClose() { ShowCanvasPanel("MenuYueHui", false); }
 
 void MainMenu::RefreshMoney()
 {
-    if (Text* cash = mCashText.Get())
-        cash->SetText(TextFormat::N0(static_cast<int64_t>(Boss::Instance().mMoney)));
+    auto grouped = [](int32_t money) { return TextFormat::N0(static_cast<int64_t>(money)); };
+    mCashShown.Show(mCashText.Get(), Boss::Instance().mMoney, grouped);
     if (Text* total = mStoreText.Get())
-        total->SetText(TextFormat::N0(static_cast<int64_t>(Boss::Instance().GetTotalMoney())));
+        mTotalShown.Show(total, Boss::Instance().GetTotalMoney(), grouped);
 }
 
 void MainMenu::RefreshTouZi()

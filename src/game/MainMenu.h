@@ -4,6 +4,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/services/Context.h"
 #include "platform/scene/Element.h"
+#include "platform/scene/LabelValue.h"
 #include "platform/scene/Text.h"
 
 #include <array>
@@ -93,7 +94,8 @@ public:
     void yuehuiOpen();
     void yuehuiClose();
 
-    // Refreshes the cash and total-assets labels (every frame).
+    // Refreshes the cash and total-assets labels (every frame; a label is written again only when
+    // its figure changed).
     void RefreshMoney();
     // Rebuilds the investment rows from this year's market list.
     void RefreshTouZi();
@@ -129,6 +131,8 @@ private:
     // Shows or hides the panel of that name under "Canvas".
     static void ShowCanvasPanel(const char* name, bool shown);
     void SetTotalAge();
+
+    LabelValue<int32_t> mCashShown, mTotalShown;
 };
 
 } // namespace velto

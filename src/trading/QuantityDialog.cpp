@@ -32,15 +32,13 @@ void QuantityDialog::Update()
 
 void QuantityDialog::Refresh()
 {
-    if (Text* text = mText.Get())
-        text->SetText(TextFormat::G(curCount));
+    mCountShown.Show(mText.Get(), curCount, [](int32_t count) { return TextFormat::G(count); });
     if (Slider* slider = mSlider.Get())
         if (auto value = mRule.SliderFor(curCount, maxCount))
             // Written without calling the slider's handler: the count is the truth, the slider
             // only snaps to where it stands.
             slider->SetValueWithoutNotify(*value);
-    if (Text* total = mTotal.Get())
-        total->SetText(TotalText());
+    mTotalShown.Show(mTotal.Get(), {curCount, UnitPrice()}, [this](const std::pair<int32_t, int32_t>&) { return TotalText(); });
 }
 
 std::string QuantityDialog::TotalText() const

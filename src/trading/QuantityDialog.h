@@ -3,12 +3,14 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Image.h"
+#include "platform/scene/LabelValue.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "trading/CountRule.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace velto {
 
@@ -34,7 +36,8 @@ public:
     // Computes the limit and the starting count once (and only once the opener has filled what the
     // dialog needs), then shows them.
     void Start() override;
-    // Shows the count and moves the slider to it, every frame once started.
+    // Shows the count and moves the slider to it, every frame once started (the labels are written
+    // again only when the count or the price changed).
     void Update() override;
 
     // The slider moved to value (0 to 1).
@@ -63,7 +66,8 @@ protected:
     virtual std::string NameText() const { return {}; }
     virtual std::string PriceText() const { return {}; }
     virtual int32_t UnitPrice() const { return 0; }
-    // The sum line for the count chosen now: by default the unit price times the count.
+    // The sum line for the count chosen now: by default the unit price times the count. Made again
+    // only when the count or the unit price changed.
     virtual std::string TotalText() const;
     // Runs once the limit and the starting count are set, before they are first shown.
     virtual void Started() {}
@@ -91,6 +95,8 @@ private:
     void Refresh();
     void Close();
     const CountRule& mRule;
+    LabelValue<int32_t> mCountShown;
+    LabelValue<std::pair<int32_t, int32_t>> mTotalShown; // the count and the unit price
 };
 
 } // namespace velto

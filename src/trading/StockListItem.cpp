@@ -44,15 +44,15 @@ void StockListItem::Update()
         return;
     const StockItem& stock = *mStockItem;
     const Color colour = stock.curPrice < stock.price ? LOSS : GAIN;
-    auto show = [&](const Ref<Text>& ref, const std::string& text) {
+    auto show = [&](const Ref<Text>& ref, LabelValue<int32_t>& shown, int32_t value, auto format) {
         if (Text* label = ref.Get()) {
-            label->SetText(text);
+            shown.Show(label, value, format);
             label->SetColor(colour);
         }
     };
-    show(mCurPrice, PriceText(stock.curPrice));
-    show(mBasePrice, PriceText(stock.price));
-    show(mStoreNumber, TextFormat::N0(static_cast<int64_t>(stock.number)));
+    show(mCurPrice, mCurShown, stock.curPrice, PriceText);
+    show(mBasePrice, mBaseShown, stock.price, PriceText);
+    show(mStoreNumber, mNumberShown, stock.number, [](int32_t n) { return TextFormat::N0(static_cast<int64_t>(n)); });
 }
 
 void StockListItem::DoBuy()

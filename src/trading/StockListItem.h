@@ -5,6 +5,7 @@
 #include "platform/scene/Element.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Image.h"
+#include "platform/scene/LabelValue.h"
 #include "platform/scene/Text.h"
 
 #include <memory>
@@ -12,7 +13,8 @@
 namespace velto {
 
 // A row of the stock list: one stock line with its current price, the average purchase price and
-// the shares held, all coloured by gain or loss and refreshed every frame, and a buy and a sell
+// the shares held, all coloured by gain or loss and refreshed every frame (a label written again
+// only when its figure changed), and a buy and a sell
 // button that open the number picker.
 class StockListItem : public Behaviour {
 public:
@@ -42,6 +44,8 @@ public:
 
 private:
     void OpenPicker(int32_t maxCount, bool buy);
+
+    LabelValue<int32_t> mCurShown, mBaseShown, mNumberShown;
 };
 
 } // namespace velto

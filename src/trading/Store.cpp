@@ -15,8 +15,9 @@ void Store::Update()
     if (!label)
         return;
     const StoreManager& store = StoreManager::Instance();
-    label->SetText(TextFormat::Format("({0:D}/{1:D})",
-        {int64_t {store.GetUsedStoreCapacity()}, int64_t {store.StoreCapacity}}));
+    mShown.Show(label, {store.GetUsedStoreCapacity(), store.StoreCapacity}, [](const std::pair<int32_t, int32_t>& v) {
+        return TextFormat::Format("({0:D}/{1:D})", {int64_t {v.first}, int64_t {v.second}});
+    });
 }
 
 } // namespace velto

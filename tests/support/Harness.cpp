@@ -5,11 +5,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/services/Http.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -140,6 +142,38 @@ void Harness::Frames(int n)
 {
     for (int i = 0; i < n; ++i)
         runtime->Frame(Runtime::FRAME);
+}
+
+int Harness::RunAsWindow(double seconds, const std::function<bool()>& stop)
+{
+    int frames = 0;
+    for (double left = seconds; left > 1e-9;) {
+        const double due = std::max(runtime->NextFrameIn(), Runtime::FRAME);
+        const bool inFlight = [&] {
+            Context::Scope scope(runtime->GetContext());
+            return Http::Pending() > 0;
+        }();
+        if (due > mSinceFrame + Runtime::FRAME && inFlight) {
+            // As the window does: the network a frame's length at a time, then a look again.
+            Context::Scope scope(runtime->GetContext());
+            Http::Poll(Runtime::FRAME);
+            mSinceFrame += Runtime::FRAME;
+            left -= Runtime::FRAME;
+            continue;
+        }
+        const double wait = std::max(due - mSinceFrame, 0.0);
+        if (wait > left) {
+            mSinceFrame += left; // nothing is due within the time: the game sleeps through it
+            break;
+        }
+        left -= wait;
+        runtime->Frame(mSinceFrame + wait);
+        mSinceFrame = 0;
+        ++frames;
+        if (stop && stop())
+            break;
+    }
+    return frames;
 }
 
 std::string Harness::Run(const std::string& script)

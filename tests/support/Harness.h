@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,12 @@ public:
     // screen's first frame.
     void Reload(const std::string& screen = "Main");
     void Frames(int n);
+    // Runs the game for seconds of game time as the window runs it, on virtual time: a frame only
+    // when one is due (Runtime::NextFrameIn) and never sooner than a frame's length after the
+    // last, the clock moving on by the time between them; while nothing is due and requests are in
+    // flight, the network is waited for a frame's length at a time. Stops early once stop holds
+    // after a frame. Returns the frames it ran. A later call goes on from where it stopped.
+    int RunAsWindow(double seconds, const std::function<bool()>& stop = {});
     // Opens the game screen (or, with reload, loads it again for a new life) and closes the start
     // text and the year's headlines with their own buttons, as a player does first.
     void StartLife(bool reload = false);
@@ -108,6 +115,7 @@ private:
     Element* Required(std::string_view path) const;
     std::filesystem::path mOldContent;
     int mLogToken = 0;
+    double mSinceFrame = 0; // RunAsWindow: the game time waited since its last frame
 };
 
 template <class T>

@@ -158,7 +158,8 @@ ScriptRunner::ScriptRunner(Runtime& runtime, TextSink out, TextSink err, double 
 const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
 {
     static const std::vector<Command> commands = {
-        {"frames", "frames N (a whole number of frames, at most a day of them)", 1, 1, &ScriptRunner::Frames},
+        {"frames", "frames N [S] (a whole number of frames, at most a day of them; S: each one's length in seconds, 1/60 when not given)", 1, 2,
+            &ScriptRunner::Frames},
         {"wait", "wait S (seconds, from 0 to a day)", 1, 1, &ScriptRunner::Wait},
         {"press", "press HANDLER [ARG]", 1, 2, &ScriptRunner::Press},
         {"click", "click PATH", 1, 1, &ScriptRunner::Click},
@@ -199,11 +200,13 @@ Element* ScriptRunner::FindByPath(const Scene& scene, std::string_view path, std
     return ElementPath::FindByTail(scene, path, error);
 }
 
-void ScriptRunner::RunFrames(long count)
+void ScriptRunner::RunFrames(long count) { RunFrames(count, Runtime::FRAME); }
+
+void ScriptRunner::RunFrames(long count, double length)
 {
     bool loaded = false;
     for (long i = 0; i < count; ++i)
-        loaded = !mRuntime.Frame(Runtime::FRAME).empty();
+        loaded = !mRuntime.Frame(length).empty();
     // A screen loaded by the last frame gets its first frame too (its Start runs there); a recorded
     // session says each of its frames itself.
     if (mExact)
@@ -378,11 +381,13 @@ bool ScriptRunner::Execute(const Line& line, std::string& error)
 bool ScriptRunner::Frames(const Line& line, std::string& error)
 {
     long n = 0;
-    if (!ParseLong(line[0], n) || n < 0 || n > static_cast<long>(mMaxSeconds / Runtime::FRAME)) {
-        error = "usage: frames N (a whole number of frames, at most a day of them)";
+    double length = Runtime::FRAME;
+    if (!ParseLong(line[0], n) || n < 0 || n > static_cast<long>(mMaxSeconds / Runtime::FRAME) ||
+        (line.Count() > 1 && (!ParseNumber(line[1], 0, mMaxSeconds, length) || static_cast<double>(n) * length > mMaxSeconds))) {
+        error = "usage: frames N [S] (a whole number of frames, at most a day of them; S: each one's length in seconds, 1/60 when not given)";
         return false;
     }
-    RunFrames(n);
+    RunFrames(n, length);
     return true;
 }
 

@@ -68,7 +68,9 @@ private:
     static const std::vector<Command>& Commands();
 
     bool Execute(const Line& line, std::string& error);
+    // Frames of Runtime::FRAME, or of length seconds.
     void RunFrames(long count);
+    void RunFrames(long count, double length);
     // Whether a tap at point would reach the control (a button's or slider's element); if not, the
     // error names what covers it.
     bool Reaches(const Element& control, Vec2 point, std::string& error) const;

@@ -93,8 +93,20 @@ void SessionRecorder::Begin(const std::string& firstScreen, double realWall)
     mOut.Flush();
 }
 
-void SessionRecorder::BeforeFrame(double realWall)
+double SessionRecorder::FrameLength(double realSeconds)
 {
+    if (std::exchange(mFirstLength, false))
+        return Runtime::FRAME;
+    mLag += std::max(realSeconds, 0.0);
+    const double frames = std::max(0.0, std::round(mLag / Runtime::FRAME));
+    const double length = frames * Runtime::FRAME;
+    mLag -= length;
+    return length;
+}
+
+void SessionRecorder::BeforeFrame(double realWall, double length)
+{
+    mLength = length;
     if (!mBegun)
         return;
     Context::Scope scope(mRuntime.GetContext());
@@ -179,18 +191,24 @@ void SessionRecorder::AfterFrame()
         Line("start " + mFirstScreen + " " + std::to_string(mRuntime.Seed()));
         mStarted = true;
     } else if (mBefore.empty() && mEvents.empty()) {
+        // Another frame of the run, or the first of a run of another length.
+        if (mIdle > 0 && mLength != mIdleLength)
+            Flush();
+        mIdleLength = mLength;
         ++mIdle;
         return;
     } else {
         Flush();
         for (const std::string& l : mBefore)
             Line(l);
-        if (!mAlone.empty()) {
+        if (!mAlone.empty() && mLength == Runtime::FRAME) {
             Line(mAlone); // runs this frame
         } else {
             for (const std::string& l : mEvents)
                 Line(l);
-            mIdle = 1; // this frame runs with the next frames line
+            // This frame runs with the next frames line.
+            mIdle = 1;
+            mIdleLength = mLength;
         }
     }
     mBefore.clear();
@@ -201,11 +219,18 @@ void SessionRecorder::AfterFrame()
 
 void SessionRecorder::Flush()
 {
-    // frames takes at most a day of them.
-    const long most = static_cast<long>(DAY * 60);
+    // frames takes at most a day of them, and of time.
     while (mIdle > 0) {
-        const long n = std::min(mIdle, most);
-        Line("frames " + std::to_string(n));
+        long n = std::min(mIdle, static_cast<long>(DAY * 60));
+        if (mIdleLength > 0)
+            n = std::min(n, std::max(1L, static_cast<long>(DAY / mIdleLength)));
+        std::string line = "frames " + std::to_string(n);
+        if (mIdleLength != Runtime::FRAME) {
+            char length[40];
+            auto written = FloatChars::Shortest(length, length + sizeof length, mIdleLength, std::chars_format::fixed);
+            line += " " + std::string(length, written.ptr);
+        }
+        Line(line);
         mIdle -= n;
     }
     mOut.Flush();

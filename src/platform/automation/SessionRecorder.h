@@ -19,9 +19,10 @@ class HttpRequest;
 // wall clock — with the frames between them, the first frame being its start line (the first
 // screen and the seed).
 //
-// The session must run every frame Runtime::FRAME long, as a script does, on a virtual wall clock
-// that BeforeFrame keeps with the real one. Moving the mouse with no button held is left out: it
-// works nothing.
+// The session's frames are whole frames of Runtime::FRAME long, or none (FrameLength makes them
+// from the real time that passed), which a script's frames command says exactly; its wall clock is
+// a virtual one that BeforeFrame keeps with the real one. Moving the mouse with no button held is
+// left out: it works nothing.
 class SessionRecorder {
 public:
     // what: where the session runs, for the comments ("in the window").
@@ -33,9 +34,14 @@ public:
     // Before the first screen loads: the comments, the store's values, the time of day. realWall:
     // the real wall clock (seconds since the epoch), which the game's follows from here on.
     void Begin(const std::string& firstScreen, double realWall);
-    // Before each frame: steps the game's wall clock to the real one when the two have drifted a
-    // twentieth of a second apart (the clock line says by how much).
-    void BeforeFrame(double realWall);
+    // The length of the next frame, in seconds of game time, for a session whose last frame began
+    // realSeconds ago: a whole number of Runtime::FRAME (none for a frame that comes before one is
+    // due), so the game's time stays within half a frame of the real time. The first frame is one
+    // frame long, as a replay's start runs it.
+    double FrameLength(double realSeconds);
+    // Before each frame, with its length: steps the game's wall clock to the real one when the two
+    // have drifted a twentieth of a second apart (the clock line says by how much).
+    void BeforeFrame(double realWall, double length);
     // After each frame: writes what it took in, or counts it among the frames between.
     void AfterFrame();
     // Writes the frames not written yet: the recording then plays the session up to its last frame.
@@ -57,7 +63,11 @@ private:
     bool mBegun = false;
     bool mStarted = false;       // the start line is written
     bool mMouseHeld = false;
-    long mIdle = 0;              // frames run that no line has said yet
+    long mIdle = 0;              // frames run that no line has said yet, each mIdleLength long
+    double mIdleLength = 0;
+    double mLength = 0;          // this frame's
+    double mLag = 0;             // the real time that passed less the game time that did
+    bool mFirstLength = true;
     std::vector<std::string> mBefore; // this frame's clock steps and answers: said before it
     std::vector<std::string> mEvents; // this frame's input, as event lines
     std::string mAlone;          // this frame's input when it is one key or one pause: that command

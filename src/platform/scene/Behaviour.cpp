@@ -3,6 +3,7 @@
 #include "platform/scene/Element.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace velto {
 
@@ -67,12 +68,13 @@ size_t Behaviour::RoutineCount() const
     return count;
 }
 
-void Behaviour::ResumeRoutines(double gameTime, uint64_t frame)
+size_t Behaviour::ResumeRoutines(double gameTime, uint64_t frame)
 {
+    size_t resumed = 0;
     auto snapshot = mRoutines;
     for (auto& slot : snapshot) {
         if (!IsAlive() || !mEnabled)
-            return;
+            return resumed;
         if (slot->cancelled || slot->running || !slot->handle)
             continue;
         auto& p = slot->handle.promise();
@@ -86,9 +88,38 @@ void Behaviour::ResumeRoutines(double gameTime, uint64_t frame)
         if (!ready)
             continue;
         auto it = std::find(mRoutines.begin(), mRoutines.end(), slot);
-        if (it != mRoutines.end())
+        if (it != mRoutines.end()) {
             ResumeSlot(static_cast<size_t>(it - mRoutines.begin()));
+            ++resumed;
+        }
     }
+    return resumed;
+}
+
+double Behaviour::RoutinesDue(double gameTime) const
+{
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& slot : mRoutines) {
+        if (slot->cancelled || slot->running || !slot->handle)
+            continue;
+        const auto& p = slot->handle.promise();
+        switch (p.wait) {
+        case Routine::WaitKind::None:
+        case Routine::WaitKind::Frame: return gameTime;
+        case Routine::WaitKind::Seconds:
+            // (Its frame condition holds in the next frame: a wait ends at the soonest in the frame
+            // after the one that began it.)
+            if (gameTime + 1e-9 >= p.wakeTime)
+                return gameTime;
+            due = std::min(due, p.wakeTime);
+            break;
+        case Routine::WaitKind::Until:
+            if (!p.until || p.until())
+                return gameTime;
+            break;
+        }
+    }
+    return due;
 }
 
 void Behaviour::RunAwake()

@@ -21,7 +21,9 @@ namespace velto {
 //                inside instantiation, so a creator can set public fields after instantiating and
 //                before Start.
 //   Update       every frame while visible, from the frame after the one that created it (or the
-//                same one, when input or a Start created it).
+//                same one, when input or a Start created it). In the window and the page, frames
+//                run only when one is due (below), so an Update sees every change the game makes:
+//                a frame in which anything happened is followed by another.
 //   OnDisable    each time it stops being visible (hidden or destroyed).
 //   OnDestroy    once, when its element is destroyed, if it was ever awake.
 //   OnApplicationPause(true/false)  when the application goes to the background / comes back;
@@ -44,6 +46,23 @@ namespace velto {
 //      new screen starts in step 2 of the next frame and is first drawn at its end)
 //   9. Start of what the overlay created
 //  10. draw (only when something visible changed)
+//
+// When a frame is due (Runtime::NextFrameIn; a scripted run instead runs exactly the frames it is
+// told to, on virtual time): the window and the page sleep until one is, and run it then.
+//   - at once after a frame in which anything happened: input or a pause or resume delivered, a
+//     behaviour started, a routine resumed, a service notification delivered, a screen loaded,
+//     something visible changed (so a label an Update refreshes from what the last frame changed
+//     is refreshed, and the frame after that, in which nothing happens, is the last);
+//   - at once while input or an application event waits, while a routine waits for the next frame
+//     or for a condition that holds, and while a transition of the interface runs (Motion: every
+//     frame of it is drawn, and the one after its end, at rest);
+//   - when the earliest routine's WaitForSeconds is over, or the next service notification is due;
+//   - when the network answers a request a routine awaits, and when the window or the page has
+//     an event (input, a resize, being shown again);
+//   - at the display's pace while a behaviour asks for every frame (WantEveryFrame): an Update
+//     that watches something outside the game (a clock, a file) says so; one that reacts to
+//     input or to the game's own state needs nothing.
+// Nothing else keeps frames running: a sound plays to its end by itself.
 class Behaviour : public Component {
 public:
     ~Behaviour() override;
@@ -64,6 +83,12 @@ public:
     void StopAllRoutines();
     size_t RoutineCount() const;
 
+    // Asks for a frame at the display's pace while this behaviour is visible (on), or lets that go
+    // (off, the default): for an Update that watches something that changes outside the game's
+    // frames. Other Updates run in every frame that is due for another reason.
+    void WantEveryFrame(bool on) { mEveryFrame = on; }
+    bool WantsEveryFrame() const { return mEveryFrame; }
+
     bool IsAwake() const { return mAwake; }
     bool IsEnabled() const { return mEnabled; }
     bool IsStarted() const { return mStarted; }
@@ -77,8 +102,11 @@ private:
         bool running = false;
         bool cancelled = false;
     };
-    // Resumes the routines whose waits are over; returns after one pass.
-    void ResumeRoutines(double gameTime, uint64_t frame);
+    // Resumes the routines whose waits are over; returns after one pass, with how many it resumed.
+    size_t ResumeRoutines(double gameTime, uint64_t frame);
+    // The game time at which one of its routines is next due: now (gameTime) when one is ready to
+    // resume in the next frame, infinity when every one waits for something else.
+    double RoutinesDue(double gameTime) const;
     void ResumeSlot(size_t index);
     void RunAwake();
     void RunEnable();
@@ -90,6 +118,7 @@ private:
     bool mEnabled = false;
     bool mStarted = false;
     bool mDestroyedHookRun = false;
+    bool mEveryFrame = false;
 };
 
 } // namespace velto

@@ -157,6 +157,7 @@ void Element::AttachComponent(std::shared_ptr<Component> component, const Compon
     component->mType = type;
     mComponents.push_back(std::move(component));
     Scene::MarkChanged();
+    Scene::MarkShapeChanged();
 }
 
 Component* Element::AddComponent(std::string_view typeName)
@@ -189,6 +190,7 @@ void Element::AdoptChild(std::shared_ptr<Element> child)
     child->mSceneRoot = nullptr;
     mChildren.push_back(std::move(child));
     Scene::MarkChanged();
+    Scene::MarkShapeChanged();
 }
 
 std::shared_ptr<Element> Element::DetachFromParent()
@@ -243,6 +245,7 @@ void Element::Destroy(Element* element)
         element->mSceneRoot->RemoveRoot(element, graveyard);
     }
     Scene::MarkChanged();
+    Scene::MarkShapeChanged();
 }
 
 } // namespace velto

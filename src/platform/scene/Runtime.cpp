@@ -18,6 +18,9 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/TypeRegistry.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace velto {
 
 namespace {
@@ -59,7 +62,7 @@ Runtime::Runtime(Backend& backend, Options options)
     mContext.Get<Running>().runtime = this;
     mSeed = mOptions.seed ? *mOptions.seed : Random::FreshSeed();
     Random::Seed(mSeed);
-    Clock::Reset(mOptions.virtualTime, mOptions.wallStart);
+    Clock::Reset(mOptions.virtualTime || mOptions.virtualWall, mOptions.wallStart);
     if (!mOptions.dataDir.empty()) {
         std::string report;
         mSettings = SettingsBackend::OpenPlayerStore(mOptions.dataDir / "settings.db", report);
@@ -111,6 +114,8 @@ std::string Runtime::Frame(double dt)
 
     // Input and application events.
     mBackend.PollEvents(*this);
+    const uint64_t versionBefore = Scene::Version();
+    bool eventful = mStoreCheck || !mInputQueue.empty() || !mPauseQueue.empty();
     if (std::exchange(mStoreCheck, false))
         Settings::CheckForOutsideChanges();
     auto inputs = std::move(mInputQueue);
@@ -130,24 +135,24 @@ std::string Runtime::Frame(double dt)
 
     // Start of the behaviours that have not started yet; again after each phase that may create or
     // show others, so that every behaviour has started before it is next updated or drawn.
-    StartPending();
+    eventful |= StartPending();
     for (auto& ref : mScene->Behaviours()) {
         Behaviour* b = ref.Get();
         if (b && b->mEnabled && b->mStarted)
             Guarded(*b, "Update", [b] { b->Update(); });
     }
-    StartPending();
+    eventful |= StartPending();
     // Completed requests, then the routines whose waits are over. On virtual time a frame with
     // requests in flight waits up to its own length of real time for the network, so the virtual
     // clock never runs ahead of a real server's answer (a 7-second answer arrives after 7 seconds).
     Http::Poll(mOptions.virtualTime ? dt : 0.0);
     double now = Clock::GameTime();
-    AdService::Poll(now);
+    eventful |= AdService::Poll(now);
     uint64_t frame = Clock::FrameCount();
     for (auto& ref : mScene->Behaviours())
         if (Behaviour* b = ref.Get(); b && b->mEnabled)
-            b->ResumeRoutines(now, frame);
-    StartPending();
+            eventful |= b->ResumeRoutines(now, frame) > 0;
+    eventful |= StartPending();
     // The immediate-mode overlay.
     Gui::BeginFrame();
     for (auto& ref : mScene->Behaviours())
@@ -159,13 +164,15 @@ std::string Runtime::Frame(double dt)
     std::string loaded = mScene->EndOfFrame();
     if (!loaded.empty()) {
         mPointerTarget.Reset();
+        mEventful = true;
         return loaded;
     }
-    StartPending();
+    eventful |= StartPending();
 
     // A running transition needs every frame drawn, and the one after it ends drawn at rest.
     bool moving = mScene->GetMotion().Prune(Clock::GameTime());
     bool changed = moving || Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;
+    mEventful = eventful || changed || Scene::Version() != versionBefore;
     mBackend.Present(*mScene, changed);
     if (changed) {
         mPresentedVersion = Scene::Version();
@@ -174,20 +181,44 @@ std::string Runtime::Frame(double dt)
     return loaded;
 }
 
-void Runtime::StartPending()
+double Runtime::NextFrameIn()
+{
+    Context::Scope scope(mContext);
+    constexpr double NOW = 0, NEVER = std::numeric_limits<double>::infinity();
+    if (mEventful || mStoreCheck || !mInputQueue.empty() || !mPauseQueue.empty() || mScene->HasPendingLoad())
+        return NOW;
+    // A transition of the interface is drawn in every frame while it runs.
+    if (!mScene->GetMotion().Transitions().empty())
+        return NOW;
+    const double now = Clock::GameTime();
+    double due = AdService::NextDue().value_or(NEVER);
+    for (auto& ref : mScene->Behaviours()) {
+        Behaviour* b = ref.Get();
+        if (!b || !b->mEnabled)
+            continue;
+        if (b->mEveryFrame || !b->mStarted)
+            return NOW;
+        due = std::min(due, b->RoutinesDue(now));
+    }
+    return due <= now ? NOW : due - now;
+}
+
+bool Runtime::StartPending()
 {
     // A Start may create or show others, which start in a further pass.
+    bool any = false;
     for (bool started = true; started;) {
         started = false;
         for (auto& ref : mScene->Behaviours()) {
             Behaviour* b = ref.Get();
             if (b && b->mEnabled && !b->mStarted && b->GetElement()->ActiveInHierarchy()) {
                 b->mStarted = true;
-                started = true;
+                started = any = true;
                 Guarded(*b, "Start", [b] { b->Start(); });
             }
         }
     }
+    return any;
 }
 
 void Runtime::QueuePause(bool paused) { mPauseQueue.push_back(paused); }

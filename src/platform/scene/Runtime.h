@@ -39,6 +39,9 @@ public:
         std::filesystem::path dataDir;     // settings file lives here; empty: settings not opened
         std::optional<uint64_t> seed;      // random seed; none: a fresh one
         bool virtualTime = true;           // wall clock advances with frames only
+        // The wall clock advances with frames (and the clock command) only, whatever virtualTime
+        // says: a recorded session's, which its recorder keeps with the real one.
+        bool virtualWall = false;
         double wallStart = 1767225600.0;   // virtual wall clock start (2026-01-01 00:00:00 UTC)
         KeyMap::Handlers keys;             // keys that press the button bound to a handler (KeyMap)
 
@@ -71,8 +74,17 @@ public:
     void StartScreen(const std::string& name);
     // Runs one frame of dt seconds in the frame order of Behaviour. Returns the name of a screen
     // loaded at the end of the frame, or an empty string; a frame that loads a screen draws nothing
-    // (the new screen is drawn at the end of the next frame, after its behaviours' Start).
+    // (the new screen is drawn at the end of the next frame, after its behaviours' Start). dt is
+    // the time that passed since the last frame, however long: the game clock follows it, so a
+    // loop that slept until a wait's end finds the wait over.
     std::string Frame(double dt);
+
+    // When the next frame is due, in seconds of game time from now (the window and the page run
+    // the game clock on real time, so in their seconds too): 0 when one is due now, infinity when
+    // none is until something comes from outside (input, a window or page event, a network
+    // answer). The rule is written down in Behaviour.h. The window and the page sleep until then
+    // and until an event; a scripted run never asks: it runs the frames it is told to.
+    double NextFrameIn();
 
     // Application events, delivered in the next frame's input phase.
     void QueuePause(bool paused);
@@ -132,8 +144,9 @@ private:
     Context::Scope mScope;
 
     void DeliverPause(bool paused);
-    // Runs Start on every visible behaviour that has not started, until none is left.
-    void StartPending();
+    // Runs Start on every visible behaviour that has not started, until none is left; true when it
+    // started any.
+    bool StartPending();
     void Deliver(const PointerEvent& event);
     void DeliverKey(Key key);
     // The primary pointer's part: the controls it works.
@@ -153,6 +166,7 @@ private:
     std::vector<GuiLabel> mPresentedGui;
     bool mPaused = false;
     bool mStoreCheck = false;
+    bool mEventful = true; // something happened in the last frame (the first frame is due at once)
     bool mQuit = false;
     bool mSoundOn = true;
     Ref<Element> mPointerTarget; // the button or slider the pointer went down on

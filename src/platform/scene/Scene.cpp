@@ -16,6 +16,7 @@ namespace {
 struct Screen {
     Scene* current = nullptr;
     uint64_t version = 1;
+    uint64_t shape = 1;
 };
 
 Screen& S() { return Context::Current().Get<Screen>(); }
@@ -38,6 +39,7 @@ Scene* Scene::CurrentOrNull() { return S().current; }
 
 uint64_t Scene::Version() { return S().version; }
 void Scene::MarkChanged() { ++S().version; }
+void Scene::MarkShapeChanged() { ++S().shape; }
 
 Element* Scene::FindRoot(std::string_view name) const
 {
@@ -79,6 +81,7 @@ void Scene::LoadScreenFile(const std::filesystem::path& file, const std::string&
         mRoots.push_back(root);
     }
     MarkChanged();
+    MarkShapeChanged();
     if (onScreenLoading)
         onScreenLoading(name);
     for (auto& root : roots)
@@ -92,6 +95,7 @@ Element* Scene::AddRoot(std::shared_ptr<Element> root)
     root->mSceneRoot = this;
     mRoots.push_back(root);
     MarkChanged();
+    MarkShapeChanged();
     root->Activate();
     if (root->IsAlive() && root->ActiveInHierarchy())
         mMotion.Shown(*root);
@@ -104,6 +108,7 @@ void Scene::RemoveRoot(Element* root, std::vector<std::shared_ptr<Object>>& grav
     if (it != mRoots.end()) {
         graveyard.push_back(*it);
         mRoots.erase(it);
+        MarkShapeChanged();
     }
 }
 
@@ -126,17 +131,22 @@ std::string Scene::EndOfFrame()
     return name;
 }
 
-std::vector<Ref<Behaviour>> Scene::Behaviours() const
+BehaviourList Scene::Behaviours() const
 {
-    std::vector<Ref<Behaviour>> out;
-    for (auto& root : mRoots) {
-        root->ForEachDescendant([&](Element& e) {
-            for (auto& c : e.Components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive())
-                    out.emplace_back(b);
-        });
+    const uint64_t shape = S().shape;
+    if (!mBehaviours || mBehavioursShape != shape) {
+        auto out = std::make_shared<BehaviourList::List>();
+        for (auto& root : mRoots) {
+            root->ForEachDescendant([&](Element& e) {
+                for (auto& c : e.Components())
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive())
+                        out->emplace_back(b);
+            });
+        }
+        mBehaviours = std::move(out);
+        mBehavioursShape = shape;
     }
-    return out;
+    return BehaviourList(mBehaviours);
 }
 
 } // namespace velto

@@ -12,6 +12,20 @@
 
 namespace velto {
 
+// The behaviours of a scene's tree in tree order, as the scene last made the list: a snapshot that
+// stays as it is while handlers change the tree (a behaviour destroyed meanwhile reads as empty).
+class BehaviourList {
+public:
+    using List = std::vector<Ref<Behaviour>>;
+    explicit BehaviourList(std::shared_ptr<const List> list) : mList(std::move(list)) {}
+    List::const_iterator begin() const { return mList->begin(); }
+    List::const_iterator end() const { return mList->end(); }
+    size_t size() const { return mList->size(); }
+
+private:
+    std::shared_ptr<const List> mList;
+};
+
 // The current screen's tree: its root elements, the objects destroyed this frame (freed at the end
 // of the frame) and a pending screen load.
 class Scene {
@@ -61,8 +75,9 @@ public:
     std::string EndOfFrame();
 
     // Every live behaviour of the tree, depth first (a snapshot: safe to iterate while handlers
-    // change the tree).
-    std::vector<Ref<Behaviour>> Behaviours() const;
+    // change the tree). The scene keeps the list and makes it again only after the tree changed
+    // shape, so a frame that adds and removes nothing walks no tree to find its behaviours.
+    BehaviourList Behaviours() const;
 
     // The transitions running on this scene's interface (drawn only).
     Motion& GetMotion() { return mMotion; }
@@ -71,6 +86,9 @@ public:
     // Visual change counter: bumped by every change a renderer must show.
     static uint64_t Version();
     static void MarkChanged();
+    // Shape change counter: bumped when an element or a component is added to a tree or removed
+    // from one (the behaviour list is made again after it).
+    static void MarkShapeChanged();
 
 private:
     friend class Element;
@@ -82,6 +100,9 @@ private:
     std::vector<std::shared_ptr<Object>> mGraveyard;
     Motion mMotion;
     Scene* mPreviousCurrent = nullptr;
+    // The behaviour list and the shape it was made for.
+    mutable std::shared_ptr<const BehaviourList::List> mBehaviours;
+    mutable uint64_t mBehavioursShape = 0;
 };
 
 } // namespace velto

@@ -6,14 +6,17 @@
 #include "platform/automation/ScriptRunner.h"
 #include "platform/automation/SessionRecorder.h"
 #include "platform/automation/Transcript.h"
+#include "platform/services/Http.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace velto {
 
@@ -25,44 +28,37 @@ double RealWall()
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-// A recorded window: every frame is Runtime::FRAME long, as in the replay, run when the real time
-// asks for it (at most six at once after a stall, and ten a second while the game is in the
-// background); the wall clock the game reads is the replay's, kept with the real one.
-int RunRecorded(const AppOptions& options, SdlBackend& backend)
-{
-    std::ofstream script(options.recordFile, std::ios::binary | std::ios::trunc);
-    std::filesystem::path printed = options.recordFile;
-    printed += ".transcript";
-    std::ofstream transcriptFile(printed, std::ios::binary | std::ios::trunc);
-    if (!script || !transcriptFile) {
-        std::cerr << "velto: --record: cannot write " << (script ? printed : options.recordFile).string() << '\n';
-        return 2;
-    }
-    Runtime runtime(backend, Runtime::Options::From(options, true));
-    Transcript transcript(runtime, transcriptFile);
-    SessionRecorder recorder(runtime, script, "in the window");
-    recorder.Begin(options.startScreen, RealWall());
-    runtime.StartScreen(options.startScreen);
+// Seconds since a performance-counter reading.
+double Since(Uint64 start) { return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency); };
-    double due = seconds();
-    while (!runtime.QuitRequested()) {
-        for (int steps = 0; steps < 6 && seconds() >= due && !runtime.QuitRequested(); ++steps) {
-            recorder.BeforeFrame(RealWall());
-            runtime.Frame(Runtime::FRAME);
-            recorder.AfterFrame();
-            due += runtime.IsPaused() ? 0.1 : Runtime::FRAME;
+// Milliseconds to wait for seconds, rounded up: a wait that ends a little late finds its deadline
+// passed, one that ended early would find it not yet come and wait again.
+int WaitMs(double seconds) { return static_cast<int>(std::min(std::ceil(seconds * 1000), 86'400'000.0)); }
+
+// Sleeps until the next frame is due: until the runtime says one is (Runtime::NextFrameIn), an
+// event arrives (input, a window event) or the network answers a request in flight, and in any
+// case no sooner than a frame's length after the last frame began (the display's pace). With
+// nothing due and nothing arriving, it sleeps in SDL_WaitEventTimeout for as long as that takes.
+void WaitForNextFrame(Runtime& runtime, Uint64 frameStart)
+{
+    for (;;) {
+        const double pace = std::max(Runtime::FRAME - Since(frameStart), 0.0);
+        // An event waiting in SDL's queue (SDL_PollEvent with no event leaves it there) is due now.
+        const double due = SDL_PollEvent(nullptr) ? 0 : runtime.NextFrameIn();
+        if (due <= pace) {
+            if (pace > 0)
+                SDL_Delay(static_cast<Uint32>(WaitMs(pace)));
+            return;
         }
-        const double now = seconds();
-        if (due < now)
-            due = now; // a stall is not made up
-        const double idle = due - now;
-        if (idle > 0.001)
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
+        if (Http::Pending() > 0) {
+            // Requests in flight: the wait is for the network as well, a frame's length at a time,
+            // looking at the window's events in between. A completed request that a routine awaits
+            // makes the next frame due.
+            Http::Poll(std::min(due, Runtime::FRAME));
+            continue;
+        }
+        SDL_WaitEventTimeout(nullptr, std::isinf(due) ? -1 : WaitMs(due));
     }
-    recorder.Flush();
-    return 0;
 }
 
 } // namespace
@@ -75,25 +71,51 @@ int RunWindowed(const AppOptions& options)
         const char* renderer = std::getenv("VELTO_RENDERER");
         config.software = renderer && std::string(renderer) == "software";
         SdlBackend backend(config);
-        if (!options.recordFile.empty())
-            return RunRecorded(options, backend);
-        Runtime runtime(backend, Runtime::Options::From(options, false));
+        // A recorded window writes its session down as it runs (and what it printed beside it).
+        const bool recorded = !options.recordFile.empty();
+        std::ofstream script, printed;
+        if (recorded) {
+            std::filesystem::path transcriptFile = options.recordFile;
+            transcriptFile += ".transcript";
+            script.open(options.recordFile, std::ios::binary | std::ios::trunc);
+            printed.open(transcriptFile, std::ios::binary | std::ios::trunc);
+            if (!script || !printed) {
+                std::cerr << "velto: --record: cannot write " << (script ? transcriptFile : options.recordFile).string() << '\n';
+                return 2;
+            }
+        }
+        Runtime::Options runtimeOptions = Runtime::Options::From(options, false);
+        runtimeOptions.virtualWall = recorded; // the replay's clock, kept with the real one
+        Runtime runtime(backend, runtimeOptions);
+        std::optional<Transcript> transcript;
+        std::optional<SessionRecorder> recorder;
+        if (recorded) {
+            transcript.emplace(runtime, printed);
+            recorder.emplace(runtime, script, "in the window");
+            recorder->Begin(options.startScreen, RealWall());
+        }
         runtime.StartScreen(options.startScreen);
 
-        // Frames at the display's pace; between them the loop sleeps until the next frame is due or
-        // an event arrives, so an idle game costs next to nothing.
-        Uint64 frequency = SDL_GetPerformanceFrequency();
+        // A frame when one is due, at the display's pace at most; between them the loop sleeps, so
+        // an idle game costs nothing. Each frame's game time is the time that passed since the last
+        // (in a recorded window, whole frames of it: SessionRecorder::FrameLength).
         Uint64 last = SDL_GetPerformanceCounter();
         while (!runtime.QuitRequested()) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            double dt = std::min(static_cast<double>(now - last) / frequency, 0.1);
-            last = now;
+            const Uint64 start = SDL_GetPerformanceCounter();
+            double dt = static_cast<double>(start - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+            last = start;
+            if (recorder) {
+                dt = recorder->FrameLength(dt);
+                recorder->BeforeFrame(RealWall(), dt);
+            }
             runtime.Frame(dt);
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            double idle = runtime.IsPaused() ? 0.1 : Runtime::FRAME - spent;
-            if (idle > 0.001)
-                SDL_WaitEventTimeout(nullptr, static_cast<int>(idle * 1000));
+            if (recorder)
+                recorder->AfterFrame();
+            if (!runtime.QuitRequested())
+                WaitForNextFrame(runtime, start);
         }
+        if (recorder)
+            recorder->Flush();
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "velto: " << e.what() << '\n';

@@ -73,11 +73,13 @@ void AdService::Schedule(const std::shared_ptr<InterstitialAd>& ad, uint64_t gen
     s.pending.push_back({Clock::GameTime() + s.options.loadDelaySeconds, s.order++, ad, generation});
 }
 
-void AdService::Poll(double gameTime)
+bool AdService::Poll(double gameTime)
 {
     State& s = S();
+    bool delivered = false;
     if (s.readyDue) {
         s.readyDue = false;
+        delivered = true;
         if (auto ready = s.onReady) {
             char rate[32];
             std::snprintf(rate, sizeof rate, "%g", s.options.fillRate);
@@ -98,7 +100,21 @@ void AdService::Poll(double gameTime)
         if (!ad || ad->mGeneration != p.generation || ad->mState != InterstitialAd::State::Loading)
             continue;
         ad->Complete(NextUnit() < s.options.fillRate);
+        delivered = true;
     }
+    return delivered;
+}
+
+std::optional<double> AdService::NextDue()
+{
+    const State& s = S();
+    if (s.readyDue)
+        return Clock::GameTime();
+    std::optional<double> next;
+    for (const Pending& p : s.pending)
+        if (!p.ad.expired())
+            next = std::min(next.value_or(p.due), p.due);
+    return next;
 }
 
 void AdService::Present(const InterstitialAd& ad)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,12 @@ public:
     // The code that shows an ad over the current screen.
     static void SetPresenter(Presenter presenter);
 
-    // Delivers the notifications that are due at this game time (the frame loop calls it).
-    static void Poll(double gameTime);
+    // Delivers the notifications that are due at this game time (the frame loop calls it); true
+    // when it delivered any.
+    static bool Poll(double gameTime);
+    // The game time of the next notification to deliver (the start-up callback's is now), or none:
+    // the frame loop sleeps no longer than that.
+    static std::optional<double> NextDue();
 
 private:
     friend class InterstitialAd;

@@ -56,9 +56,12 @@ void velto_log(int level, const char* line);
 // 1 when the browser asks for reduced motion (prefers-reduced-motion: reduce).
 int velto_reduced_motion();
 
-// From now on the page calls velto_web_frame once per browser frame (requestAnimationFrame), for as
-// long as it is open; a hidden page gets none.
-void velto_frames_start();
+// The page calls velto_web_frame in its next animation frame (requestAnimationFrame), once however
+// often this is asked before it comes; a hidden page gets none until it is shown again.
+void velto_frame_ask();
+// The page asks for an animation frame after ms milliseconds (a deadline), replacing the deadline
+// asked before; below 0, no deadline.
+void velto_frame_after(double ms);
 void velto_script_finished(int code, const char* transcript, const char* errors);
 void velto_first_frame();
 }

@@ -19,6 +19,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,7 +40,7 @@ struct WebGame {
     std::string recording;
     std::unique_ptr<SessionRecorder> session;
     bool interactive = false;
-    double due = 0; // when the next frame is due, on the browser's clock
+    double last = 0;
     std::string reply; // the last text handed to the page
 };
 
@@ -56,30 +57,45 @@ void FollowMotionPreference(Runtime& runtime)
 
 double RealWall() { return emscripten_date_now() / 1000.0; }
 
-// One frame of the session, Runtime::FRAME long as a script's are, written down as it runs.
-void Step()
+// A frame of dt seconds, written down (the session's frames are ones a script can say).
+void Step(double dt)
 {
     try {
-        gGame->session->BeforeFrame(RealWall());
-        gGame->runtime->Frame(Runtime::FRAME);
-        gGame->session->AfterFrame();
+        if (gGame->session)
+            gGame->session->BeforeFrame(RealWall(), dt);
+        gGame->runtime->Frame(dt);
+        if (gGame->session)
+            gGame->session->AfterFrame();
     } catch (const std::exception& e) {
         Log::Error(std::string("error in a frame: ") + e.what());
     }
 }
 
-// The frames the browser's clock says are due, one for each 1/60 s that passed: one a browser
-// frame at 60 Hz, every other one at 120 Hz, and at most six after a stall (a page that was hidden
-// for a while does not run the time it was away).
+// The next frame, when it is due: at the next animation frame when it is due now, after a timer
+// when later (which asks for the animation frame then: a hidden page, which gets none, waits to be
+// shown), and none when nothing is due until the page has an event (WakeFrame).
+void ScheduleFrame()
+{
+    const double in = gGame->runtime->NextFrameIn();
+    if (in <= 0) {
+        velto_frame_after(-1);
+        velto_frame_ask();
+    } else {
+        velto_frame_after(std::isfinite(in) ? std::ceil(in * 1000) : -1);
+    }
+}
+
+// A frame in the browser's animation frame, as long as the browser's clock says passed since the
+// last one (however long the page slept: the game clock follows the page's; in whole frames of it,
+// which the recording can say: SessionRecorder::FrameLength), then the next one asked for when it
+// is due.
 void BrowserFrame()
 {
-    const double now = emscripten_get_now() / 1000.0;
-    for (int steps = 0; steps < 6 && now + Runtime::FRAME / 2 >= gGame->due; ++steps) {
-        Step();
-        gGame->due += Runtime::FRAME;
-    }
-    if (gGame->due < now)
-        gGame->due = now;
+    double now = emscripten_get_now() / 1000.0;
+    double dt = std::max(now - gGame->last, 0.0);
+    gGame->last = now;
+    Step(gGame->session ? gGame->session->FrameLength(dt) : dt);
+    ScheduleFrame();
 }
 
 const char* Reply(std::string text)
@@ -114,11 +130,12 @@ int RunWeb(const AppOptions& options)
             velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
             return code;
         }
-        // On the clocks a script's frames have, kept with the browser's, so that the session written
-        // down plays again as it ran.
-        gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
+        Runtime::Options runtimeOptions = Runtime::Options::From(options, false);
+        runtimeOptions.virtualWall = true; // the replay's clock, kept with the browser's
+        gGame->runtime = std::make_unique<Runtime>(gGame->backend, runtimeOptions);
         FollowMotionPreference(*gGame->runtime);
-        // What happens is kept as a script's transcript would be, for the page to read.
+        // What happens is kept as a script's transcript would be, for the page to read, and written
+        // down as a script that plays it again.
         gGame->recorder = std::make_unique<Transcript>(*gGame->runtime, gGame->transcript);
         gGame->session = std::make_unique<SessionRecorder>(*gGame->runtime, gGame->recording, "in the browser");
         gGame->session->Begin(options.startScreen, RealWall());
@@ -128,9 +145,15 @@ int RunWeb(const AppOptions& options)
         return 1;
     }
     gGame->interactive = true;
-    gGame->due = emscripten_get_now() / 1000.0;
-    velto_frames_start();
+    gGame->last = emscripten_get_now() / 1000.0;
+    ScheduleFrame();
     return 0;
+}
+
+void WakeFrame()
+{
+    if (gGame && gGame->interactive)
+        velto_frame_ask();
 }
 
 } // namespace velto
@@ -141,7 +164,7 @@ using velto::WebBackend;
 // The page's events and questions (page.js).
 extern "C" {
 
-// One browser frame (velto_frames_start calls it).
+// One browser frame (asked for by velto_frame_ask).
 EMSCRIPTEN_KEEPALIVE void velto_web_frame()
 {
     if (gGame && gGame->interactive)
@@ -150,14 +173,18 @@ EMSCRIPTEN_KEEPALIVE void velto_web_frame()
 
 EMSCRIPTEN_KEEPALIVE void velto_web_pointer(int kind, int id, int type, float x, float y)
 {
-    if (gGame)
-        gGame->backend.QueuePointer(static_cast<WebBackend::PointerKind>(kind), id, static_cast<WebBackend::PointerType>(type), x, y);
+    if (!gGame)
+        return;
+    gGame->backend.QueuePointer(static_cast<WebBackend::PointerKind>(kind), id, static_cast<WebBackend::PointerType>(type), x, y);
+    velto::WakeFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE void velto_web_key(const char* name)
 {
-    if (gGame)
-        gGame->backend.QueueKey(name);
+    if (!gGame)
+        return;
+    gGame->backend.QueueKey(name);
+    velto::WakeFrame();
 }
 
 // The browser's reduced-motion preference changed.
@@ -172,10 +199,23 @@ EMSCRIPTEN_KEEPALIVE void velto_web_visibility(int hidden)
     if (!gGame || !gGame->interactive)
         return;
     gGame->backend.QueueVisibility(hidden != 0);
-    // A hidden page gets no more frames: the pause is delivered now, in a frame of its own, while
-    // the page is leaving, so the game sees it at the moment it happened.
+    // A hidden page gets no more frames: the pause is delivered now, while the page is leaving,
+    // so the game sees it at the moment it happened.
     if (hidden)
-        velto::Step();
+        velto::Step(0);
+    velto::WakeFrame();
+}
+
+// The page has changed in a way the game cannot see by itself (a resize, a picture decoded for a
+// frame that waits for it): the next animation frame runs a frame, and redraws the canvas whole
+// when whole is set.
+EMSCRIPTEN_KEEPALIVE void velto_web_wake(int whole)
+{
+    if (!gGame || !gGame->runtime)
+        return;
+    if (whole)
+        gGame->backend.Invalidate();
+    velto::WakeFrame();
 }
 
 // The session so far as a script that plays it again (velto --headless --script FILE).
@@ -260,9 +300,6 @@ EMSCRIPTEN_KEEPALIVE void velto_web_step(int whole)
         return;
     if (whole)
         gGame->backend.Invalidate();
-    if (gGame->session)
-        velto::Step();
-    else
-        gGame->runtime->Frame(velto::Runtime::FRAME);
+    velto::Step(velto::Runtime::FRAME);
 }
 }

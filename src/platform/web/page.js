@@ -326,7 +326,14 @@
     }, function () {
       // Not a picture the browser can read: the game reports it when it draws it.
       p.state = 'failed';
-    }).then(function () { p.settled(); });
+    }).then(function () {
+      p.settled();
+      // A frame that could not be drawn without it is drawn now.
+      if (p.awaited) {
+        p.awaited = false;
+        Module['_velto_web_wake'](0);
+      }
+    });
   };
   var wantPicture = decode;
   var decodeWhenIdle = function () {
@@ -385,8 +392,10 @@
   var lock = Module['storeLock'] = {supported: !!(navigator.locks && navigator.locks.request), held: false,
     wanted: false, name: '', letGo: null, abort: null, granted: null};
   var storageChanged = function () {
-    if (Module['_velto_web_storage_changed'])
+    if (Module['_velto_web_storage_changed']) {
       Module['_velto_web_storage_changed']();
+      Module['_velto_web_wake'](0);
+    }
   };
   var takeLock = function () {
     if (!lock.supported || lock.held || lock.wanted)
@@ -466,6 +475,8 @@
         reduce.addListener(follow);
     }
     window.addEventListener('storage', storageChanged);
+    // The game draws only when a frame is due: a new size of the canvas is one.
+    window.addEventListener('resize', function () { Module['_velto_web_wake'](1); });
     window.addEventListener('blur', leaveLock);
     window.addEventListener('focus', takeLock);
     document.addEventListener('visibilitychange', function () {
@@ -522,6 +533,8 @@
               p.settled();
             }
           });
+          // A frame that waited for one of them is drawn without it (and says so).
+          Module['_velto_web_wake'](0);
         });
       }
       return later;

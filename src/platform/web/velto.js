@@ -185,6 +185,8 @@ mergeInto(LibraryManager.library, {
     if (!p || p.state === 'failed')
       return 0;
     if (p.state !== 'ready') {
+      // The frame is drawn again once the picture is there (page.js wakes the game then).
+      p.awaited = true;
       Velto.wantPicture(p);
       return -1;
     }
@@ -378,6 +380,8 @@ mergeInto(LibraryManager.library, {
         stringToUTF8(error, e, n);
       }
       Module['_velto_http_finished'](id, status, body, length, e);
+      // The answer reaches the game in the next frame.
+      Module['_velto_web_wake'](0);
     };
     fetch(address, {redirect: 'manual', credentials: 'omit', cache: 'no-store', signal: control.signal})
       .then(function (response) {
@@ -422,13 +426,25 @@ mergeInto(LibraryManager.library, {
       control.abort();
   },
 
-  // The game's frames: one each browser frame, on the browser's frame clock.
-  velto_frames_start: function () {
-    var frame = function () {
-      requestAnimationFrame(frame);
+  // The game's frames: each in a browser frame (requestAnimationFrame), asked for when one is due.
+  velto_frame_ask__deps: ['$Velto'],
+  velto_frame_ask: function () {
+    if (Velto.frameAsked)
+      return;
+    Velto.frameAsked = true;
+    requestAnimationFrame(function () {
+      Velto.frameAsked = false;
       Module['_velto_web_frame']();
-    };
-    requestAnimationFrame(frame);
+    });
+  },
+
+  velto_frame_after__deps: ['$Velto', 'velto_frame_ask'],
+  velto_frame_after: function (ms) {
+    clearTimeout(Velto.frameTimer);
+    Velto.frameTimer = ms < 0 ? 0 : setTimeout(function () {
+      Velto.frameTimer = 0;
+      _velto_frame_ask();
+    }, ms);
   },
 
   // The scripted run's results, for the page (window.velto).
