@@ -79,7 +79,9 @@ TEST(Script, FailuresNameTheLineAndStopTheScript)
         {"a slider beyond its end", "slide Slide 2\n", "test.script:1: usage: slide HANDLER VALUE (a number from 0 to 1)"},
         {"a tap far off the canvas", "tap 1e30 5\n", "test.script:1: usage: tap X Y"},
         // Words a command does not take are an error, not ignored.
-        {"an extra word after frames", "frames 1 2\n", "test.script:1: usage: frames N"},
+        {"an extra word after frames", "frames 1 0.5 2\n", "test.script:1: usage: frames N"},
+        {"frames of a length that is no number", "frames 1 long\n", "test.script:1: usage: frames N [S]"},
+        {"frames longer than a day in all", "frames 10 9000\n", "test.script:1: usage: frames N [S]"},
         {"an extra word after press", "press Click 1 now\n", "test.script:1: usage: press HANDLER [ARG]"},
         {"an extra word after dump", "dump all\n", "test.script:1: usage: dump"},
         {"an extra word after pause", "pause now\n", "test.script:1: usage: pause"},

@@ -110,7 +110,8 @@ void SessionRecorder::BeforeFrame(double realWall, double length)
     if (!mBegun)
         return;
     Context::Scope scope(mRuntime.GetContext());
-    double drift = realWall - mDayOffset - Clock::WallNow();
+    // The frame moves the game's clock on by its length as it begins.
+    double drift = realWall - mDayOffset - (Clock::WallNow() + length);
     // A clock line moves the clock a day at most.
     while (std::abs(drift) >= DRIFT) {
         std::string text;
