@@ -232,7 +232,13 @@ bool OpenDialog(Opened& o)
         auto sliders = ControlQuery::SlidersBoundTo(o.runtime->GetScene(), [](const Call& call) { return call.Names("OnValueChange"); });
         if (!sliders.empty()) {
             o.slider = sliders.front();
-            o.runtime->Frame(Runtime::FRAME);
+            // The dialog's opening motion played out: frames until one draws nothing (at most 2 s).
+            for (int k = 0; k < 120; ++k) {
+                const int before = o.backend->Redraws();
+                o.runtime->Frame(Runtime::FRAME);
+                if (o.backend->Redraws() == before)
+                    break;
+            }
             return true;
         }
     }
