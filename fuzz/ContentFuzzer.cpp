@@ -9,7 +9,7 @@
 
 #include "platform/automation/ScriptRunner.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/render/TextLayout.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/ContentError.h"

@@ -1,5 +1,6 @@
 // A binding or reference that does not resolve is an error when the file loads, and the message
 // names the file, the element path and the name.
+#include "support/CaseName.h"
 #include "support/Harness.h"
 #include "support/Probe.h"
 #include "support/TempDir.h"
@@ -7,7 +8,6 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"
 
-#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -98,6 +98,37 @@ const BadCase kBadCases[] = {
         R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
             {"name":"Go","components":[{"type":"Button","role":"close","onClick":[{"handler":"StartWait"}]}]}]}]})",
         {"scenes/Bad.json", "Canvas/Go", "Button.role", "\"close\""}},
+    // A stack lays out its own dialog: it names a card, and nothing outside its element.
+    {"a stack without a card",
+        R"({"roots":[{"name":"Canvas","children":[{"name":"Outside"},
+            {"name":"Dialog","size":[1080,1920],"components":[{"type":"Image","color":"#00000080"},
+                {"type":"Stack","rows":["Canvas/Dialog/Card"]}],"children":[{"name":"Card"}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Dialog", "Stack.card", "needs a card"}},
+    {"a stack whose card lies outside it",
+        R"({"roots":[{"name":"Canvas","children":[{"name":"Outside"},
+            {"name":"Dialog","size":[1080,1920],"components":[{"type":"Image","color":"#00000080"},
+                {"type":"Stack","card":"Canvas/Outside"}],"children":[{"name":"Card"}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Dialog", "Stack.card", "'Canvas/Outside'"}},
+    {"a stack row outside it",
+        R"({"roots":[{"name":"Canvas","children":[{"name":"Outside"},
+            {"name":"Dialog","size":[1080,1920],"components":[{"type":"Image","color":"#00000080"},
+                {"type":"Stack","card":"Canvas/Dialog/Card","rows":["Canvas/Dialog/Card",["Canvas/Outside"]]}],"children":[{"name":"Card"}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Dialog", "Stack.rows", "'Canvas/Outside'"}},
+    {"a stack pinning what lies outside it",
+        R"({"roots":[{"name":"Canvas","children":[{"name":"Outside"},
+            {"name":"Dialog","size":[1080,1920],"components":[{"type":"Image","color":"#00000080"},
+                {"type":"Stack","card":"Canvas/Dialog/Card","pinned":["Canvas/Outside"]}],"children":[{"name":"Card"}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Dialog", "Stack.pinned", "'Canvas/Outside'"}},
+    {"a stack row that names nothing",
+        R"({"roots":[{"name":"Canvas","children":[{"name":"Outside"},
+            {"name":"Dialog","size":[1080,1920],"components":[{"type":"Image","color":"#00000080"},
+                {"type":"Stack","card":"Canvas/Dialog/Card","rows":["Canvas/Dialog/Nothing"]}],"children":[{"name":"Card"}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Dialog", "Stack.rows", "Canvas/Dialog/Nothing"}},
+    {"stack rows that are no list",
+        R"({"roots":[{"name":"Canvas","children":[{"name":"Outside"},
+            {"name":"Dialog","size":[1080,1920],"components":[{"type":"Image","color":"#00000080"},
+                {"type":"Stack","card":"Canvas/Dialog/Card","rows":"Canvas/Dialog/Card"}],"children":[{"name":"Card"}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Dialog", "Stack.rows", "list of rows"}},
     {"number beyond a double names the line",
         "{\"roots\": [\n  {\"name\": \"Canvas\",\n   \"pos\": [0, -161e390]}\n]}",
         {"scenes/Bad.json:3", "-161e390"}},
@@ -125,12 +156,8 @@ TEST_P(BadContent, FailsAtLoadNamingFileElementAndName)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, BadContent, ::testing::ValuesIn(kBadCases), [](const ::testing::TestParamInfo<BadCase>& p) {
-    std::string name;
-    for (const char* c = p.param.label; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Content, BadContent, ::testing::ValuesIn(kBadCases),
+    [](const ::testing::TestParamInfo<BadCase>& p) { return CaseName(p.param.label); });
 
 TEST(Content, ABadScreenLeavesTheCurrentOneStanding)
 {

@@ -1,11 +1,11 @@
 // On a desktop every panel and dialog of the game closes with Escape (or a phone's Back) and takes
 // its confirm with Enter, by the roles its screen gives its buttons: the key presses what a tap on
 // that button would, and only in the dialog in front.
+#include "support/CaseName.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,11 +76,7 @@ TEST_P(DialogKeys, EscapeClosesAndEnterConfirms)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, DialogKeys, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<KeyCase>& p) {
-    std::string name;
-    for (const char* ch = p.param.name; *ch; ++ch)
-        name += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Game, DialogKeys, ::testing::ValuesIn(kCases),
+    [](const ::testing::TestParamInfo<KeyCase>& p) { return CaseName(p.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 // The label fonts the window draws with: the shipped faces hold every character the game can
 // show, bold labels are drawn with the bold face's own outlines, the fonts are found where the
 // README says, and the browser's packed content leaves them out (the page uses the phone's font).
-#include "platform/render/TextLayout.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/scene/Content.h"
 #include "platform/sdl/GlyphCache.h"
 #include "platform/services/TextFormat.h"

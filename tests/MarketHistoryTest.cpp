@@ -10,6 +10,8 @@
 #include "model/StoreManager.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/LineChart.h"
+#include "platform/scene/Stack.h"
+#include "platform/scene/Text.h"
 #include "platform/services/Random.h"
 #include "platform/services/TextFormat.h"
 
@@ -157,6 +159,8 @@ TEST(MarketHistoryPanel, TheCardIsAsTallAsTheYearsHeadlinesAndTheChartsNeed)
             h.Reload();
             continue;
         }
+        if (!h.Visible("HangqingInfo"))
+            continue; // a ten-year report's year: the panel is laid out when it shows
         auto& menu = h.ComponentAt<MainMenu>("Canvas");
         int headlines = 0;
         for (int32_t state : menu.Hangqing)
@@ -164,7 +168,8 @@ TEST(MarketHistoryPanel, TheCardIsAsTallAsTheYearsHeadlinesAndTheChartsNeed)
         seen[static_cast<size_t>(headlines)] = true;
         auto rect = [&](const char* path) { return h.Find(std::string("HangqingInfo/") + path)->WorldRect(); };
         const Rect card = rect("Card"), content = rect("Content"), history = rect("History"), title = rect("Title");
-        EXPECT_EQ(content.h, MainMenu::HeadlineRoom(headlines)) << headlines << " headlines";
+        const Text& text = h.ComponentAt<Text>("HangqingInfo/Content");
+        EXPECT_EQ(content.h, Stack::LabelHeight(text, content.w)) << headlines << " headlines: the text as tall as its lines";
         EXPECT_LE(history.y + history.h / 2, content.y - content.h / 2) << "the charts below the text";
         EXPECT_LE(content.y + content.h / 2, title.y - title.h / 2) << "the text below the title";
         EXPECT_LE(card.y + card.h / 2, 960 - 40.0f) << "inside the canvas's safe margin";

@@ -79,11 +79,23 @@ TEST(Script, FailuresNameTheLineAndStopTheScript)
         {"a slider beyond its end", "slide Slide 2\n", "test.script:1: usage: slide HANDLER VALUE (a number from 0 to 1)"},
         {"a tap far off the canvas", "tap 1e30 5\n", "test.script:1: usage: tap X Y"},
         // Words a command does not take are an error, not ignored.
-        {"an extra word after frames", "frames 1 2\n", "test.script:1: usage: frames N"},
+        {"an extra word after frames", "frames 1 0.5 2\n", "test.script:1: usage: frames N"},
+        {"frames of a length that is no number", "frames 1 long\n", "test.script:1: usage: frames N [S]"},
+        {"frames longer than a day in all", "frames 10 9000\n", "test.script:1: usage: frames N [S]"},
         {"an extra word after press", "press Click 1 now\n", "test.script:1: usage: press HANDLER [ARG]"},
         {"an extra word after dump", "dump all\n", "test.script:1: usage: dump"},
         {"an extra word after pause", "pause now\n", "test.script:1: usage: pause"},
         {"a missing word", "tap 5\n", "test.script:1: usage: tap X Y"},
+        // A recorded session's own commands.
+        {"start once the game runs", "start Lifecycle 1\n", "test.script:1: start comes first"},
+        {"an event of no kind", "event jump\n", "test.script:1: usage: event pointer PHASE X Y"},
+        {"a pointer phase that is none", "event pointer press 5 5\n", "test.script:1: usage: event pointer PHASE X Y"},
+        {"a finger that is no number", "event touch one down 5 5\n", "test.script:1: usage: event pointer PHASE X Y"},
+        {"a key that is none", "event key Hyper\n", "test.script:1: no key is named 'Hyper'"},
+        {"an answer that is not JSON", "answer nope\n", "test.script:1: usage: answer {"},
+        {"an answer without its status", "answer {\"url\": \"https://x/\"}\n", "test.script:1: usage: answer {"},
+        {"an answer's bytes that are not hexadecimal", "answer {\"url\": \"https://x/\", \"status\": 200, \"bodyHex\": \"zz\"}\n",
+            "test.script:1: answer: bodyHex holds something"},
     };
     for (auto& c : cases) {
         ScriptRun r = RunScript("Lifecycle", c.script);

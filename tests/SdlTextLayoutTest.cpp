@@ -1,6 +1,6 @@
 // Label markup and line breaking, with every character one unit wide.
 #include "platform/render/Letterbox.h"
-#include "platform/render/TextLayout.h"
+#include "platform/scene/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/GlyphSource.h"
 #include "platform/render/SceneDrawer.h"
-#include "platform/render/TextLayout.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"
@@ -308,8 +308,9 @@ INSTANTIATE_TEST_SUITE_P(Game, GameLabelFit, ::testing::ValuesIn(kGameLabels));
 namespace velto::test {
 namespace {
 
-// The headlines' panel keeps room for each year's headlines (two lines each, a blank line between
-// two) and puts the charts below: the five longest headlines, in the real font, need no more.
+// The headlines' panel is as tall as the year's headlines and the charts under them: the five
+// longest headlines, in the real font, fit the room it gives them, and the card still fits the
+// canvas inside its safe margins with the charts in it.
 TEST(HeadlinesFit, TheFiveLongestHeadlinesFitTheRoomThePanelKeepsForThem)
 {
     Harness::Options options = Harness::Game(7);
@@ -323,15 +324,24 @@ TEST(HeadlinesFit, TheFiveLongestHeadlinesFitTheRoomThePanelKeepsForThem)
     std::string text = all[0];
     for (int i = 1; i < 5; ++i)
         text += "\n\n" + all[static_cast<size_t>(i)];
+    ASSERT_EQ(h.Run("press startInfoClose\npress hangqingClose\npress nextYear"), "");
+    ASSERT_TRUE(h.Visible("HangqingInfo"));
+    Text& label = h.ComponentAt<Text>("HangqingInfo/Content");
+    label.SetText(text);
+    ASSERT_EQ(h.Run("frames 1"), "");
     Element* content = h.Find("HangqingInfo/Content");
-    const int width = Letterbox::Fit(1080, 1920).ToPixels(content->WorldRect()).w;
+    const PixelRect box = Letterbox::Fit(1080, 1920).ToPixels(content->WorldRect());
     TextRenderer renderer(h.Sdl().Renderer().Glyphs());
-    const Text& label = *content->GetComponent<Text>();
     TextRenderer::Style style = SceneDrawer::LabelStyle(label, 1.0f);
-    const TextRenderer::Block& block = renderer.Layout(text, style, width);
+    const TextRenderer::Block& block = renderer.Layout(text, style, box.w);
     EXPECT_EQ(block.lines.size(), 14u) << "two lines a headline, one between two";
     EXPECT_LE(static_cast<float>(block.lines.size()) * static_cast<float>(h.Sdl().Renderer().Glyphs().LineHeight(style.pixelSize, style.bold)),
-        MainMenu::HeadlineRoom(5));
+        static_cast<float>(box.h));
+    const Rect card = h.Find("HangqingInfo/Card")->WorldRect(), history = h.Find("HangqingInfo/History")->WorldRect();
+    EXPECT_LE(card.y + card.h / 2, 960 - 40.0f) << "inside the canvas's safe margin";
+    EXPECT_GE(card.y - card.h / 2, -960 + 40.0f);
+    EXPECT_LE(history.y + history.h / 2, content->WorldRect().y - content->WorldRect().h / 2) << "the charts below the text";
+    EXPECT_GE(history.y - history.h / 2, card.y - card.h / 2) << "the charts inside the card";
 }
 
 } // namespace

@@ -29,7 +29,7 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  velto [--data-dir DIR] [--seed N] [--config FILE] [--log FILE] [--start-screen NAME]\n"
+    "  velto [--data-dir DIR] [--seed N] [--config FILE] [--log FILE] [--start-screen NAME] [--record FILE]\n"
     "  velto --headless --script FILE [same options]\n"
     "  velto --screenshot OUT.png [--script FILE] [same options]\n"
     "  velto settings list|get KEY|set KEY VALUE [--data-dir DIR]\n"
@@ -132,6 +132,8 @@ int Run(int argc, char** argv)
             startScreenGiven = true;
         } else if (arg == "--script") {
             options.scriptFile = value("--script");
+        } else if (arg == "--record") {
+            options.recordFile = value("--record");
         } else if (arg == "--screenshot") {
             options.screenshotOut = value("--screenshot");
         } else if (arg == "--headless") {
@@ -186,6 +188,10 @@ int Run(int argc, char** argv)
         velto::AppConfig::Load(velto::AppConfig::DefaultFile(velto::Content::Dir()), options.configFile);
     } catch (const std::exception& e) {
         Say(stderr, std::string("velto: ") + e.what() + "\n");
+        return 2;
+    }
+    if (!options.recordFile.empty() && (options.headless || !options.screenshotOut.empty() || !options.scriptFile.empty())) {
+        Say(stderr, "velto: --record writes down a session in the window; a script or a screenshot is not one\n");
         return 2;
     }
     if (options.headless && options.scriptFile.empty()) {

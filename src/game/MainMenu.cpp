@@ -21,7 +21,6 @@
 #include "trading/Utils.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace velto {
 
@@ -32,12 +31,6 @@ namespace {
 // Rows of the investment and holdings lists are stacked this far apart.
 constexpr float kRowPitch = 160.0f;
 
-// The headlines' panel, from the top of its card down (canvas units): the padding, the title, the
-// headlines (HeadlineRoom), the history's caption and its four rows of charts.
-constexpr float kCardTop = 32, kTitle = 80, kTitleGap = 28, kTextGap = 32, kCardBottom = 36;
-constexpr float kLine = 72;
-constexpr float kHistory = 620; // the History element: its caption and the charts
-constexpr float kCardWidth = 920, kCloseInset = 40;
 // The highest price a goods reaches (a boom draws up to 2.5 times its base price).
 constexpr float kBoomTop = 2.5f;
 
@@ -141,7 +134,6 @@ void MainMenu::nextYear()
         if (auto* label = age->GetComponent<Text>())
             label->SetText(TextFormat::D(ageNum, 2));
     SetPanelContent(HangqingInfo, info);
-    LayOutHangqing();
     ShowHistory();
 
     if (ageNum == 20) {
@@ -190,36 +182,6 @@ void MainMenu::ShowSummary()
     SetPanelContent(JieshuInfo, text);
     Show(JieshuInfo, true);
 }
-
-void MainMenu::LayOutHangqing()
-{
-    Element* panel = HangqingInfo.Get();
-    if (!panel)
-        return;
-    int headlines = 0;
-    for (int32_t state : Hangqing)
-        headlines += state == MarketHistory::BOOM || state == MarketHistory::CRASH ? 1 : 0;
-    const float text = HeadlineRoom(headlines);
-    const float height = kCardTop + kTitle + kTitleGap + text + kTextGap + kHistory + kCardBottom;
-    // From the card's top edge down, in the panel's own coordinates (y up, centred).
-    const float top = height / 2;
-    auto place = [panel](const char* name, float y, std::optional<Vec2> size = std::nullopt) {
-        if (Element* e = panel->FindChild(name)) {
-            e->SetLocalPosition({e->LocalPosition().x, y});
-            if (size)
-                e->SetSize(*size);
-        }
-    };
-    place("Card", 0, Vec2 {kCardWidth, height});
-    place("Title", top - kCardTop - kTitle / 2);
-    const float textTop = top - kCardTop - kTitle - kTitleGap;
-    if (Element* content = panel->FindChild("Content"))
-        place("Content", textTop - text / 2, Vec2 {content->Size().x, text});
-    place("History", textTop - text - kTextGap - kHistory / 2);
-    place("CloseButton", top - kCloseInset);
-}
-
-float MainMenu::HeadlineRoom(int headlines) { return kLine * static_cast<float>(headlines <= 0 ? 1 : 3 * headlines - 1); }
 
 void MainMenu::ShowHistory()
 {

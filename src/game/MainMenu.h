@@ -106,11 +106,6 @@ public:
     // Opens the warehouse-capacity dialog over the screen.
     void BuyStoreCapacity();
 
-    // The height the headlines' panel keeps for a year's headlines (canvas units): two lines for
-    // each and a blank one between two, at 1.5 times the font's size (more than any Chinese face
-    // needs, so the charts under them never run into the text); one line for a calm year.
-    static float HeadlineRoom(int headlines);
-
 private:
     // The warehouse listener: rebuilds this screen's holdings, and nothing once the screen is gone.
     struct StoreListener {
@@ -120,9 +115,7 @@ private:
     };
 
     void ShowSummary();
-    // The headlines' panel: the card as tall as this year's headlines need, this life's prices
-    // under them.
-    void LayOutHangqing();
+    // This life's prices under the headlines.
     void ShowHistory();
     // A goods' price this year for the history: in the colour of a boom or a crash, or 无需求.
     std::string ThisYearsPrice(int32_t goods) const;

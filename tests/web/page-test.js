@@ -87,6 +87,18 @@ async function tapHandler(page, handler) {
 }
 
 const transcript = (page) => page.evaluate(() => window.velto.transcript());
+
+// The page's session so far, written down by the page (window.velto.recording()), played by the
+// native game headless in a folder of its own: it prints what the page printed.
+async function replaysNatively(page, args = []) {
+  const [recording, printed] = await page.evaluate(() => [window.velto.recording(), window.velto.transcript()]);
+  const file = path.join(temp, `recording-${++folders}.txt`);
+  fs.writeFileSync(file, recording);
+  const native = web.runNative(options.velto, ['--headless', '--data-dir', dataDir(), ...args, '--script', file]);
+  assert.strictEqual(native.code, 0, `${native.err}\nthe recording:\n${recording}`);
+  assert.strictEqual(native.out, printed, `the page's recording plays natively to another transcript; the recording:\n${recording}`);
+  return recording;
+}
 const dump = (page) => page.evaluate(() => window.velto.dump());
 
 // The native transcripts the scripted lives in every engine must print: each script played twice
@@ -362,6 +374,8 @@ test('chromium: a life started with touches: start text closed, goods bought wit
   near(px(bar.x + bar.width * 0.6, bar.y + 6), [0xff, 0xff, 0xff], 'the top bar card');
   assert.notDeepStrictEqual(px(bar.x + bar.width * 0.6, bar.y - 4), px(bar.x + bar.width * 0.6, bar.y + 6), 'the top bar has an edge');
   assert.deepStrictEqual(page.velto.errors, []);
+  // The touches, the slider's drag and the years, written down by the page, play again natively.
+  assert.match(await replaysNatively(page), /\nevent touch \d+ move \d+ \d+\n/);
   await page.close();
 });
 
@@ -403,6 +417,8 @@ test('chromium: the splash screen asks the start-up switch over HTTPS from the p
     .catch(async () => assert.fail(`no start screen; the transcript:\n${await transcript(page)}`));
   assert.match(await transcript(page), /^screen Splash\n/);
   assert.ok(!/GetSplash Error/.test(await transcript(page)), await transcript(page));
+  // The switch's answers as the page got them, played again natively without the switch.
+  assert.match(await replaysNatively(page, ['--config', path.join(temp, 'switch.json')]), /\nanswer \{/);
   await page.close();
 });
 

@@ -13,6 +13,7 @@
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
 #include "platform/services/Clock.h"
+#include "platform/services/HttpScript.h"
 #include "platform/services/Context.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
@@ -23,6 +24,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 namespace velto {
@@ -32,6 +36,7 @@ namespace velto {
 struct ScriptRunner::Line {
     std::vector<std::string> words;
     std::string rest;
+    std::string afterName; // the line after the command's name (answer's JSON)
     size_t Count() const { return words.size() - 1; }
     const std::string& operator[](size_t i) const { return words[i + 1]; }
 };
@@ -153,7 +158,8 @@ ScriptRunner::ScriptRunner(Runtime& runtime, TextSink out, TextSink err, double 
 const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
 {
     static const std::vector<Command> commands = {
-        {"frames", "frames N (a whole number of frames, at most a day of them)", 1, 1, &ScriptRunner::Frames},
+        {"frames", "frames N [S] (a whole number of frames, at most a day of them; S: each one's length in seconds, 1/60 when not given)", 1, 2,
+            &ScriptRunner::Frames},
         {"wait", "wait S (seconds, from 0 to a day)", 1, 1, &ScriptRunner::Wait},
         {"press", "press HANDLER [ARG]", 1, 2, &ScriptRunner::Press},
         {"click", "click PATH", 1, 1, &ScriptRunner::Click},
@@ -167,6 +173,11 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
         {"expect", "expect PATH TEXT", 1, SIZE_MAX, &ScriptRunner::Expect},
         {"setting", "setting KEY VALUE (a 32-bit whole number)", 2, 2, &ScriptRunner::Setting},
         {"allow-errors", "allow-errors", 0, 0, &ScriptRunner::AllowErrors},
+        {"start", "start SCREEN SEED (a recorded session's first screen and seed, before anything runs the game)", 2, 2, &ScriptRunner::Start},
+        {"event", "event pointer PHASE X Y, event touch FINGER PHASE X Y, event key NAME, event pause or event resume "
+                  "(PHASE down, move, up or cancel; X Y canvas pixels from the top left)", 1, 5, &ScriptRunner::Event},
+        {"answer", "answer {\"url\": …, \"status\": N, \"error\": …, \"body\": …} (bodyHex for a body that is not text)", 1, SIZE_MAX,
+            &ScriptRunner::Answer},
     };
     return commands;
 }
@@ -189,12 +200,17 @@ Element* ScriptRunner::FindByPath(const Scene& scene, std::string_view path, std
     return ElementPath::FindByTail(scene, path, error);
 }
 
-void ScriptRunner::RunFrames(long count)
+void ScriptRunner::RunFrames(long count) { RunFrames(count, Runtime::FRAME); }
+
+void ScriptRunner::RunFrames(long count, double length)
 {
     bool loaded = false;
     for (long i = 0; i < count; ++i)
-        loaded = !mRuntime.Frame(Runtime::FRAME).empty();
-    // A screen loaded by the last frame gets its first frame too (its Start runs there).
+        loaded = !mRuntime.Frame(length).empty();
+    // A screen loaded by the last frame gets its first frame too (its Start runs there); a recorded
+    // session says each of its frames itself.
+    if (mExact)
+        return;
     for (int guard = 0; loaded && guard < 16; ++guard)
         loaded = !mRuntime.Frame(Runtime::FRAME).empty();
 }
@@ -246,10 +262,29 @@ int ScriptRunner::RunSession(Runtime& runtime, const std::string& startScreen, c
     }, LogLines::ErrorsOnly);
     int code = 1;
     try {
-        runtime.StartScreen(startScreen);
-        // The script starts after the first screen's first frame.
-        runner.RunFrames(1);
-        code = script.empty() ? 0 : runner.RunFile(script);
+        // A recorded session opens its first screen itself (start); any other script starts after
+        // the first screen's first frame.
+        std::string text, unread;
+        bool read = false;
+        if (!script.empty()) {
+            try {
+                text = TextFile::Read(script, TextFile::SCRIPT_BYTES, script.string());
+                read = true;
+            } catch (const TextFileError& e) {
+                unread = e.what();
+            }
+        }
+        runner.mAwaitingStart = read && StartsItself(text);
+        if (!runner.mAwaitingStart) {
+            runtime.StartScreen(startScreen);
+            runner.RunFrames(1);
+        }
+        if (script.empty())
+            code = 0;
+        else if (!read)
+            err << unread << '\n';
+        else
+            code = runner.RunText(text, script.string());
     } catch (...) {
         Log::RemoveSink(token);
         throw;
@@ -308,6 +343,9 @@ int ScriptRunner::RunText(std::string_view text, const std::string& name)
         }
         if (pos != std::string::npos && pos < raw.size())
             line.rest = raw.substr(pos + 1);
+        if (size_t end = raw.find_first_of(BLANKS); end != std::string::npos)
+            if (size_t after = raw.find_first_not_of(BLANKS, end); after != std::string::npos)
+                line.afterName = raw.substr(after);
         std::string error;
         bool ok = false;
         try {
@@ -343,11 +381,13 @@ bool ScriptRunner::Execute(const Line& line, std::string& error)
 bool ScriptRunner::Frames(const Line& line, std::string& error)
 {
     long n = 0;
-    if (!ParseLong(line[0], n) || n < 0 || n > static_cast<long>(mMaxSeconds / Runtime::FRAME)) {
-        error = "usage: frames N (a whole number of frames, at most a day of them)";
+    double length = Runtime::FRAME;
+    if (!ParseLong(line[0], n) || n < 0 || n > static_cast<long>(mMaxSeconds / Runtime::FRAME) ||
+        (line.Count() > 1 && (!ParseNumber(line[1], 0, mMaxSeconds, length) || static_cast<double>(n) * length > mMaxSeconds))) {
+        error = "usage: frames N [S] (a whole number of frames, at most a day of them; S: each one's length in seconds, 1/60 when not given)";
         return false;
     }
-    RunFrames(n);
+    RunFrames(n, length);
     return true;
 }
 
@@ -535,6 +575,155 @@ bool ScriptRunner::Setting(const Line& line, std::string& error)
 bool ScriptRunner::AllowErrors(const Line&, std::string&)
 {
     mErrorsFail = false;
+    return true;
+}
+
+namespace {
+
+// What a recorded session says before its start line: the store, the wall clock, the first
+// frame's events and answers.
+bool IsPreamble(std::string_view command)
+{
+    return command == "setting" || command == "clock" || command == "allow-errors" || command == "event" || command == "answer";
+}
+
+} // namespace
+
+bool ScriptRunner::StartsItself(std::string_view text)
+{
+    for (size_t next = 0; next < text.size();) {
+        size_t lineEnd = std::min(text.find('\n', next), text.size());
+        std::string_view raw = text.substr(next, lineEnd - next);
+        next = lineEnd + 1;
+        size_t first = raw.find_first_not_of(BLANKS);
+        if (first == std::string_view::npos || raw[first] == '#')
+            continue;
+        raw = raw.substr(first);
+        std::string_view command = raw.substr(0, raw.find_first_of(BLANKS));
+        if (command == "start")
+            return true;
+        if (!IsPreamble(command))
+            return false;
+    }
+    return false;
+}
+
+bool ScriptRunner::Start(const Line& line, std::string& error)
+{
+    if (!mAwaitingStart) {
+        error = "start comes first (after the store's settings): the game is already running";
+        return false;
+    }
+    uint64_t seed = 0;
+    const std::string& word = line[1];
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), seed);
+    if (ec != std::errc() || ptr != word.data() + word.size()) {
+        error = "usage: start SCREEN SEED (a whole number from 0)";
+        return false;
+    }
+    mAwaitingStart = false;
+    mExact = true;
+    mRuntime.Reseed(seed);
+    // The network answers only as the recording says it did.
+    HttpScript::Begin();
+    mRuntime.StartScreen(line[0]);
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::Event(const Line& line, std::string& error)
+{
+    const std::string& kind = line[0];
+    auto point = [&](size_t at, Vec2& out) {
+        double x = 0, y = 0;
+        if (line.Count() != at + 2 || !ParseNumber(line[at], -MAX_TAP_PIXELS, MAX_TAP_PIXELS, x) ||
+            !ParseNumber(line[at + 1], -MAX_TAP_PIXELS, MAX_TAP_PIXELS, y))
+            return false;
+        out = CanvasFromPixels(static_cast<float>(x), static_cast<float>(y));
+        return true;
+    };
+    auto phase = [](const std::string& word, PointerPhase& out) {
+        static const std::pair<const char*, PointerPhase> names[] = {
+            {"down", PointerPhase::Down}, {"move", PointerPhase::Move}, {"up", PointerPhase::Up}, {"cancel", PointerPhase::Cancel}};
+        for (auto& [name, p] : names)
+            if (word == name) {
+                out = p;
+                return true;
+            }
+        return false;
+    };
+    const std::string usage = "usage: event pointer PHASE X Y, event touch FINGER PHASE X Y, event key NAME, event pause or event resume";
+    if (kind == "pointer") {
+        PointerEvent e {PointerSource::Mouse, 0, PointerPhase::Down, {}};
+        if (line.Count() != 4 || !phase(line[1], e.phase) || !point(2, e.position)) {
+            error = usage;
+            return false;
+        }
+        mRuntime.QueuePointer(e);
+        return true;
+    }
+    if (kind == "touch") {
+        PointerEvent e {PointerSource::Touch, 0, PointerPhase::Down, {}};
+        long finger = 0;
+        if (line.Count() != 5 || !ParseLong(line[1], finger) || !phase(line[2], e.phase) || !point(3, e.position)) {
+            error = usage;
+            return false;
+        }
+        e.finger = finger;
+        mRuntime.QueuePointer(e);
+        return true;
+    }
+    if (kind == "key" && line.Count() == 2) {
+        auto key = KeyNames::Parse(line[1]);
+        if (!key) {
+            error = "no key is named '" + line[1] + "' (the keys: " + KeyNames::List() + ")";
+            return false;
+        }
+        mRuntime.QueueKey(*key);
+        return true;
+    }
+    if ((kind == "pause" || kind == "resume") && line.Count() == 1) {
+        mRuntime.QueuePause(kind == "pause");
+        return true;
+    }
+    error = usage;
+    return false;
+}
+
+bool ScriptRunner::Answer(const Line& line, std::string& error)
+{
+    const nlohmann::json answer = nlohmann::json::parse(line.afterName, nullptr, false);
+    auto text = [&](const char* key, std::string& out) {
+        if (!answer.contains(key))
+            return true;
+        if (!answer[key].is_string())
+            return false;
+        out = answer[key].get<std::string>();
+        return true;
+    };
+    HttpScript::Answer given;
+    std::string hex;
+    const bool ok = answer.is_object() && answer.contains("url") && answer["url"].is_string() && answer.contains("status") &&
+        answer["status"].is_number_integer() && text("error", given.error) && text("body", given.body) && text("bodyHex", hex) &&
+        hex.size() % 2 == 0 && !(answer.contains("body") && answer.contains("bodyHex"));
+    if (ok && !hex.empty()) {
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            unsigned value = 0;
+            auto [ptr, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+            if (ec != std::errc() || ptr != hex.data() + i + 2) {
+                error = "answer: bodyHex holds something that is not two hexadecimal digits a byte";
+                return false;
+            }
+            given.body += static_cast<char>(value);
+        }
+    }
+    if (!ok) {
+        error = "usage: answer {\"url\": …, \"status\": N, \"error\": …, \"body\": …} (one JSON object; bodyHex in place of body for a body that is not text)";
+        return false;
+    }
+    given.url = answer["url"].get<std::string>();
+    given.status = answer["status"].get<long>();
+    HttpScript::Give(std::move(given));
     return true;
 }
 

@@ -18,10 +18,15 @@ class Scene;
 
 // Runs an automation script against a runtime: one command a line, lines whose first non-blank
 // character is '#' are comments. The commands are the table in ScriptRunner.cpp (frames, wait,
-// press, click, slide, tap, key, pause, resume, clock, dump, expect, setting, allow-errors); each
+// press, click, slide, tap, key, pause, resume, clock, dump, expect, setting, allow-errors, and a
+// recorded session's start, event and answer); each
 // names its usage, and a line with missing or extra words is an error naming the line. No command
 // may ask for more than a day of virtual time. Every command that runs frames also runs the first
 // frame of a screen it caused to load, so the next command sees that screen after its Start.
+// A recorded session (SessionRecorder) is a script that opens its first screen itself: the store's
+// values, the wall clock and the first frame's events come before its start line, the network
+// answers only as its answer lines say, and every frame it runs is one it says (no first frames
+// of a new screen are added).
 class ScriptRunner {
 public:
     // The most virtual time one command may ask for, in seconds.
@@ -63,7 +68,9 @@ private:
     static const std::vector<Command>& Commands();
 
     bool Execute(const Line& line, std::string& error);
+    // Frames of Runtime::FRAME, or of length seconds.
     void RunFrames(long count);
+    void RunFrames(long count, double length);
     // Whether a tap at point would reach the control (a button's or slider's element); if not, the
     // error names what covers it.
     bool Reaches(const Element& control, Vec2 point, std::string& error) const;
@@ -85,12 +92,20 @@ private:
     bool Expect(const Line& line, std::string& error);
     bool Setting(const Line& line, std::string& error);
     bool AllowErrors(const Line& line, std::string& error);
+    bool Start(const Line& line, std::string& error);
+    bool Event(const Line& line, std::string& error);
+    bool Answer(const Line& line, std::string& error);
+    // Whether the script is a recorded session, which opens its first screen itself: start comes
+    // before anything but what may stand before it.
+    static bool StartsItself(std::string_view text);
 
     Runtime& mRuntime;
     TextSink mOut;
     TextSink mErr;
     double mMaxSeconds;
     bool mErrorsFail = true;
+    bool mAwaitingStart = false; // a recorded session whose start has not come yet
+    bool mExact = false;         // a recorded session: every frame is the script's own
 };
 
 } // namespace velto

@@ -297,12 +297,7 @@ void SceneDrawer::Build(const Scene& scene, const std::vector<GuiLabel>& labels,
     for (size_t i = 0; i < labels.size(); ++i) {
         const GuiLabel& label = labels[i];
         out.BeginOverlayGroup(i);
-        TextRenderer::Style style;
-        style.pixelSize = std::max(1, Pixels(static_cast<float>(label.style.fontSize), mBox.Scale()));
-        style.color = label.style.color;
-        style.align = label.style.center ? TextAlign::Center : TextAlign::Left;
-        style.valign = label.style.center ? TextVAlign::Middle : TextVAlign::Top;
-        mText.Draw(label.text, style, mBox.ToPixels(label.rect), out);
+        mText.Draw(label.text, GuiStyle(label, mBox.Scale()), mBox.ToPixels(label.rect), out);
     }
     mList = nullptr;
 }
@@ -359,6 +354,16 @@ void SceneDrawer::DrawHighlight(const Text& text, PixelRect rect, float strength
     bool light = ink.r * 3 + ink.g * 6 + ink.b > 160 * 10;
     DrawBox(glow, glow.h / 2, light ? HIGHLIGHT_ON_COLOUR : HIGHLIGHT, 1);
     mList->SetTransform(saved);
+}
+
+TextRenderer::Style SceneDrawer::GuiStyle(const GuiLabel& label, float scale)
+{
+    TextRenderer::Style style;
+    style.pixelSize = std::max(1, Pixels(static_cast<float>(label.style.fontSize), scale));
+    style.color = label.style.color;
+    style.align = label.style.center ? TextAlign::Center : TextAlign::Left;
+    style.valign = label.style.center ? TextVAlign::Middle : TextVAlign::Top;
+    return style;
 }
 
 TextRenderer::Style SceneDrawer::LabelStyle(const Text& text, float scale)

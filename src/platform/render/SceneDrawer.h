@@ -55,8 +55,10 @@ public:
     // Forgets what it knows of the backend's pictures (the backend lost them).
     void Clear() { mText.Clear(); }
 
-    // How a label is drawn at a letterbox scale (output pixels per canvas pixel), before any tint.
+    // How a label is drawn at a letterbox scale (output pixels per canvas pixel), before any tint;
+    // and an immediate-mode label.
     static TextRenderer::Style LabelStyle(const Text& text, float scale);
+    static TextRenderer::Style GuiStyle(const GuiLabel& label, float scale);
 
 private:
     // How an element is drawn: darkened, and moved, scaled and faded by a transform of the draw list.

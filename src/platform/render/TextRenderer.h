@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/render/Letterbox.h"
-#include "platform/render/TextLayout.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/scene/Geometry.h"
 #include "platform/scene/Text.h"
 

@@ -24,6 +24,10 @@ template <class>
 inline constexpr bool kIsRefVector = false;
 template <class U>
 inline constexpr bool kIsRefVector<std::vector<Ref<U>>> = true;
+template <class>
+inline constexpr bool kIsRefRows = false;
+template <class U>
+inline constexpr bool kIsRefRows<std::vector<std::vector<Ref<U>>>> = true;
 
 // Declares the handlers and fields of a component class T by name:
 //
@@ -81,6 +85,17 @@ public:
                 out.clear();
                 for (Element* element : FieldReader::ElementsAt(value, ctx))
                     out.push_back(RefTo<typename V::value_type>(element, ctx));
+            };
+        } else if constexpr (kIsRefRows<V>) {
+            info.deferred = true;
+            info.set = [member](Component& c, const FieldValue& value, const FieldContext& ctx) {
+                auto& out = static_cast<T&>(c).*member;
+                out.clear();
+                for (auto& row : FieldReader::ElementRowsAt(value, ctx)) {
+                    out.emplace_back();
+                    for (Element* element : row)
+                        out.back().push_back(RefTo<typename V::value_type::value_type>(element, ctx));
+                }
             };
         } else {
             info.set = [member](Component& c, const FieldValue& value, const FieldContext& ctx) {

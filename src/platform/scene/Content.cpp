@@ -8,6 +8,7 @@
 #include "platform/scene/FieldValue.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Stack.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/services/Log.h"
 #include "platform/services/TextFile.h"
@@ -267,6 +268,18 @@ void CheckRoles(const std::vector<std::shared_ptr<Element>>& roots, const std::s
         });
 }
 
+// A stack lays out its own card and what lies on it: a file's stack must name a card, and nothing
+// outside its element.
+void CheckStacks(const std::vector<std::shared_ptr<Element>>& roots, const std::string& file)
+{
+    for (auto& root : roots)
+        root->ForEachDescendant([&](Element& e) {
+            if (auto* stack = e.GetComponent<Stack>())
+                if (std::string problem = stack->Problem(); !problem.empty())
+                    throw ContentError(file + ": " + e.Path() + ": " + problem);
+        });
+}
+
 } // namespace
 
 const std::filesystem::path& Content::Dir() { return DirSlot(); }
@@ -321,6 +334,7 @@ std::vector<std::shared_ptr<Element>> Content::BuildScreen(const std::filesystem
         roots.push_back(builder.Build(r, ""));
     builder.ResolveDeferred([&roots](const std::string& path) { return ElementPath::Follow(roots, path); });
     CheckRoles(roots, name);
+    CheckStacks(roots, name);
     return roots;
 }
 
@@ -336,6 +350,7 @@ std::shared_ptr<Element> Content::BuildTemplate(std::string_view path)
     Element* top = root.get();
     builder.ResolveDeferred([top](const std::string& p) -> Element* { return top->Find(p); });
     CheckRoles({root}, name);
+    CheckStacks({root}, name);
     return root;
 }
 

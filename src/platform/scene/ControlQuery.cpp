@@ -6,6 +6,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Slider.h"
 
+#include <algorithm>
+
 namespace velto {
 
 namespace {
@@ -21,7 +23,7 @@ void HitWalk(const Element& e, Vec2 p, const Element*& best)
 {
     if (!e.ActiveSelf())
         return;
-    if (TakesPointer(e) && e.WorldRect().Contains(p))
+    if (TakesPointer(e) && ControlQuery::TargetRect(e).Contains(p))
         best = &e; // later in draw order lies on top
     for (auto& child : e.Children())
         HitWalk(*child, p, best);
@@ -54,6 +56,16 @@ bool AnyMatches(const std::vector<Call>& calls, const ControlQuery::Matcher& mat
 }
 
 } // namespace
+
+Rect ControlQuery::TargetRect(const Element& e)
+{
+    Rect r = e.WorldRect();
+    if (e.GetComponent<Button>()) {
+        r.w = std::max(r.w, MIN_TARGET);
+        r.h = std::max(r.h, MIN_TARGET);
+    }
+    return r;
+}
 
 Element* ControlQuery::HitTest(const Scene& scene, Vec2 point)
 {

@@ -20,8 +20,16 @@ class ControlQuery {
 public:
     using Matcher = std::function<bool(const Call& call)>;
 
+    // The least a button takes taps over, each way (canvas units: 44 CSS pixels on a phone 390
+    // CSS pixels wide), and the least room between two buttons' targets.
+    static constexpr float MIN_TARGET = 122;
+    static constexpr float MIN_TARGET_GAP = 24;
+    // Where an element takes the pointer: its rectangle, grown about its centre to MIN_TARGET
+    // each way for a button whose face is drawn smaller (a close button, a small pill).
+    static Rect TargetRect(const Element& e);
+
     // The element that takes a pointer at a canvas point: the topmost visible element with a
-    // raycast target (an image, a button or a slider) whose rectangle holds the point.
+    // raycast target (an image, a button or a slider) whose target rectangle holds the point.
     static Element* HitTest(const Scene& scene, Vec2 point);
     // The control a pointer at the point goes to: the nearest button or slider at or above the
     // element hit there, interactable or not; nullptr when there is none.

@@ -155,6 +155,17 @@ std::vector<Element*> FieldReader::ElementsAt(const FieldValue& value, const Fie
     return out;
 }
 
+std::vector<std::vector<Element*>> FieldReader::ElementRowsAt(const FieldValue& value, const FieldContext& ctx)
+{
+    const json& j = value.Json();
+    if (!j.is_array())
+        throw ContentError(ctx.where + ": expected a list of rows (an element path, or a list of them, each)");
+    std::vector<std::vector<Element*>> out;
+    for (auto& item : j)
+        out.push_back(item.is_array() ? ElementsAt(FieldValue(item), ctx) : std::vector<Element*> {ElementAt(FieldValue(item), ctx)});
+    return out;
+}
+
 std::vector<Call> FieldReader::Calls(const FieldValue& value, Element* owner, const FieldContext& ctx, bool sliderValue)
 {
     const json& j = value.Json();

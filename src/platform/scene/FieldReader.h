@@ -25,6 +25,8 @@ public:
     static Element* ElementAt(const FieldValue& value, const FieldContext& ctx);
     // A list of element paths.
     static std::vector<Element*> ElementsAt(const FieldValue& value, const FieldContext& ctx);
+    // A list of rows, each an element path or a list of them (["Title", ["Left", "Right"]]).
+    static std::vector<std::vector<Element*>> ElementRowsAt(const FieldValue& value, const FieldContext& ctx);
     // A list of bindings ([{"handler": "MainMenu.SwitchToTab", "arg": 1, "target": "Canvas"}]);
     // owner is the element that carries the control (where a binding without target starts
     // looking); with sliderValue a float handler may leave out its argument (it gets the value).

@@ -16,6 +16,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/scene/Slider.h"
+#include "platform/scene/Stack.h"
 #include "platform/scene/TypeRegistry.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ Runtime::Runtime(Backend& backend, Options options)
     mContext.Get<Running>().runtime = this;
     mSeed = mOptions.seed ? *mOptions.seed : Random::FreshSeed();
     Random::Seed(mSeed);
-    Clock::Reset(mOptions.virtualTime, mOptions.wallStart);
+    Clock::Reset(mOptions.virtualTime || mOptions.virtualWall, mOptions.wallStart);
     if (!mOptions.dataDir.empty()) {
         std::string report;
         mSettings = SettingsBackend::OpenPlayerStore(mOptions.dataDir / "settings.db", report);
@@ -93,6 +94,13 @@ Runtime::~Runtime()
 Runtime& Runtime::Current() { return *Context::Current().Get<Running>().runtime; }
 Runtime* Runtime::CurrentOrNull() { return Context::Current().Get<Running>().runtime; }
 
+void Runtime::Reseed(uint64_t seed)
+{
+    Context::Scope scope(mContext);
+    mSeed = seed;
+    Random::Seed(seed);
+}
+
 void Runtime::StartScreen(const std::string& name)
 {
     Context::Scope scope(mContext);
@@ -113,14 +121,16 @@ std::string Runtime::Frame(double dt)
         Settings::CheckForOutsideChanges();
     auto inputs = std::move(mInputQueue);
     mInputQueue.clear();
+    auto pauses = std::move(mPauseQueue);
+    mPauseQueue.clear();
+    if (onInput)
+        onInput(inputs, pauses);
     for (const InputEvent& e : inputs) {
         if (e.isKey)
             DeliverKey(e.key);
         else
             Deliver(e.pointer);
     }
-    auto pauses = std::move(mPauseQueue);
-    mPauseQueue.clear();
     for (bool p : pauses)
         DeliverPause(p);
 
@@ -160,6 +170,11 @@ std::string Runtime::Frame(double dt)
     }
     eventful |= StartPending();
 
+    // Dialogs sized to what they now hold, before anything is drawn or tapped.
+    if (Scene::Version() != mLaidOutVersion) {
+        Stack::LayOutAll(*mScene);
+        mLaidOutVersion = Scene::Version();
+    }
     // A running transition needs every frame drawn, and the one after it ends drawn at rest.
     bool moving = mScene->GetMotion().Prune(Clock::GameTime());
     bool changed = moving || Scene::Version() != mPresentedVersion || Gui::Labels() != mPresentedGui;

@@ -39,6 +39,9 @@ public:
         std::filesystem::path dataDir;     // settings file lives here; empty: settings not opened
         std::optional<uint64_t> seed;      // random seed; none: a fresh one
         bool virtualTime = true;           // wall clock advances with frames only
+        // The wall clock advances with frames (and the clock command) only, whatever virtualTime
+        // says: a recorded session's, which its recorder keeps with the real one.
+        bool virtualWall = false;
         double wallStart = 1767225600.0;   // virtual wall clock start (2026-01-01 00:00:00 UTC)
         KeyMap::Handlers keys;             // keys that press the button bound to a handler (KeyMap)
 
@@ -109,6 +112,21 @@ public:
     // The element that takes a pointer at position (ControlQuery::HitTest).
     Element* HitTest(Vec2 position) const;
 
+    // One event as a frame's input phase delivers it: a pointer event or a key.
+    struct InputEvent {
+        bool isKey = false;
+        PointerEvent pointer;
+        Key key = Key::Space;
+    };
+    // A recording of the session (SessionRecorder) hears here, in each frame's input phase, what
+    // the frame is about to deliver: the pointer events and keys in the order they came, then the
+    // application's pauses and returns. It may change the events first (a recording puts pointers
+    // on whole canvas pixels).
+    std::function<void(std::vector<InputEvent>& events, const std::vector<bool>& pauses)> onInput;
+    // Seeds the random draws anew, as if the runtime had been made with that seed (a replay's first
+    // screen starts from the recorded session's seed).
+    void Reseed(uint64_t seed);
+
     // Observers for the transcript: called as sounds play and screens load.
     std::function<void(const std::string& sourceName)> onSound;
     std::function<void(const std::string& screen)> onScreen;
@@ -125,11 +143,6 @@ private:
     Context mContext;
     Context::Scope mScope;
 
-    struct InputEvent {
-        bool isKey = false;
-        PointerEvent pointer;
-        Key key = Key::Space;
-    };
     void DeliverPause(bool paused);
     // Runs Start on every visible behaviour that has not started, until none is left; true when it
     // started any.
@@ -150,6 +163,7 @@ private:
     std::vector<bool> mPauseQueue;
     std::vector<InputEvent> mInputQueue;
     uint64_t mPresentedVersion = 0;
+    uint64_t mLaidOutVersion = 0;
     std::vector<GuiLabel> mPresentedGui;
     bool mPaused = false;
     bool mStoreCheck = false;

@@ -6,6 +6,7 @@
 #include "platform/scene/Image.h"
 #include "platform/scene/LineChart.h"
 #include "platform/scene/Slider.h"
+#include "platform/scene/Stack.h"
 #include "platform/scene/Text.h"
 
 namespace velto {
@@ -47,6 +48,7 @@ void TypeRegistry::RegisterBuiltins()
         RegisterComponent<Slider>("Slider");
         RegisterComponent<AudioSource>("AudioSource");
         RegisterComponent<LineChart>("LineChart");
+        RegisterComponent<Stack>("Stack");
         return true;
     }();
     (void)done;

@@ -4,18 +4,29 @@
 #include "platform/services/Log.h"
 #include "platform/scene/Runtime.h"
 #include "platform/automation/ScriptRunner.h"
+#include "platform/automation/SessionRecorder.h"
+#include "platform/automation/Transcript.h"
 #include "platform/services/Http.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace velto {
 
 namespace {
+
+double RealWall()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
 
 // Seconds since a performance-counter reading.
 double Since(Uint64 start) { return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -60,20 +71,51 @@ int RunWindowed(const AppOptions& options)
         const char* renderer = std::getenv("VELTO_RENDERER");
         config.software = renderer && std::string(renderer) == "software";
         SdlBackend backend(config);
-        Runtime runtime(backend, Runtime::Options::From(options, false));
+        // A recorded window writes its session down as it runs (and what it printed beside it).
+        const bool recorded = !options.recordFile.empty();
+        std::ofstream script, printed;
+        if (recorded) {
+            std::filesystem::path transcriptFile = options.recordFile;
+            transcriptFile += ".transcript";
+            script.open(options.recordFile, std::ios::binary | std::ios::trunc);
+            printed.open(transcriptFile, std::ios::binary | std::ios::trunc);
+            if (!script || !printed) {
+                std::cerr << "velto: --record: cannot write " << (script ? transcriptFile : options.recordFile).string() << '\n';
+                return 2;
+            }
+        }
+        Runtime::Options runtimeOptions = Runtime::Options::From(options, false);
+        runtimeOptions.virtualWall = recorded; // the replay's clock, kept with the real one
+        Runtime runtime(backend, runtimeOptions);
+        std::optional<Transcript> transcript;
+        std::optional<SessionRecorder> recorder;
+        if (recorded) {
+            transcript.emplace(runtime, printed);
+            recorder.emplace(runtime, script, "in the window");
+            recorder->Begin(options.startScreen, RealWall());
+        }
         runtime.StartScreen(options.startScreen);
 
         // A frame when one is due, at the display's pace at most; between them the loop sleeps, so
-        // an idle game costs nothing. Each frame's game time is the time that passed since the last.
+        // an idle game costs nothing. Each frame's game time is the time that passed since the last
+        // (in a recorded window, whole frames of it: SessionRecorder::FrameLength).
         Uint64 last = SDL_GetPerformanceCounter();
         while (!runtime.QuitRequested()) {
             const Uint64 start = SDL_GetPerformanceCounter();
-            const double dt = static_cast<double>(start - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+            double dt = static_cast<double>(start - last) / static_cast<double>(SDL_GetPerformanceFrequency());
             last = start;
+            if (recorder) {
+                dt = recorder->FrameLength(dt);
+                recorder->BeforeFrame(RealWall(), dt);
+            }
             runtime.Frame(dt);
+            if (recorder)
+                recorder->AfterFrame();
             if (!runtime.QuitRequested())
                 WaitForNextFrame(runtime, start);
         }
+        if (recorder)
+            recorder->Flush();
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "velto: " << e.what() << '\n';

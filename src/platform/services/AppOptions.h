@@ -17,6 +17,9 @@ struct AppOptions {
     std::string startScreen = "Splash";
     std::filesystem::path scriptFile;
     std::filesystem::path screenshotOut;
+    // The window's session is written down here as a script that replays it (and what it printed
+    // beside it, with ".transcript" added to the name).
+    std::filesystem::path recordFile;
     bool headless = false;
     // Keys that press the button bound to a handler ("Space" → "nextYear").
     std::map<std::string, std::string> keys;

@@ -2,6 +2,7 @@
 
 #include "platform/services/Context.h"
 #include "platform/services/CurlLibrary.h"
+#include "platform/services/HttpScript.h"
 
 #include <cmath>
 #include <map>
@@ -80,6 +81,8 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
 
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& options)
 {
+    if (HttpScript::Active())
+        return HttpScript::Get(url);
     auto request = std::make_shared<HttpRequest>();
     request->mUrl = url;
     auto& state = S();
@@ -128,11 +131,15 @@ void Http::Preload() { CurlLibrary::Preload(); }
 
 void Http::Poll(double waitSeconds)
 {
+    if (HttpScript::Active())
+        HttpScript::Poll();
     if (!Started())
         return;
     auto& state = S();
-    for (auto& request : std::exchange(state.refused, {}))
+    for (auto& request : std::exchange(state.refused, {})) {
         request->mDone = true;
+        HttpScript::Completed(*request);
+    }
     if (state.transfers.empty())
         return;
     const CurlLibrary& curl = *state.curl; // transfers are made only with curl loaded
@@ -163,13 +170,14 @@ void Http::Poll(double waitSeconds)
             r.mError = "HTTP " + std::to_string(r.mStatus) + " (a redirect, which is not followed)";
         r.mDone = true;
         r.mEasy = nullptr;
+        HttpScript::Completed(r);
         curl.multi_remove_handle(state.multi, easy);
         curl.easy_cleanup(easy);
         state.transfers.erase(it);
     }
 }
 
-size_t Http::Pending() { return Started() ? S().transfers.size() + S().refused.size() : 0; }
+size_t Http::Pending() { return HttpScript::Pending() + (Started() ? S().transfers.size() + S().refused.size() : 0); }
 
 void Http::CancelAll()
 {

@@ -19,6 +19,7 @@ public:
 private:
     friend class Http;
     friend class HttpAnswers; // the browser build's (platform/web)
+    friend class HttpScript;
     std::string mUrl;
     std::string mError;
     std::string mBody;

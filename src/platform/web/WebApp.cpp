@@ -1,6 +1,7 @@
 #include "platform/web/WebApp.h"
 
 #include "platform/automation/ScriptRunner.h"
+#include "platform/automation/SessionRecorder.h"
 #include "platform/automation/Transcript.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Element.h"
@@ -15,6 +16,7 @@
 #include "platform/web/WebBackend.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,9 @@ struct WebGame {
     std::string transcript;
     std::unique_ptr<Transcript> recorder;
     std::string scripted; // a scripted run's transcript
+    // The session written down as it runs (window.velto.recording()).
+    std::string recording;
+    std::unique_ptr<SessionRecorder> session;
     bool interactive = false;
     double last = 0;
     std::string reply; // the last text handed to the page
@@ -50,10 +55,17 @@ void FollowMotionPreference(Runtime& runtime)
         runtime.GetScene().GetMotion().SetEnabled(false);
 }
 
+double RealWall() { return emscripten_date_now() / 1000.0; }
+
+// A frame of dt seconds, written down (the session's frames are ones a script can say).
 void Step(double dt)
 {
     try {
+        if (gGame->session)
+            gGame->session->BeforeFrame(RealWall(), dt);
         gGame->runtime->Frame(dt);
+        if (gGame->session)
+            gGame->session->AfterFrame();
     } catch (const std::exception& e) {
         Log::Error(std::string("error in a frame: ") + e.what());
     }
@@ -74,14 +86,15 @@ void ScheduleFrame()
 }
 
 // A frame in the browser's animation frame, as long as the browser's clock says passed since the
-// last one (however long the page slept: the game clock follows the page's), then the next one
-// asked for when it is due.
+// last one (however long the page slept: the game clock follows the page's; in whole frames of it,
+// which the recording can say: SessionRecorder::FrameLength), then the next one asked for when it
+// is due.
 void BrowserFrame()
 {
     double now = emscripten_get_now() / 1000.0;
     double dt = std::max(now - gGame->last, 0.0);
     gGame->last = now;
-    Step(dt);
+    Step(gGame->session ? gGame->session->FrameLength(dt) : dt);
     ScheduleFrame();
 }
 
@@ -114,13 +127,21 @@ int RunWeb(const AppOptions& options)
             FollowMotionPreference(*gGame->runtime);
             std::string err;
             int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
+            // No frame follows: the canvas shows the screen at rest, as a screenshot does.
+            if (gGame->runtime->TransitionsUntil())
+                gGame->backend.DrawAtRest(gGame->runtime->GetScene());
             velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
             return code;
         }
-        gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, false));
+        Runtime::Options runtimeOptions = Runtime::Options::From(options, false);
+        runtimeOptions.virtualWall = true; // the replay's clock, kept with the browser's
+        gGame->runtime = std::make_unique<Runtime>(gGame->backend, runtimeOptions);
         FollowMotionPreference(*gGame->runtime);
-        // What happens is kept as a script's transcript would be, for the page to read.
+        // What happens is kept as a script's transcript would be, for the page to read, and written
+        // down as a script that plays it again.
         gGame->recorder = std::make_unique<Transcript>(*gGame->runtime, gGame->transcript);
+        gGame->session = std::make_unique<SessionRecorder>(*gGame->runtime, gGame->recording, "in the browser");
+        gGame->session->Begin(options.startScreen, RealWall());
         gGame->runtime->StartScreen(options.startScreen);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velto: %s\n", e.what());
@@ -198,6 +219,15 @@ EMSCRIPTEN_KEEPALIVE void velto_web_wake(int whole)
     if (whole)
         gGame->backend.Invalidate();
     velto::WakeFrame();
+}
+
+// The session so far as a script that plays it again (velto --headless --script FILE).
+EMSCRIPTEN_KEEPALIVE const char* velto_web_recording()
+{
+    if (!gGame || !gGame->session)
+        return "";
+    gGame->session->Flush();
+    return velto::Reply(gGame->recording);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velto_web_transcript()

@@ -92,4 +92,11 @@ void WebBackend::Present(Scene& scene, bool changed)
     }
 }
 
+void WebBackend::DrawAtRest(Scene& scene)
+{
+    // A scripted run starts once every picture is decoded, so this frame has them all.
+    if (mRenderer.Draw(scene, Gui::Labels(), mFit, true, SceneDrawer::AT_REST))
+        mDirty = false;
+}
+
 } // namespace velto

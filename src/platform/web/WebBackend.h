@@ -41,6 +41,9 @@ public:
     void QueueVisibility(bool hidden);
     // The next frame is drawn whole (the page asks after a resize it cannot see itself).
     void Invalidate() { mDirty = true; }
+    // Draws the scene with every transition finished (the last frame of a scripted run, which
+    // no frame follows, shows the screen as it settles).
+    void DrawAtRest(Scene& scene);
 
     // The fit of the canvas into the page's canvas at the last frame, and how many device pixels a
     // CSS pixel is.

@@ -5,6 +5,7 @@
 #include "platform/services/Http.h"
 
 #include "platform/services/Context.h"
+#include "platform/services/HttpScript.h"
 
 #include "platform/web/Browser.h"
 
@@ -66,6 +67,8 @@ public:
 
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const Options& options)
 {
+    if (HttpScript::Active())
+        return HttpScript::Get(url);
     auto request = std::make_shared<HttpRequest>();
     HttpAnswers::SetUrl(*request, url);
     auto& state = S();
@@ -93,11 +96,15 @@ void Http::Preload() {}
 void Http::Poll(double)
 {
     // The browser's answers arrive between frames; nothing here can wait for them.
-    for (auto& request : std::exchange(S().answered, {}))
+    if (HttpScript::Active())
+        HttpScript::Poll();
+    for (auto& request : std::exchange(S().answered, {})) {
         HttpAnswers::Complete(*request);
+        HttpScript::Completed(*request);
+    }
 }
 
-size_t Http::Pending() { return S().inFlight.size() + S().answered.size(); }
+size_t Http::Pending() { return HttpScript::Pending() + S().inFlight.size() + S().answered.size(); }
 
 void Http::CancelAll()
 {

@@ -29,6 +29,8 @@
 
   var page = {
     transcript: function () { return Module['_velto_web_transcript'] ? UTF8ToString(Module['_velto_web_transcript']()) : ''; },
+    // The session so far as a script that plays it again (velto --headless --script FILE).
+    recording: function () { return Module['_velto_web_recording'] ? UTF8ToString(Module['_velto_web_recording']()) : ''; },
     dump: function () { return Module['_velto_web_dump'] ? UTF8ToString(Module['_velto_web_dump']()) : ''; },
     // What the screen shows, as a bare page would draw it: {labels, boxes, pictures: [file, ...]}.
     shown: function () {

@@ -1,4 +1,4 @@
-#include "platform/render/TextLayout.h"
+#include "platform/scene/TextLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -178,6 +178,26 @@ int TextLayout::FitSize(const std::vector<StyledChar>& chars, int size, int floo
         ++s;
     return s;
 }
+
+float TextLayout::RoomyAdvance(char32_t c, int size)
+{
+    // A font's advances are rounded to whole pixels where it is drawn: up to half a pixel more,
+    // which at half the canvas's scale is a canvas unit; the rest is the widest the faces give.
+    const float s = static_cast<float>(size);
+    if (IsSpace(c) && c != 0x3000)
+        return 0.34f * s + 1;
+    if (c >= '0' && c <= '9')
+        return 0.6f * s + 1;
+    if (c >= 'A' && c <= 'Z')
+        return (c == 'M' || c == 'W' ? 0.95f : 0.75f) * s + 1;
+    if (c >= 'a' && c <= 'z')
+        return (c == 'm' || c == 'w' ? 0.9f : 0.62f) * s + 1;
+    if (c < 0x80)
+        return 0.5f * s + 1;
+    return s + 1.5f; // Chinese, full-width punctuation and everything else: a full square
+}
+
+float TextLayout::RoomyLineHeight(int size) { return 1.45f * static_cast<float>(size) + 3; }
 
 int TextLayout::ShrinkFloor(int size)
 {

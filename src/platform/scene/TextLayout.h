@@ -60,6 +60,13 @@ public:
     // or floor is not below size.
     static int FitSize(const std::vector<StyledChar>& chars, int size, int floor, float maxWidth, const SizedAdvance& advance);
 
+    // How wide a character is at a font size and how tall a line, generously: at least what any
+    // label font the game is drawn with (its own, a phone's) gives at any scale from half the
+    // canvas up, so that the room a layout gives a label by these holds its lines wherever it is
+    // drawn. Canvas units.
+    static float RoomyAdvance(char32_t c, int size);
+    static float RoomyLineHeight(int size);
+
     // The smallest size a single-line label set at size shrinks to: 60 % of it (rounded up), but
     // never below 24 unless the set size itself is smaller. Sizes in canvas pixels; small enough to
     // fit a figure twice its usual length, large enough to stay readable on a phone.
