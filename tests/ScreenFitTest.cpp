@@ -15,6 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/TextLayout.h"
+#include "platform/services/Context.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -197,16 +198,25 @@ TEST(ScreenFit, EveryLabelFitsItsBoxAndClearsTheOthersAtEveryScale)
 {
     ASSERT_GT(ScreenStates().size(), 30u);
     Findings findings;
+    // The window's fonts, measured once for every state: a state's own harness need not draw.
+    Harness::Options fonts = Harness::Game(7);
+    fonts.backend = Harness::Kind::Sdl;
+    Harness fontHost(fonts);
+    TextRenderer renderer(fontHost.Sdl().Renderer().Glyphs());
     for (const ScreenState& state : ScreenStates()) {
         std::string error;
-        auto h = PlayState(state, true, error);
+        auto h = PlayState(state, false, error);
         ASSERT_EQ(error, "") << state.name;
         std::vector<std::pair<const Element*, const Text*>> labels;
         ForEachVisible(h->scene(), [&](Element& e) {
             if (auto* text = e.GetComponent<Text>(); text && !text->PlainText().empty())
                 labels.push_back({&e, text});
         });
-        TextRenderer renderer(h->Sdl().Renderer().Glyphs());
+        std::vector<GuiLabel> overlay;
+        {
+            Context::Scope scope(h->runtime->GetContext());
+            overlay = Gui::Labels();
+        }
         for (float scale : Scales()) {
             Letterbox box = Letterbox::Fit(static_cast<int>(std::lround(CANVAS_WIDTH * scale)), static_cast<int>(std::lround(CANVAS_HEIGHT * scale)));
             std::vector<Drawn> drawn;
@@ -217,13 +227,12 @@ TEST(ScreenFit, EveryLabelFitsItsBoxAndClearsTheOthersAtEveryScale)
                 // A comparison stays with its number: no line ends in one while the next goes on.
                 for (size_t n = 0; n + 1 < block.lines.size(); ++n)
                     if (!block.lines[n].chars.empty() && IsComparison(block.lines[n].chars.back().code))
-                        findings.Add((e ? e->Path() : std::string("an overlay label")) + " \"" + text + "\": breaks after a comparison", state.name,
-                            "at scale " + Scale(scale), scale);
+                        findings.Add((e ? e->Path() : std::string("an overlay label")) + " \"" + text + "\": breaks after a comparison", state.name, {}, scale);
                 drawn.push_back(d);
             };
             for (auto [e, text] : labels)
                 add(e, text->GetText(), SceneDrawer::LabelStyle(*text, box.Scale()), box.ToPixels(e->WorldRect()));
-            for (const GuiLabel& label : Gui::Labels())
+            for (const GuiLabel& label : overlay)
                 add(nullptr, label.text, SceneDrawer::GuiStyle(label, box.Scale()), box.ToPixels(label.rect));
             for (const Drawn& d : drawn) {
                 const std::string what = (d.element ? d.element->Path() : std::string("an overlay label")) + " \"" + d.text + "\"";
@@ -244,8 +253,7 @@ TEST(ScreenFit, EveryLabelFitsItsBoxAndClearsTheOthersAtEveryScale)
                         continue;
                     PixelRect both = a.letters.Clipped(b.letters);
                     if (both.w > 1 && both.h > 1)
-                        findings.Add(a.element->Path() + " \"" + a.text + "\" and " + b.element->Path() + " \"" + b.text + "\" overlap", state.name,
-                            "at scale " + Scale(scale), scale);
+                        findings.Add(a.element->Path() + " \"" + a.text + "\" and " + b.element->Path() + " \"" + b.text + "\" overlap", state.name, {}, scale);
                 }
         }
     }

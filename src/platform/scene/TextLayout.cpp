@@ -59,7 +59,9 @@ bool IsOpening(char32_t c)
     return kOpening.find(c) != std::u32string_view::npos;
 }
 
-bool IsComparison(char32_t c) { return c == '<' || c == '>' || c == '=' || c == U'≤' || c == U'≥' || c == U'≠'; }
+// <, >, = and the signs less-or-equal, greater-or-equal and not-equal (as escapes: the fonts hold
+// only what the game shows, and its texts show just the second).
+bool IsComparison(char32_t c) { return c == '<' || c == '>' || c == '=' || c == U'\u2264' || c == U'\u2265' || c == U'\u2260'; }
 
 // A comparison keeps its number: no break before the figure that follows a comparison sign,
 // whatever spaces lie between them (">= 10" stays whole, "好感≥10" too).
