@@ -1,5 +1,6 @@
 // The picture rounded boxes are drawn from: worked out from one corner and mirrored, it must hold
-// exactly the alphas of the rule applied to every pixel, for boxes with and without a soft edge.
+// exactly the alphas of the rule applied to every pixel, for boxes with and without a soft edge,
+// and for the picture of the corners alone.
 #include "platform/render/BoxPicture.h"
 #include "platform/render/PictureSource.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 // The rule, pixel by pixel: the distance of the pixel's centre from the box's straight core, then
 // full inside the radius (softened over blur pixels around it).
-uint8_t RuleAt(int x, int y, int radius, int blur, uint8_t alpha)
+uint8_t RuleAt(int x, int y, int radius, int blur, uint8_t alpha, int middle)
 {
-    const int k = radius + blur, middle = PictureSource::BOX_MIDDLE;
+    const int k = radius + blur;
     auto axis = [&](int i) {
         if (i < k)
             return static_cast<float>(k) - (i + 0.5f);
@@ -41,22 +42,24 @@ TEST(BoxPicture, HoldsTheRuleAtEveryPixel)
     struct Case {
         int radius, blur;
         uint8_t alpha;
+        int middle = PictureSource::BOX_MIDDLE;
     };
-    // A square box, sharp and soft corners of the game's sizes, an odd blur, a faint shadow, and
-    // radii below zero (read as none).
-    for (Case c : std::vector<Case> {{0, 0, 255}, {24, 0, 255}, {24, 16, 255}, {40, 40, 90}, {3, 7, 200}, {60, 20, 31}, {-5, -2, 255}}) {
-        SCOPED_TRACE(::testing::Message() << "radius " << c.radius << ", blur " << c.blur << ", alpha " << int(c.alpha));
+    // A square box, sharp and soft corners of the game's sizes, an odd blur, a faint shadow, radii
+    // below zero (read as none), and corners alone, of an even and an odd radius.
+    for (Case c : std::vector<Case> {{0, 0, 255}, {24, 0, 255}, {24, 16, 255}, {40, 40, 90}, {3, 7, 200}, {60, 20, 31}, {-5, -2, 255},
+             {24, 0, 255, 0}, {49, 0, 180, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "radius " << c.radius << ", blur " << c.blur << ", alpha " << int(c.alpha) << ", middle " << c.middle);
         const int radius = std::max(c.radius, 0), blur = std::max(c.blur, 0);
-        const int size = BoxPicture::Size(c.radius, c.blur);
-        ASSERT_EQ(size, 2 * (radius + blur) + PictureSource::BOX_MIDDLE);
-        const std::vector<uint8_t> alpha = BoxPicture::Alpha(c.radius, c.blur, c.alpha);
+        const int size = BoxPicture::Size(c.radius, c.blur, c.middle);
+        ASSERT_EQ(size, 2 * (radius + blur) + c.middle);
+        const std::vector<uint8_t> alpha = BoxPicture::Alpha(c.radius, c.blur, c.alpha, c.middle);
         ASSERT_EQ(alpha.size(), static_cast<size_t>(size) * size);
         int wrong = 0;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
-                if (alpha[static_cast<size_t>(y) * size + x] != RuleAt(x, y, radius, blur, c.alpha) && ++wrong <= 3)
+                if (alpha[static_cast<size_t>(y) * size + x] != RuleAt(x, y, radius, blur, c.alpha, c.middle) && ++wrong <= 3)
                     ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(alpha[static_cast<size_t>(y) * size + x]) << ", the rule says "
-                                  << int(RuleAt(x, y, radius, blur, c.alpha));
+                                  << int(RuleAt(x, y, radius, blur, c.alpha, c.middle));
         EXPECT_EQ(wrong, 0);
     }
 }

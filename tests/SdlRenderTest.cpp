@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -259,6 +261,56 @@ TEST_P(SdlRenderChanges, DrawnInPartsAsIfDrawnWhole)
 }
 
 Text* LabelAt(Harness& h, const char* path) { return h.runtime->GetScene().FindPath(path)->GetComponent<Text>(); }
+
+// A window drawn in software shows, pixel for pixel, what a screenshot of its size shows: at its
+// first frame, drawn in parts after changes (the window's surface keeps the rest), and whole after
+// a resize, which gives it a new surface.
+TEST(SdlRender, AWindowDrawnInSoftwareShowsTheScreenshotsPixels)
+{
+    Harness::Options windowed = Harness::OffScreen();
+    windowed.window = true;
+    Harness window(windowed);
+    ASSERT_NE(window.Sdl().Window(), nullptr);
+    auto settle = [](Harness& h) {
+        h.Frames(2);
+        while (h.runtime->TransitionsUntil())
+            h.Frames(1);
+    };
+    struct Step {
+        const char* what;
+        std::function<void(Harness&)> change;
+        bool resize = false;
+    };
+    const Step steps[] = {
+        {"the first frame", [](Harness&) {}},
+        {"a label's figures", [](Harness& h) { LabelAt(h, "Canvas/Card/Cash")->SetText("现金：<color=red>987,654</color>"); }},
+        {"the dialog opens over a veil", [](Harness& h) { h.runtime->GetScene().FindPath("Canvas/Dialog")->SetActive(true); }},
+        {"a resize", [](Harness&) {}, true},
+        {"a slider moves after it", [](Harness& h) { h.runtime->GetScene().FindPath("Canvas/Amount")->GetComponent<Slider>()->SetValue(0.3f); }},
+    };
+    std::vector<const Step*> done;
+    for (const Step& step : steps) {
+        if (step.resize)
+            SDL_SetWindowSize(window.Sdl().Window(), 431, 700);
+        step.change(window);
+        settle(window);
+        done.push_back(&step);
+        // The screenshot of the window's size, after the same changes.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window.Sdl().Window(), &width, &height);
+        Harness shot(Harness::OffScreen("RenderFixture", width, height));
+        for (const Step* earlier : done)
+            earlier->change(shot);
+        settle(shot);
+        const Picture seen = window.Sdl().Frame(), expected = shot.Sdl().Frame();
+        ASSERT_EQ(seen.width, expected.width) << step.what;
+        ASSERT_EQ(seen.height, expected.height) << step.what;
+        long different = 0;
+        for (size_t i = 0; i < seen.pixels.size(); ++i)
+            different += (seen.pixels[i] & 0xFFFFFF) != (expected.pixels[i] & 0xFFFFFF);
+        EXPECT_EQ(different, 0) << step.what << " at " << width << " x " << height;
+    }
+}
 
 // The fixture's chart shown: a rise to a high, a fall to a low, a last point marked, a reference
 // line across the middle.

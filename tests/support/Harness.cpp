@@ -52,7 +52,8 @@ Harness::Harness(Options options) : data("velto-test"), dataDir(data.Path())
     });
     if (options.backend == Kind::Sdl) {
         SdlBackend::Config config;
-        config.offscreen = true;
+        config.offscreen = !options.window;
+        config.software = options.window;
         config.width = options.width;
         config.height = options.height;
         config.audio = false;

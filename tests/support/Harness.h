@@ -34,6 +34,9 @@ public:
         uint64_t seed = 1;
         Kind backend = Kind::Headless;
         int width = 1080, height = 1920; // of the off-screen picture
+        // The SDL backend in a window drawn in software instead (SDL's offscreen video driver in
+        // the suites: a real window's code, no display), of the size the backend chooses.
+        bool window = false;
         KeyMap::Handlers keys = {{"Space", "nextYear"}};
         std::string screen; // opened, with its first frame run, when given
     };

@@ -7,21 +7,22 @@
 
 namespace velto {
 
-int BoxPicture::Size(int radius, int blur) { return 2 * (std::max(radius, 0) + std::max(blur, 0)) + PictureSource::BOX_MIDDLE; }
+int BoxPicture::Size(int radius, int blur, int middle) { return 2 * (std::max(radius, 0) + std::max(blur, 0)) + std::max(middle, 0); }
 
-std::vector<uint8_t> BoxPicture::Alpha(int radius, int blur, uint8_t alpha)
+std::vector<uint8_t> BoxPicture::Alpha(int radius, int blur, uint8_t alpha, int middle)
 {
     radius = std::max(radius, 0);
     blur = std::max(blur, 0);
+    middle = std::max(middle, 0);
     const int k = radius + blur;
-    const int size = Size(radius, blur);
+    const int size = Size(radius, blur, middle);
     // A pixel's alpha depends only on its centre's distance from the straight core of the box, per
     // axis, which is the same for a pixel and its mirror images across the middle and for every
     // pixel of the middle band. So only the top left corner and one column and row of the middle
     // are worked out (fold(i) is where pixel i of a row or column finds its value) and the rest is
     // copied: the same pixels, 5 to 9 times sooner (a box of radius 24 and blur 16 natively at -O2:
     // 0.33 ms before, 0.06 ms after), which the page's first frame, with eleven boxes, waits for.
-    auto fold = [&](int i) { return i < k ? i : i >= k + PictureSource::BOX_MIDDLE ? size - 1 - i : k; };
+    auto fold = [&](int i) { return i < k ? i : i >= k + middle ? size - 1 - i : k; };
     auto axis = [&](int i) { return i < k ? static_cast<float>(k) - (i + 0.5f) : 0.0f; };
     const int side = k + 1;
     std::vector<uint8_t> corner(static_cast<size_t>(side) * side);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/PictureSource.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -9,11 +11,13 @@ namespace velto {
 // so that every backend draws the same corners and the same soft shadows.
 class BoxPicture {
 public:
-    // The side of the square: 2k + PictureSource::BOX_MIDDLE, k = radius + blur.
-    static int Size(int radius, int blur);
+    // The side of the square: 2k + middle, k = radius + blur; the middle band is the straight part
+    // of the box's edges and its inside, PictureSource::BOX_MIDDLE long, or none for a picture of
+    // the corners alone (RoundedCorners).
+    static int Size(int radius, int blur, int middle = PictureSource::BOX_MIDDLE);
     // Size × Size alphas, row by row: a rounded corner of the radius in each k × k corner, softened
     // over blur pixels, and full alpha inside; alpha is the colour's own.
-    static std::vector<uint8_t> Alpha(int radius, int blur, uint8_t alpha);
+    static std::vector<uint8_t> Alpha(int radius, int blur, uint8_t alpha, int middle = PictureSource::BOX_MIDDLE);
 };
 
 } // namespace velto

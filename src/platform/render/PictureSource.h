@@ -52,6 +52,10 @@ public:
     // hold a rounded corner of the radius, softened over blur pixels, and the middle band the
     // straight edge and the inside, so a rounded rectangle of any size is drawn from nine parts.
     virtual SizedTexture RoundedBox(int radius, int blur, Color color) = 0;
+    // A square of 2 × radius pixels in the colour: the four radius × radius corners of
+    // RoundedBox(radius, 0, color) and nothing between them, which is all an opaque box copies
+    // beside its plain fills.
+    virtual SizedTexture RoundedCorners(int radius, Color color) = 0;
 };
 
 } // namespace velto

@@ -477,11 +477,12 @@ void SceneDrawer::DrawBox(PixelRect rect, int radius, Color color, float brightn
         for (auto& m : middle)
             if (m.w > 0 && m.h > 0)
                 mList->Fill(m, c);
-        SizedTexture box = mPictures.RoundedBox(radius, 0, c);
+        // The corners alone: a picture a tenth the size of the whole box's.
+        SizedTexture box = mPictures.RoundedCorners(radius, c);
         if (!box.texture)
             return;
-        int k = radius, far = radius + PictureSource::BOX_MIDDLE;
-        PixelRect src[4] = {{0, 0, k, k}, {far, 0, k, k}, {0, far, k, k}, {far, far, k, k}};
+        int k = radius;
+        PixelRect src[4] = {{0, 0, k, k}, {k, 0, k, k}, {0, k, k, k}, {k, k, k, k}};
         PixelRect dst[4] = {{rect.x, rect.y, k, k}, {rect.x + rect.w - k, rect.y, k, k}, {rect.x, rect.y + rect.h - k, k, k},
             {rect.x + rect.w - k, rect.y + rect.h - k, k, k}};
         for (int i = 0; i < 4; ++i)

@@ -50,18 +50,25 @@ void CapsuleMesh(const DrawList::Command& c, std::vector<SDL_Vertex>& out)
     }
 }
 
+// The surface's pixels as a software target, when they are laid out as one writes them: 32 bits of
+// 0xAARRGGBB (a window's surface has the same with the top byte unused).
 std::optional<SoftwareTarget> TargetOf(SDL_Surface* surface)
 {
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+    if (!surface || (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888))
         return std::nullopt;
     return SoftwareTarget(static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4);
 }
 
+SdlRenderer::TargetSurface Usable(SdlRenderer::TargetSurface target)
+{
+    return target && TargetOf(target()) ? target : SdlRenderer::TargetSurface();
+}
+
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget)
-    : mRenderer(renderer), mTarget(TargetOf(softwareTarget)), mGlyphs(renderer, fonts), mTextures(renderer),
-      mDrawer(mTextures, mGlyphs, mTarget.has_value())
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, TargetSurface softwareTarget)
+    : mRenderer(renderer), mTargetSurface(Usable(std::move(softwareTarget))), mGlyphs(renderer, fonts), mTextures(renderer),
+      mDrawer(mTextures, mGlyphs, static_cast<bool>(mTargetSurface))
 {
 }
 
@@ -84,6 +91,14 @@ SoftwareTarget& SdlRenderer::Pixels()
 void SdlRenderer::Draw(const Scene& scene, const std::vector<GuiLabel>& labels, const Letterbox& box, bool whole, double time)
 {
     mDrawer.Build(scene, labels, box, mFrames.Next(), time);
+    if (mTargetSurface) {
+        // A window's surface is made again after a resize: a new one holds nothing of the last
+        // frame. (Its pixel layout stays the one it was made with.)
+        SDL_Surface* surface = mTargetSurface();
+        mTarget = TargetOf(surface);
+        whole = whole || !mTarget || surface->pixels != mTargetPixels;
+        mTargetPixels = mTarget ? surface->pixels : nullptr;
+    }
 
     // What to draw of it: everything, or where it differs from what the target shows. Measured with
     // scripts/bench on the game screen: a frame in which every label changes 0.77 ms drawn where it
@@ -164,7 +179,9 @@ void SdlRenderer::Replay(const DrawList& list, PixelRect area)
             break;
         }
         case DrawList::Kind::Scaled:
-            Pixels().Scaled(*c.picture, c.src, c.dst.Clipped(area), c.alpha);
+            // (Only a renderer with a software target is given pictures kept small.)
+            if (mTarget)
+                Pixels().Scaled(*c.picture, c.src, c.dst.Clipped(area), c.alpha);
             break;
         case DrawList::Kind::Capsule:
             if (mTarget)

@@ -10,6 +10,7 @@
 #include "platform/sdl/TextureCache.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,10 +30,16 @@ public:
     // The colour of the bars beside the canvas.
     static constexpr Color BARS {0x10, 0x18, 0x1e, 255};
 
-    // softwareTarget: the ARGB8888 surface a software renderer draws into, when there is one; the
-    // pixel writes of the list (fills, translucent fills, pictures kept small) then go straight
-    // into it, and frames are drawn only where they changed (the surface keeps the rest).
-    SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, SDL_Surface* softwareTarget = nullptr);
+    // The surface a software renderer draws into now: off screen the picture, in a window drawn in
+    // software the window's surface (which a resize replaces, so it is asked for at every frame).
+    using TargetSurface = std::function<SDL_Surface*()>;
+
+    // softwareTarget, when there is one and its surface's pixels are 32-bit xRGB (0xAARRGGBB, or
+    // with the top byte unused): the pixel writes of the list (fills, translucent fills, pictures
+    // kept small, strokes) go straight into it, and frames are drawn only where they changed (the
+    // surface keeps the rest). Without one, everything goes through the SDL renderer's own calls
+    // and every frame is drawn whole.
+    SdlRenderer(SDL_Renderer* renderer, const GlyphCache::Fonts& fonts, TargetSurface softwareTarget = {});
 
     // Draws one frame (without presenting it), its transitions as they are at game time `time`
     // (SceneDrawer::AT_REST: finished): where it differs from the last one, or all of it when whole
@@ -56,7 +63,9 @@ private:
     void DrawCapsule(const DrawList::Command& c);
 
     SDL_Renderer* mRenderer;
-    std::optional<SoftwareTarget> mTarget;
+    TargetSurface mTargetSurface; // empty: no software target
+    std::optional<SoftwareTarget> mTarget; // this frame's
+    const void* mTargetPixels = nullptr;   // the last frame's pixels, to see that the surface changed
     GlyphCache mGlyphs;
     TextureCache mTextures;
     SceneDrawer mDrawer;

@@ -283,18 +283,18 @@ SizedTexture TextureCache::Sprite(const std::filesystem::path& file, int width, 
     return Store(key, t).texture;
 }
 
-SizedTexture TextureCache::RoundedBox(int radius, int blur, Color color)
+SizedTexture TextureCache::Box(int radius, int blur, Color color, int middle)
 {
     radius = std::max(radius, 0);
     blur = std::max(blur, 0);
-    Key key {"#box", radius, blur, color.Packed(), 1024, false};
+    Key key {middle ? "#box" : "#corners", radius, blur, color.Packed(), 1024, false};
     if (Kept* e = mPictures.Find(key))
         return e->texture;
-    int size = BoxPicture::Size(radius, blur);
+    int size = BoxPicture::Size(radius, blur, middle);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     SizedTexture t;
     if (s) {
-        const std::vector<uint8_t> alpha = BoxPicture::Alpha(radius, blur, color.a);
+        const std::vector<uint8_t> alpha = BoxPicture::Alpha(radius, blur, color.a, middle);
         const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | color.g << 8 | color.b;
         for (int y = 0; y < size; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);

@@ -51,7 +51,8 @@ public:
     // for other sprites and when the file cannot be read.
     const ScaledPicture* Scaled(const std::filesystem::path& file, int width, int height, Color tint, float scale) override;
 
-    SizedTexture RoundedBox(int radius, int blur, Color color) override;
+    SizedTexture RoundedBox(int radius, int blur, Color color) override { return Box(radius, blur, color, BOX_MIDDLE); }
+    SizedTexture RoundedCorners(int radius, Color color) override { return Box(radius, 0, color, 0); }
 
     // Ends a frame: when the cache holds more than its budget, forgets what was not used in it.
     void EndFrame();
@@ -77,6 +78,8 @@ private:
         bool keepSmall; // kept as a scaled picture, not as a texture
     };
     static int ScaleKey(float scale);
+    // A box picture whose middle band is middle long (BoxPicture).
+    SizedTexture Box(int radius, int blur, Color color, int middle);
     // The pictures of the requests that are not made yet, each once.
     std::vector<Job> Plan(const std::vector<Request>& requests);
     // Draws, uploads and stores one picture.

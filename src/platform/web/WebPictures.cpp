@@ -59,13 +59,13 @@ SizedTexture WebPictures::Sprite(const std::filesystem::path& file, int width, i
     return Keep(key, {Id(id), width, height, opaque != 0});
 }
 
-SizedTexture WebPictures::RoundedBox(int radius, int blur, Color color)
+SizedTexture WebPictures::Box(int radius, int blur, Color color, int middle)
 {
-    Key key {"#box", radius, blur, color.Packed()};
+    Key key {middle ? "#box" : "#corners", radius, blur, color.Packed()};
     if (SizedTexture* kept = mPictures.Find(key))
         return *kept;
-    const int size = BoxPicture::Size(radius, blur);
-    const std::vector<uint8_t> alpha = BoxPicture::Alpha(radius, blur, color.a);
+    const int size = BoxPicture::Size(radius, blur, middle);
+    const std::vector<uint8_t> alpha = BoxPicture::Alpha(radius, blur, color.a, middle);
     std::vector<uint8_t> rgba(alpha.size() * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {
         rgba[i * 4] = color.r;

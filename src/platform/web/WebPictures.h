@@ -31,7 +31,8 @@ public:
     SizedTexture Sprite(const std::filesystem::path& file, int width, int height, Color tint = {}, float scale = 1) override;
     // The page's canvas is not a target that writes pixels itself: no picture is kept small.
     const ScaledPicture* Scaled(const std::filesystem::path&, int, int, Color, float) override { return nullptr; }
-    SizedTexture RoundedBox(int radius, int blur, Color color) override;
+    SizedTexture RoundedBox(int radius, int blur, Color color) override { return Box(radius, blur, color, BOX_MIDDLE); }
+    SizedTexture RoundedCorners(int radius, Color color) override { return Box(radius, 0, color, 0); }
 
     // Whether a picture asked for since the last call is still being decoded by the page (the
     // frame that asked is then not shown: it would lack it).
@@ -43,6 +44,8 @@ public:
 private:
     using Key = std::tuple<std::string, int, int, uint32_t>;
     SizedTexture Keep(const Key& key, SizedTexture texture);
+    // A box picture whose middle band is middle long (BoxPicture).
+    SizedTexture Box(int radius, int blur, Color color, int middle);
 
     PictureCache<Key, SizedTexture> mPictures;
     std::map<std::string, std::pair<float, float>> mNaturalSizes;
