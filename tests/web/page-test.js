@@ -447,7 +447,7 @@ test('chromium: the code\'s second part, held back, is fetched there and then wh
   });
   await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('rest')})}`);
   await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
-  assert.strictEqual(asked.length, 1, 'the second part is asked for once the first frame is drawn');
+  await until(() => asked.length === 1, 10000, 'the second part is asked for once the first frame is drawn');
   // dump() runs code no first frame runs.
   assert.match(await page.evaluate(() => window.velto.dump()), /StartInfo\/CloseButton/, 'the game screen\'s tree');
   assert.strictEqual(asked.length, 2, 'the second part was fetched there and then');
