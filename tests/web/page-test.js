@@ -273,6 +273,17 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
             out.push([icon.purpose, await size(icon.src), icon.src, icon.sizes, icon.type]);
           return out;
         });
+        // The code comes as the build's brotli copy to an engine that takes brotli, as its gzip copy
+        // to one that takes only gzip, and the same bytes either way.
+        const code = await tab.evaluate(async () => {
+          const src = [...document.scripts].map((s) => s.src).find((s) => /\.js$/.test(s));
+          const response = await fetch(src, {cache: 'no-store'});
+          return {name: new URL(src).pathname.slice(1), encoding: response.headers.get('content-encoding'), text: await response.text()};
+        });
+        assert.ok(['br', 'gzip'].includes(code.encoding), `${engine}: ${code.name} came as ${code.encoding}`);
+        if (engine === 'chromium')
+          assert.strictEqual(code.encoding, 'br', `${engine}: ${code.name} came as its brotli copy`);
+        assert.ok(code.text === fs.readFileSync(path.join(options.web, code.name), 'utf8'), `${engine}: ${code.name} arrived whole`);
         const pngs = icons.filter(([, , , , type]) => type === 'image/png');
         assert.deepStrictEqual(pngs.map(([purpose, , , sizes]) => `${purpose} ${sizes}`).sort(),
           ['any 192x192', 'any 512x512', 'apple-touch-icon 180x180', 'maskable 512x512'], `${engine}: the icons`);
@@ -444,11 +455,11 @@ test('chromium: a new version is fetched in the background, and used from the ne
     const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8').replace('<title>', '<meta name="velto-build" content="B">\n<title>');
     fs.writeFileSync(path.join(site, 'index.html'), html);
     fs.writeFileSync(path.join(site, 'index.b0b0b0b0b0b0.html'), html);
-    for (const f of ['index.html', 'index.b0b0b0b0b0b0.html'])
-      fs.rmSync(path.join(site, `${f}.gz`), {force: true});
+    for (const f of ['index.html', 'index.b0b0b0b0b0b0.html', 'sw.js'])
+      for (const copy of ['gz', 'br'])
+        fs.rmSync(path.join(site, `${f}.${copy}`), {force: true});
     fs.writeFileSync(path.join(site, 'sw.js'), worker.replace(/const VERSION = "[^"]+"/, 'const VERSION = "b0b0b0b0b0b0"')
       .replaceAll(oldPage, 'index.b0b0b0b0b0b0.html'));
-    fs.rmSync(path.join(site, 'sw.js.gz'), {force: true});
 
     // The open page, reloaded, is still version A (every file of it from A's worker), while B's
     // worker installs beside it and waits.
