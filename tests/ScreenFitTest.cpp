@@ -174,8 +174,6 @@ const Element* LayerOf(const Element& e)
     return layer;
 }
 
-bool IsComparison(char32_t c) { return c == '<' || c == '>' || c == '=' || c == U'≤' || c == U'≥' || c == U'≠'; }
-
 // The part of a label's line boxes its letters fill: a line box holds the font's whole line
 // spacing, above and below the letters; Chinese letters fill the font's size, centred in it.
 PixelRect Letters(PixelRect lines, int lineCount, int pixelSize)
@@ -226,7 +224,7 @@ TEST(ScreenFit, EveryLabelFitsItsBoxAndClearsTheOthersAtEveryScale)
                 d.letters = Letters(renderer.Bounds(text, style, rect), static_cast<int>(block.lines.size()), block.pixelSize);
                 // A comparison stays with its number: no line ends in one while the next goes on.
                 for (size_t n = 0; n + 1 < block.lines.size(); ++n)
-                    if (!block.lines[n].chars.empty() && IsComparison(block.lines[n].chars.back().code))
+                    if (!block.lines[n].chars.empty() && TextLayout::IsComparison(block.lines[n].chars.back().code))
                         findings.Add((e ? e->Path() : std::string("an overlay label")) + " \"" + text + "\": breaks after a comparison", state.name, {}, scale);
                 drawn.push_back(d);
             };

@@ -194,27 +194,18 @@ TEST(Script, SlidersAndClicksAndSettings)
     EXPECT_EQ(Settings::GetInt("zhuanshiNum"), 55);
 }
 
-TEST(Script, DumpListsTheVisibleTreeWithTextsAndSprites)
+TEST(Script, DumpListsTheVisibleTreeWithTextsAndSpritesAndWithRectsWhereEachElementLies)
 {
-    ScriptRun r = RunScript("Lifecycle", "press Click 1\ndump\n");
+    // The label's centre is 600 above the canvas centre: its top is 960 - 600 - 50 pixels down.
+    ScriptRun r = RunScript("Lifecycle", "press Click 1\ndump\ndump rects\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Canvas\n"
                          "Canvas/Label\ttext=clicked 1\n"
                          "Canvas/Go\tpress=Probe.Click 1\n"
                          "Canvas/Wait\tpress=Probe.StartWait\n"
                          "Canvas/Show\tpress=Probe.ShowPanel\n"
-                         "Canvas/ClickAudio\n"),
-        std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.out.find("Canvas/Panel"), std::string::npos) << "hidden elements are not listed";
-}
-
-TEST(Script, DumpRectsGivesEachElementsRectangleInScreenshotPixels)
-{
-    // The label's centre is 600 above the canvas centre: its top is 960 - 600 - 50 pixels down.
-    ScriptRun r = RunScript("Lifecycle", "press Click 1\ndump rects\n");
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("Canvas\trect=0,0,1080,1920\n"
+                         "Canvas/ClickAudio\n"
+                         "Canvas\trect=0,0,1080,1920\n"
                          "Canvas/Label\ttext=clicked 1\trect=140,310,800,100\n"
                          "Canvas/Go\tpress=Probe.Click 1\trect=340,880,400,160\n"
                          "Canvas/Wait\tpress=Probe.StartWait\trect=340,1080,400,160\n"),

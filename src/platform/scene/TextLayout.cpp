@@ -59,10 +59,6 @@ bool IsOpening(char32_t c)
     return kOpening.find(c) != std::u32string_view::npos;
 }
 
-// <, >, = and the signs less-or-equal, greater-or-equal and not-equal (as escapes: the fonts hold
-// only what the game shows, and its texts show just the second).
-bool IsComparison(char32_t c) { return c == '<' || c == '>' || c == '=' || c == U'\u2264' || c == U'\u2265' || c == U'\u2260'; }
-
 // A comparison keeps its number: no break before the figure that follows a comparison sign,
 // whatever spaces lie between them (">= 10" stays whole, "好感≥10" too).
 bool HoldsToComparison(const std::vector<StyledChar>& chars, size_t i)
@@ -72,10 +68,17 @@ bool HoldsToComparison(const std::vector<StyledChar>& chars, size_t i)
     size_t k = i;
     while (k > 0 && IsSpace(chars[k - 1].code))
         --k;
-    return k > 0 && IsComparison(chars[k - 1].code);
+    return k > 0 && TextLayout::IsComparison(chars[k - 1].code);
 }
 
 } // namespace
+
+// The signs less-or-equal, greater-or-equal and not-equal are written as escapes: the fonts hold
+// only what the game shows, and its texts show just the second.
+bool TextLayout::IsComparison(char32_t c)
+{
+    return c == '<' || c == '>' || c == '=' || c == U'\u2264' || c == U'\u2265' || c == U'\u2260';
+}
 
 bool TextLayout::CanBreakBetween(char32_t before, char32_t after)
 {

@@ -48,6 +48,8 @@ public:
 
     // Whether a line may break between the two characters.
     static bool CanBreakBetween(char32_t before, char32_t after);
+    // Whether c is a comparison sign (<, >, = and the like), which keeps the number after it.
+    static bool IsComparison(char32_t c);
 
     // How wide a character is at a font size.
     using SizedAdvance = std::function<float(char32_t, int)>;
