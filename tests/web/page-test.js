@@ -436,7 +436,9 @@ test('chromium: the splash screen asks the start-up switch over HTTPS from the p
 test('chromium: the code\'s second part, held back, is fetched there and then when the game needs a function of it; the page plays on', async () => {
   const rest = fs.readdirSync(options.web).find((f) => /^velto\.rest\.[0-9a-f]{12}\.wasm$/.test(f));
   assert.ok(rest, 'the build split the code (velto.rest.HASH.wasm)');
-  const page = await web.phonePage(browser);
+  // A context of its own: no service worker of another test's visit answers for the network.
+  const context = await browser.createBrowserContext();
+  const page = await web.phonePage(context);
   // The page's own request for it, once the first frame is drawn, gets no answer until the end.
   await page.setRequestInterception(true);
   const asked = [];
@@ -459,7 +461,7 @@ test('chromium: the code\'s second part, held back, is fetched there and then wh
   await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
   assert.strictEqual(await page.evaluate(() => window.velto.errors()), '', 'no errors');
   assert.deepStrictEqual(page.velto.errors, [], 'no page errors');
-  await page.close();
+  await context.close();
 });
 
 test('chromium: a new version is fetched in the background, and used from the next start on, never mixed with the open one', async () => {
