@@ -638,8 +638,8 @@
           Velto.audio = null;
         }
       }
-      fetchRest();
-      laterPack().then(function () {
+      // The rest of the code first, alone on the link, then the later pack.
+      fetchRest().then(laterPack).then(function () {
         decodeWhenIdle();
         sounds.forEach(preloadSound);
         // A scripted run is a tool's: it keeps nothing.
