@@ -1,11 +1,12 @@
 // The browser version's figures against their goals (scripts/bench-web runs it on build-web/site/).
 // The page is served by nginx with the production server block (server/nginx/velto-web.conf: the
-// build's gzip copies, the wasm type) on loopback, and every load is beside the floor: the bare page
+// build's brotli and gzip copies, the wasm type) on loopback, and every load is beside the floor: the bare page
 // bench/floor.html, which draws as many labels, boxes and pictures (the same picture files) as the
 // game screen shows at its first frame and nothing else, loaded alternately with velto in the same
 // run (velto, floor, floor, velto, ...), each load in a fresh browser context (nothing cached, no
 // service worker). The figures:
-//   transfer  every file of the version a first visit fetches, gzipped as the server sends it (goal:
+//   transfer  every file of the version a first visit fetches, as the server sends it to a browser
+//             that takes brotli (its .br copy), and to one that takes only gzip (its .gz copy) (goal:
 //             under 400 KiB; an empty project of a mainstream engine exports to about 10 MB for the
 //             web); the home-screen icons beside it
 //   bytes     what crossed the network before the first frame (goal: under 150 KiB): the page, its
@@ -114,20 +115,21 @@ async function idle(browser, url, ready, settle, seconds) {
 async function main() {
   // Transfer: every file of the version that a first visit fetches (the service worker's copy
   // included; the home-screen icons are fetched only when the page is added to the home screen),
-  // each gzipped as a server sends it.
-  const files = fs.readdirSync(dir).filter((f) => !f.endsWith('.gz') && !f.endsWith('.png')).sort();
-  let total = 0, totalLevel9 = 0;
-  console.log('transfer:                            file      gzip -9   as sent (its .gz copy)');
+  // each as a server sends it: its brotli copy, or its gzip copy to a browser without brotli.
+  const files = fs.readdirSync(dir).filter((f) => !/\.(gz|br|png)$/.test(f)).sort();
+  const sizeOf = (f, copy, otherwise) => (fs.existsSync(path.join(dir, `${f}.${copy}`)) ? fs.statSync(path.join(dir, `${f}.${copy}`)).size : otherwise);
+  let total = 0, totalGzip = 0, totalLevel9 = 0;
+  console.log('transfer:                            file      gzip -9   its .gz copy  as sent (its .br copy)');
   for (const f of files) {
     const bytes = fs.readFileSync(path.join(dir, f));
     const level9 = zlib.gzipSync(bytes, {level: 9}).length;
-    const copy = path.join(dir, f + '.gz');
-    const sent = fs.existsSync(copy) ? fs.statSync(copy).size : level9;
+    const gzip = sizeOf(f, 'gz', level9), sent = sizeOf(f, 'br', gzip);
     total += sent;
+    totalGzip += gzip;
     totalLevel9 += level9;
-    console.log(`  ${f.padEnd(30)} ${kib(bytes.length)}  ${kib(level9)}  ${kib(sent)}`);
+    console.log(`  ${f.padEnd(30)} ${kib(bytes.length)}  ${kib(level9)}  ${kib(gzip)}  ${kib(sent)}`);
   }
-  console.log(`  whole game                                  ${kib(totalLevel9)}  ${kib(total)} (goal: under 400 KiB)`);
+  console.log(`  whole game                                  ${kib(totalLevel9)}  ${kib(totalGzip)}  ${kib(total)} (goal: under 400 KiB) ${total < 400 * 1024 ? 'ok' : 'MISSED'}`);
   const icons = fs.readdirSync(dir).filter((f) => f.endsWith('.png')).reduce((sum, f) => sum + fs.statSync(path.join(dir, f)).size, 0);
   console.log(`  home-screen icons (when added to the home screen)         ${kib(icons)}`);
 
@@ -137,7 +139,8 @@ async function main() {
     return;
   }
   // What nginx serves: the page's folder, and the floor beside it in floor/ with the pictures it
-  // draws (gzip copies made as the build makes the page's, so both travel compressed).
+  // draws (brotli and gzip copies made as the build makes the page's, so both travel compressed
+  // alike).
   const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'velto-web-bench-'));
   const root = path.join(temp, 'root');
   fs.mkdirSync(path.join(root, 'floor'), {recursive: true});
@@ -147,8 +150,11 @@ async function main() {
     const file = path.join(root, 'floor', name);
     fs.mkdirSync(path.dirname(file), {recursive: true});
     fs.writeFileSync(file, bytes);
-    if (!name.endsWith('.png') && !name.endsWith('.webp'))
+    if (!name.endsWith('.png') && !name.endsWith('.webp')) {
       fs.writeFileSync(`${file}.gz`, zlib.gzipSync(bytes, {level: 9}));
+      fs.writeFileSync(`${file}.br`, zlib.brotliCompressSync(bytes, {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+        [zlib.constants.BROTLI_PARAM_LGWIN]: zlib.constants.BROTLI_MAX_WINDOW_BITS, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length}}));
+    }
   };
   floorFile('floor.html', fs.readFileSync(path.join(__dirname, 'floor.html')));
 

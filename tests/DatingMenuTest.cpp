@@ -365,6 +365,8 @@ TEST_F(DatingMenuTest, EachBonusButtonWorksOncePerLife)
     for (auto [num, ad] : presses) {
         h.ClearRecords();
         const std::vector<bool> before = pending();
+        const std::string btn = "video/btn" + std::to_string(num);
+        EXPECT_FALSE(h.Visible(btn + "/Done")) << "the button covers no word of its own: " << num;
         ASSERT_EQ(h.Press("videoClick", num), "");
         EXPECT_EQ(h.sounds, std::vector<std::string>{"ClickAudio"});
         std::vector<bool> expected = before;
@@ -377,7 +379,9 @@ TEST_F(DatingMenuTest, EachBonusButtonWorksOncePerLife)
             EXPECT_EQ(h.Label("DialogInfo/Content"), "恭喜获得金币：10000");
             ASSERT_EQ(h.Press("dialogInfoClose"), "");
         }
-        EXPECT_FALSE(h.Visible("video/btn" + std::to_string(num) + "/Button")) << num;
+        EXPECT_FALSE(h.Visible(btn + "/Button")) << num;
+        EXPECT_TRUE(h.Visible(btn + "/Done")) << "its place says it is used: " << num;
+        EXPECT_EQ(h.Label(btn + "/Done"), ad >= 0 ? "已观看" : "已领取") << num;
         EXPECT_NE(h.Press("videoClick", num), "") << "a used button is gone";
     }
     EXPECT_EQ(Boss::Instance().GetMoney(), 30005);
@@ -395,8 +399,10 @@ TEST_F(DatingMenuTest, EachBonusButtonWorksOncePerLife)
     // A new life shows all six again.
     h.StartLife(true);
     ASSERT_EQ(h.Press("yuehuiOpen"), "");
-    for (int num = 1; num <= 6; ++num)
+    for (int num = 1; num <= 6; ++num) {
         EXPECT_TRUE(h.Visible("video/btn" + std::to_string(num) + "/Button")) << num;
+        EXPECT_FALSE(h.Visible("video/btn" + std::to_string(num) + "/Done")) << num;
+    }
 }
 
 // ---- The rate-us unlock -----------------------------------------------------------------------

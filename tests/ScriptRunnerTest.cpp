@@ -83,7 +83,8 @@ TEST(Script, FailuresNameTheLineAndStopTheScript)
         {"frames of a length that is no number", "frames 1 long\n", "test.script:1: usage: frames N [S]"},
         {"frames longer than a day in all", "frames 10 9000\n", "test.script:1: usage: frames N [S]"},
         {"an extra word after press", "press Click 1 now\n", "test.script:1: usage: press HANDLER [ARG]"},
-        {"an extra word after dump", "dump all\n", "test.script:1: usage: dump"},
+        {"a word after dump that is not rects", "dump all\n", "test.script:1: usage: dump [rects]"},
+        {"two words after dump", "dump rects all\n", "test.script:1: usage: dump [rects]"},
         {"an extra word after pause", "pause now\n", "test.script:1: usage: pause"},
         {"a missing word", "tap 5\n", "test.script:1: usage: tap X Y"},
         // A recorded session's own commands.
@@ -193,16 +194,21 @@ TEST(Script, SlidersAndClicksAndSettings)
     EXPECT_EQ(Settings::GetInt("zhuanshiNum"), 55);
 }
 
-TEST(Script, DumpListsTheVisibleTreeWithTextsAndSprites)
+TEST(Script, DumpListsTheVisibleTreeWithTextsAndSpritesAndWithRectsWhereEachElementLies)
 {
-    ScriptRun r = RunScript("Lifecycle", "press Click 1\ndump\n");
+    // The label's centre is 600 above the canvas centre: its top is 960 - 600 - 50 pixels down.
+    ScriptRun r = RunScript("Lifecycle", "press Click 1\ndump\ndump rects\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Canvas\n"
                          "Canvas/Label\ttext=clicked 1\n"
                          "Canvas/Go\tpress=Probe.Click 1\n"
                          "Canvas/Wait\tpress=Probe.StartWait\n"
                          "Canvas/Show\tpress=Probe.ShowPanel\n"
-                         "Canvas/ClickAudio\n"),
+                         "Canvas/ClickAudio\n"
+                         "Canvas\trect=0,0,1080,1920\n"
+                         "Canvas/Label\ttext=clicked 1\trect=140,310,800,100\n"
+                         "Canvas/Go\tpress=Probe.Click 1\trect=340,880,400,160\n"
+                         "Canvas/Wait\tpress=Probe.StartWait\trect=340,1080,400,160\n"),
         std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Canvas/Panel"), std::string::npos) << "hidden elements are not listed";

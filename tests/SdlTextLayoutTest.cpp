@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlTextWrap,
         WrapCase {"买（一）个", 2, {"买", "（一", "）个"}},                      // unless nothing else fits
         WrapCase {"longword", 3, {"lon", "gwo", "rd"}},                           // too long a word breaks anywhere
         WrapCase {"现金<color=red>12345</color>元", 6, {"现金", "12345元"}},    // figures stay whole
+        WrapCase {"需 >= 10", 5, {"需", ">= 10"}},                                // a comparison keeps its number
+        WrapCase {"好感度≥10", 4, {"好感度", "≥10"}},                             // with no space between too
         WrapCase {"a\nb\n", 0, {"a", "b", ""}},                                   // breaks, also a last empty line
         WrapCase {"no wrap at all here", 0, {"no wrap at all here"}},
         WrapCase {"", 10, {""}}));

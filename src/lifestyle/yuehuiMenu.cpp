@@ -196,10 +196,14 @@ void yuehuiMenu::videoClick(int num)
         else
             ads->ShowAds2();
     }
+    // The used bonus's button gives way to the word that says so.
     if (Element* video = videoOB.Get())
-        if (Element* btn = video->FindChild("btn" + TextFormat::G(num)))
+        if (Element* btn = video->FindChild("btn" + TextFormat::G(num))) {
             if (Element* button = btn->FindChild("Button"))
                 button->SetActive(false);
+            if (Element* done = btn->FindChild("Done"))
+                done->SetActive(true);
+        }
     if (!videoFlag)
         Show(videoOB, false);
 }

@@ -308,7 +308,13 @@ async function startNginx(conf, site, temp) {
   const dir = fs.mkdtempSync(path.join(temp, 'nginx-'));
   const mime = fs.existsSync('/etc/nginx/mime.types') ? 'include /etc/nginx/mime.types;' : '';
   const runAs = process.getuid && process.getuid() === 0 ? 'user root;' : '';
+  // The brotli copies are sent by nginx's brotli static module (Debian's, which its own
+  // configuration loads; this one loads it itself).
+  const brotli = '/usr/lib/nginx/modules/ngx_http_brotli_static_module.so';
+  if (/^\s*brotli_static\s/m.test(block) && !fs.existsSync(brotli))
+    throw new Error(`${conf} sends brotli copies, but there is no ${brotli} (scripts/setup-deps installs libnginx-mod-http-brotli-static)`);
   fs.writeFileSync(path.join(dir, 'nginx.conf'), `${runAs}
+${fs.existsSync(brotli) ? `load_module ${brotli};` : ''}
 daemon off;
 worker_processes 1;
 pid ${dir}/nginx.pid;

@@ -273,6 +273,17 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
             out.push([icon.purpose, await size(icon.src), icon.src, icon.sizes, icon.type]);
           return out;
         });
+        // The code comes as the build's brotli copy to an engine that takes brotli, as its gzip copy
+        // to one that takes only gzip, and the same bytes either way.
+        const code = await tab.evaluate(async () => {
+          const src = [...document.scripts].map((s) => s.src).find((s) => /\.js$/.test(s));
+          const response = await fetch(src, {cache: 'no-store'});
+          return {name: new URL(src).pathname.slice(1), encoding: response.headers.get('content-encoding'), text: await response.text()};
+        });
+        assert.ok(['br', 'gzip'].includes(code.encoding), `${engine}: ${code.name} came as ${code.encoding}`);
+        if (engine === 'chromium')
+          assert.strictEqual(code.encoding, 'br', `${engine}: ${code.name} came as its brotli copy`);
+        assert.ok(code.text === fs.readFileSync(path.join(options.web, code.name), 'utf8'), `${engine}: ${code.name} arrived whole`);
         const pngs = icons.filter(([, , , , type]) => type === 'image/png');
         assert.deepStrictEqual(pngs.map(([purpose, , , sizes]) => `${purpose} ${sizes}`).sort(),
           ['any 192x192', 'any 512x512', 'apple-touch-icon 180x180', 'maskable 512x512'], `${engine}: the icons`);
@@ -422,6 +433,37 @@ test('chromium: the splash screen asks the start-up switch over HTTPS from the p
   await page.close();
 });
 
+test('chromium: the code\'s second part, held back, is fetched there and then when the game needs a function of it; the page plays on', async () => {
+  const rest = fs.readdirSync(options.web).find((f) => /^velto\.rest\.[0-9a-f]{12}\.wasm$/.test(f));
+  assert.ok(rest, 'the build split the code (velto.rest.HASH.wasm)');
+  // A context of its own: no service worker of another test's visit answers for the network.
+  const context = await browser.createBrowserContext();
+  const page = await web.phonePage(context);
+  // The page's own request for it, once the first frame is drawn, gets no answer until the end.
+  await page.setRequestInterception(true);
+  const asked = [];
+  page.on('request', (request) => {
+    if (request.url().endsWith(`/${rest}`) && asked.push(request) === 1)
+      return;
+    request.continue();
+  });
+  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('rest')})}`);
+  await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
+  await until(() => asked.length === 1, 10000, 'the second part is asked for once the first frame is drawn');
+  // dump() runs code no first frame runs.
+  assert.match(await page.evaluate(() => window.velto.dump()), /StartInfo\/CloseButton/, 'the game screen\'s tree');
+  assert.strictEqual(asked.length, 2, 'the second part was fetched there and then');
+  await tap(page, 'StartInfo/CloseButton');
+  await tap(page, 'HangqingInfo/CloseButton');
+  assert.doesNotMatch(await page.evaluate(() => window.velto.dump()), /StartInfo/, 'the start text is closed');
+  // The held answer comes at last, and changes nothing.
+  await asked[0].continue();
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+  assert.strictEqual(await page.evaluate(() => window.velto.errors()), '', 'no errors');
+  assert.deepStrictEqual(page.velto.errors, [], 'no page errors');
+  await context.close();
+});
+
 test('chromium: a new version is fetched in the background, and used from the next start on, never mixed with the open one', async () => {
   // Version A is the build; version B the same files under a new page and worker, as the next
   // build puts them on the server.
@@ -444,11 +486,11 @@ test('chromium: a new version is fetched in the background, and used from the ne
     const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8').replace('<title>', '<meta name="velto-build" content="B">\n<title>');
     fs.writeFileSync(path.join(site, 'index.html'), html);
     fs.writeFileSync(path.join(site, 'index.b0b0b0b0b0b0.html'), html);
-    for (const f of ['index.html', 'index.b0b0b0b0b0b0.html'])
-      fs.rmSync(path.join(site, `${f}.gz`), {force: true});
+    for (const f of ['index.html', 'index.b0b0b0b0b0b0.html', 'sw.js'])
+      for (const copy of ['gz', 'br'])
+        fs.rmSync(path.join(site, `${f}.${copy}`), {force: true});
     fs.writeFileSync(path.join(site, 'sw.js'), worker.replace(/const VERSION = "[^"]+"/, 'const VERSION = "b0b0b0b0b0b0"')
       .replaceAll(oldPage, 'index.b0b0b0b0b0b0.html'));
-    fs.rmSync(path.join(site, 'sw.js.gz'), {force: true});
 
     // The open page, reloaded, is still version A (every file of it from A's worker), while B's
     // worker installs beside it and waits.

@@ -105,7 +105,16 @@ std::vector<std::string> Segments(const std::vector<std::shared_ptr<Element>>& s
     return out;
 }
 
-void DumpWalk(const Element& e, const std::string& path, std::string& out)
+// A canvas position or length as a dump writes it: the shortest text that reads back as the same
+// number ("540", "12.5").
+std::string Pixels(float value)
+{
+    char buffer[64];
+    auto [end, ec] = FloatChars::Shortest(buffer, buffer + sizeof buffer, value, std::chars_format::general);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+void DumpWalk(const Element& e, const std::string& path, bool rects, std::string& out)
 {
     if (!e.ActiveSelf())
         return;
@@ -120,11 +129,16 @@ void DumpWalk(const Element& e, const std::string& path, std::string& out)
                 std::string arg = call.ArgText();
                 out += "\tpress=" + call.QualifiedName() + (arg.empty() ? "" : " " + arg);
             }
+    if (rects) {
+        const Rect r = e.WorldRect();
+        const Vec2 topLeft = PixelsFromCanvas({r.x - r.w / 2, r.y + r.h / 2});
+        out += "\trect=" + Pixels(topLeft.x) + "," + Pixels(topLeft.y) + "," + Pixels(r.w) + "," + Pixels(r.h);
+    }
     out += '\n';
     const auto& children = e.Children();
     const std::vector<std::string> segments = Segments(children);
     for (size_t i = 0; i < children.size(); ++i)
-        DumpWalk(*children[i], path + "/" + segments[i], out);
+        DumpWalk(*children[i], path + "/" + segments[i], rects, out);
 }
 
 bool CallMatches(const Call& call, const std::string& handler, const std::string* arg)
@@ -169,7 +183,7 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
         {"pause", "pause", 0, 0, &ScriptRunner::Pause},
         {"resume", "resume", 0, 0, &ScriptRunner::Pause},
         {"clock", "clock S (seconds, at most a day either way)", 1, 1, &ScriptRunner::Clock},
-        {"dump", "dump", 0, 0, &ScriptRunner::DumpTree},
+        {"dump", "dump [rects]", 0, 1, &ScriptRunner::DumpTree},
         {"expect", "expect PATH TEXT", 1, SIZE_MAX, &ScriptRunner::Expect},
         {"setting", "setting KEY VALUE (a 32-bit whole number)", 2, 2, &ScriptRunner::Setting},
         {"allow-errors", "allow-errors", 0, 0, &ScriptRunner::AllowErrors},
@@ -182,7 +196,7 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands()
     return commands;
 }
 
-std::string ScriptRunner::Dump(const Scene& scene)
+std::string ScriptRunner::Dump(const Scene& scene, bool rects)
 {
     std::string out;
     if (scene.RootCount() == 0)
@@ -191,7 +205,7 @@ std::string ScriptRunner::Dump(const Scene& scene)
     const auto& roots = *scene.GetRoot(0)->Siblings();
     const std::vector<std::string> segments = Segments(roots);
     for (size_t i = 0; i < roots.size(); ++i)
-        DumpWalk(*roots[i], segments[i], out);
+        DumpWalk(*roots[i], segments[i], rects, out);
     return out;
 }
 
@@ -526,9 +540,14 @@ bool ScriptRunner::Clock(const Line& line, std::string& error)
     return true;
 }
 
-bool ScriptRunner::DumpTree(const Line&, std::string&)
+bool ScriptRunner::DumpTree(const Line& line, std::string& error)
 {
-    mOut << Dump(mRuntime.GetScene());
+    const bool rects = line.Count() == 1;
+    if (rects && line[0] != "rects") {
+        error = "usage: dump [rects]";
+        return false;
+    }
+    mOut << Dump(mRuntime.GetScene(), rects);
     return true;
 }
 

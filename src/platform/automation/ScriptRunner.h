@@ -48,8 +48,9 @@ public:
 
     // The visible tree, one line per visible element: its full path, then "\ttext=…" and
     // "\tsprite=…" where it has a label or an image (line breaks written as \n), and
-    // "\tpress=Component.handler[ ARG]" for each binding of an interactable button.
-    static std::string Dump(const Scene& scene);
+    // "\tpress=Component.handler[ ARG]" for each binding of an interactable button; with rects,
+    // "\trect=LEFT,TOP,WIDTH,HEIGHT" last: the element's rectangle in canvas pixels from the top left.
+    static std::string Dump(const Scene& scene, bool rects = false);
     // Finds an element by its full path or a unique tail of it (ElementPath::FindByTail).
     static Element* FindByPath(const Scene& scene, std::string_view path, std::string& error);
 

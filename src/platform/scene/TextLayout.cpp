@@ -59,7 +59,26 @@ bool IsOpening(char32_t c)
     return kOpening.find(c) != std::u32string_view::npos;
 }
 
+// A comparison keeps its number: no break before the figure that follows a comparison sign,
+// whatever spaces lie between them (">= 10" stays whole, "好感≥10" too).
+bool HoldsToComparison(const std::vector<StyledChar>& chars, size_t i)
+{
+    if (chars[i].code < '0' || chars[i].code > '9')
+        return false;
+    size_t k = i;
+    while (k > 0 && IsSpace(chars[k - 1].code))
+        --k;
+    return k > 0 && TextLayout::IsComparison(chars[k - 1].code);
+}
+
 } // namespace
+
+// The signs less-or-equal, greater-or-equal and not-equal are written as escapes: the fonts hold
+// only what the game shows, and its texts show just the second.
+bool TextLayout::IsComparison(char32_t c)
+{
+    return c == '<' || c == '>' || c == '=' || c == U'\u2264' || c == U'\u2265' || c == U'\u2260';
+}
 
 bool TextLayout::CanBreakBetween(char32_t before, char32_t after)
 {
@@ -123,7 +142,7 @@ std::vector<TextLine> TextLayout::Wrap(const std::vector<StyledChar>& chars, flo
             size_t lastBreak = lineStart; // a break before chars[lastBreak] is allowed
             for (; i < end; ++i) {
                 char32_t c = chars[i].code;
-                if (i > lineStart && CanBreakBetween(chars[i - 1].code, c))
+                if (i > lineStart && CanBreakBetween(chars[i - 1].code, c) && !HoldsToComparison(chars, i))
                     lastBreak = i;
                 float w = advance(c);
                 if (maxWidth > 0 && i > lineStart && !IsSpace(c) && x + w > maxWidth + 0.01f) {

@@ -41,12 +41,15 @@ public:
 
     // Breaks at "\n" and wraps lines wider than maxWidth (no wrapping when maxWidth <= 0): Latin
     // words wrap at spaces, Chinese and Japanese wrap between any two characters except before
-    // closing punctuation (，。！？ …) and after opening punctuation, and a word longer than the line
-    // is broken between characters. Spaces at a wrap are dropped.
+    // closing punctuation (，。！？ …) and after opening punctuation, a comparison sign keeps the
+    // number after it (">= 10", spaces between them or not), and a word longer than the line is
+    // broken between characters. Spaces at a wrap are dropped.
     static std::vector<TextLine> Wrap(const std::vector<StyledChar>& chars, float maxWidth, const Advance& advance);
 
     // Whether a line may break between the two characters.
     static bool CanBreakBetween(char32_t before, char32_t after);
+    // Whether c is a comparison sign (<, >, = and the like), which keeps the number after it.
+    static bool IsComparison(char32_t c);
 
     // How wide a character is at a font size.
     using SizedAdvance = std::function<float(char32_t, int)>;

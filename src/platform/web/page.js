@@ -164,6 +164,84 @@
     }
     return packs[name];
   };
+  // The code comes in two parts where the build split it (finish-page): velto.wasm, with what the
+  // first screens run up to their first frame, and velto.rest.wasm, with the rest, asked for once
+  // the first frame is drawn (before the later pack). Until the rest is there, each function of it
+  // has a stand-in in the code's table that brings the rest in first, at once (from the bytes
+  // already fetched, or fetched there and then), and calls it: the game runs the same, and only
+  // waits where it needs code that has not arrived yet.
+  var REST = FILES['velto.rest.wasm'];
+  var rest = {instance: null, bytes: null, asked: null};
+  var restImports = function () { return {'m': Module['asm']}; };
+  var restNow = function () {
+    if (rest.instance)
+      return;
+    var bytes = rest.bytes;
+    if (!bytes) {
+      var xhr = new XMLHttpRequest();
+      xhr.open('GET', REST, false);
+      // The bytes as they are (a page's synchronous request cannot ask for an ArrayBuffer).
+      xhr.overrideMimeType('text/plain; charset=x-user-defined');
+      xhr.send();
+      if (xhr.status !== 200)
+        throw new Error('cannot load the code (' + REST + '): HTTP ' + xhr.status);
+      var text = xhr.responseText;
+      bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; ++i)
+        bytes[i] = text.charCodeAt(i) & 255;
+    }
+    rest.instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), restImports());
+  };
+  var fetchRest = function () {
+    if (!REST)
+      return Promise.resolve();
+    if (!rest.asked) {
+      rest.asked = fetch(REST, {credentials: 'same-origin'}).then(function (r) {
+        if (!r.ok)
+          throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buffer) {
+        rest.bytes = buffer;
+        return WebAssembly.compile(buffer);
+      }).then(function (module) {
+        if (!rest.instance)
+          rest.instance = new WebAssembly.Instance(module, restImports());
+      }).catch(function (e) {
+        // A stand-in asks for it again when it is needed.
+        rest.asked = null;
+        console.error('velto: cannot load the code (' + REST + '): ' + e.message);
+      });
+    }
+    return rest.asked;
+  };
+  if (REST) {
+    Module['instantiateWasm'] = function (imports, done) {
+      imports['p'] = new Proxy({}, {get: function (target, index) {
+        return function () {
+          restNow();
+          return wasmTable.get(Number(index)).apply(null, arguments);
+        };
+      }});
+      var url = Module['locateFile']('velto.wasm');
+      var whole = function () {
+        return fetch(url, {credentials: 'same-origin'}).then(function (r) {
+          if (!r.ok)
+            throw new Error('HTTP ' + r.status);
+          return r.arrayBuffer();
+        }).then(function (buffer) { return WebAssembly.instantiate(buffer, imports); });
+      };
+      // Compiled as it arrives where the browser can (a server that sends .wasm with another type
+      // makes it fall back to the whole file).
+      var started = WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(fetch(url, {credentials: 'same-origin'}), imports).catch(whole) : whole();
+      started.then(function (r) { done(r.instance, r.module); }, function (e) {
+        args = null;
+        fail('velto: cannot load the code (' + url + '): ' + e.message);
+      });
+      return {};
+    };
+  }
+
   var standIns = {}, folders = {};
   var unpack = function (buffer) {
     var bytes = new Uint8Array(buffer);
@@ -256,11 +334,17 @@
     return {width: w || vw, height: h || vh};
   };
 
-  // Whether a picture covers every pixel it is drawn over (a background does).
+  // Whether a picture covers every pixel it is drawn over (a background does): it is drawn small on
+  // one canvas kept for it, whose pixels stay on the page's side (read back at once).
+  var opaqueCtx = null;
   var opaque = function (image) {
-    var c = document.createElement('canvas');
-    c.width = c.height = 32;
-    var ctx = c.getContext('2d');
+    if (!opaqueCtx) {
+      var c = document.createElement('canvas');
+      c.width = c.height = 32;
+      opaqueCtx = c.getContext('2d', {willReadFrequently: true});
+    }
+    var ctx = opaqueCtx;
+    ctx.clearRect(0, 0, 32, 32);
     ctx.drawImage(image, 0, 0, 32, 32);
     var d = ctx.getImageData(0, 0, 32, 32).data;
     for (var i = 3; i < d.length; i += 4)
@@ -554,6 +638,7 @@
           Velto.audio = null;
         }
       }
+      fetchRest();
       laterPack().then(function () {
         decodeWhenIdle();
         sounds.forEach(preloadSound);
@@ -563,10 +648,10 @@
       });
     };
     var scripted = args.indexOf('--script') >= 0;
-    var before = scripted ? laterPack().then(function () {
+    var before = scripted ? Promise.all([fetchRest(), laterPack().then(function () {
       idle.slice().forEach(decode);
       return Promise.all(settledAll);
-    }) : Promise.resolve();
+    })]) : Promise.resolve();
     // The lock is asked for at once; a script, which runs in one go, waits for it (a second at most:
     // another tab in front keeps it).
     var dataDir = args.indexOf('--data-dir');

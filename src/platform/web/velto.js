@@ -31,6 +31,14 @@ mergeInto(LibraryManager.library, {
     font: function (size, bold) {
       return (bold ? 'bold ' : '') + size + 'px ' + Velto.FONTS;
     },
+    // Sets a context's font unless it has it already (a font is parsed again each time it is set).
+    useFont: function (ctx, size, bold) {
+      var font = Velto.font(size, bold);
+      if (ctx.veltoFont !== font) {
+        ctx.font = font;
+        ctx.veltoFont = font;
+      }
+    },
     colour: function (packed) {
       var c = Velto.colours[packed];
       if (c === undefined) {
@@ -225,7 +233,7 @@ mergeInto(LibraryManager.library, {
   velto_font_lines__deps: ['$Velto'],
   velto_font_lines: function (size, bold, out) {
     var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.scratch(1, 1).getContext('2d'));
-    ctx.font = Velto.font(size, bold);
+    Velto.useFont(ctx, size, bold);
     var m = ctx.measureText('中Ag');
     var ascent = m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent : size * 0.88;
     var descent = m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent : size * 0.24;
@@ -238,7 +246,7 @@ mergeInto(LibraryManager.library, {
   velto_glyph_measure__deps: ['$Velto'],
   velto_glyph_measure: function (code, size, bold, out) {
     var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.scratch(1, 1).getContext('2d'));
-    ctx.font = Velto.font(size, bold);
+    Velto.useFont(ctx, size, bold);
     var m = ctx.measureText(String.fromCodePoint(code));
     HEAPF32[out >> 2] = m.width;
     HEAPF32[(out >> 2) + 1] = m.actualBoundingBoxLeft || 0;
@@ -251,7 +259,7 @@ mergeInto(LibraryManager.library, {
   velto_glyph_make__deps: ['$Velto'],
   velto_glyph_make: function (code, size, bold, colour, w, h, left, ascent) {
     var place = Velto.atlasPlace(w, h), ctx = place.ctx;
-    ctx.font = Velto.font(size, bold);
+    Velto.useFont(ctx, size, bold);
     ctx.fillStyle = Velto.colour(colour >>> 0);
     ctx.textBaseline = 'alphabetic';
     ctx.save();
