@@ -1,7 +1,8 @@
 // Every screen and dialog state of the game (the contact sheet's list) laid out as a player meets
-// it: every button a thumb can hit, clear of its neighbours; every label inside its box and clear
-// of the others, at the scale of the window and of phones from 360 to 430 CSS pixels wide at two
-// and three device pixels a CSS pixel; a comparison never parted from its number.
+// it, each showing the dialog it is there for: every button a thumb can hit, clear of its
+// neighbours; every label inside its box and clear of the others, at the scale of the window and
+// of phones from 360 to 430 CSS pixels wide at two and three device pixels a CSS pixel; a
+// comparison never parted from its number.
 #include "support/Harness.h"
 #include "support/ScreenStates.h"
 
@@ -10,6 +11,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/ControlQuery.h"
+#include "platform/scene/ElementPath.h"
 #include "platform/scene/Gui.h"
 #include "platform/scene/Motion.h"
 #include "platform/scene/Scene.h"
@@ -116,6 +118,11 @@ TEST(ScreenFit, EveryButtonIsAThumbsTargetClearOfItsNeighbours)
         std::string error;
         auto h = PlayState(state, false, error);
         ASSERT_EQ(error, "") << state.name;
+        if (!state.shows.empty()) {
+            std::string missing;
+            Element* shown = ElementPath::FindByTail(h->scene(), state.shows, missing);
+            EXPECT_TRUE(shown && shown->ActiveInHierarchy()) << state.name << " does not show " << state.shows << ": " << (missing.empty() ? "it is hidden" : missing);
+        }
         // The buttons a tap can reach now (those under a veil cannot).
         std::vector<Element*> buttons;
         ForEachVisible(h->scene(), [&](Element& e) {

@@ -47,6 +47,7 @@ const std::vector<ScreenState>& ScreenStates()
             for (auto& [key, value] : s.at("settings").items())
                 state.settings.emplace_back(key, value.get<int32_t>());
             state.steps = s.at("steps").get<std::vector<std::string>>();
+            state.shows = s.value("shows", "");
             out.push_back(std::move(state));
         }
         return out;

@@ -17,6 +17,7 @@ struct ScreenState {
     std::string screen;
     std::vector<std::pair<std::string, int32_t>> settings;
     std::vector<std::string> steps;
+    std::string shows; // the dialog or panel the state is there to show ("" for a bare screen)
 };
 
 // The states, read from scripts/contact-sheet --print-states; fails the test when it cannot be run.
