@@ -271,7 +271,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifeInvariantsBroken,
         BrokenCase {"NegativeShares", [](Dating&) { StockManager::Instance().StockItemList[3]->number = -2; }, "shares held of a stock is -2"},
         BrokenCase {"FavourAboveTop", [](Dating& d) { d.hanganValue[4] = 101; }, "favour is 101"},
         BrokenCase {"TalentAboveLimit", [](Dating& d) { d.tianfu[0] = 11; }, "talent 0 stands at 11"},
-        BrokenCase {"NegativeCharm", [](Dating&) { Boss::Instance().mMeiliValue = -5; }, "charm is -5"}),
+        BrokenCase {"NegativeCharm", [](Dating&) { Boss::Instance().mMeiliValue = -5; }, "charm is -5"},
+        BrokenCase {"NegativeLifestyleCount", [](Dating&) { Boss::Instance().mYongyou[3] = -1; }, "a lifestyle count is -1"},
+        BrokenCase {"NegativeHoldingPrice",
+            [](Dating&) {
+                auto held = Holding(1, 2);
+                held->price = -7;
+                StoreManager::Instance().mChiYouList.push_back(held);
+            },
+            "average price is -7"},
+        BrokenCase {"MarketShort", [](Dating&) { StoreManager::Instance().MarketItemList.pop_back(); }, "market offers is 4"},
+        BrokenCase {"NegativeStockPrice", [](Dating&) { StockManager::Instance().StockItemList[0]->curPrice = -3; }, "a stock price is -3"},
+        BrokenCase {"NegativeFavour", [](Dating& d) { d.hanganValue[0] = -1; }, "favour is -1"},
+        BrokenCase {"NegativeTalent", [](Dating& d) { d.tianfu[5] = -2; }, "talent 5 stands at -2"}),
     [](const auto& c) { return c.param.name; });
 
 struct WordsCase {

@@ -45,6 +45,42 @@ TEST(RandomSeed, MixedDrawsReplayAfterReseeding)
     EXPECT_EQ(session(), session());
 }
 
+// A run of draws gives the very numbers Random::Range gives, retries of the biased part included
+// (a width of three quarters of the 32 bits is refused about a quarter of the time), and hands the
+// sequence back where the plain draws would have left it.
+TEST(RandomRun, DrawsWhatRangeDrawsAndHandsTheSequenceBack)
+{
+    constexpr int32_t WIDE_TOP = 1 << 30; // MIN up to here: 3 × 2^30 values
+    auto plain = [] {
+        Random::Seed(77);
+        std::vector<double> out;
+        for (int i = 0; i < 200; ++i) {
+            out.push_back(Random::Range(0, 8));
+            out.push_back(Random::Range(MIN, WIDE_TOP));
+            out.push_back(Random::Range(-0.8f, 1.0f));
+            out.push_back(Random::Range(5, 5));
+        }
+        out.push_back(Random::NextU32());
+        return out;
+    };
+    auto inRun = [] {
+        Random::Seed(77);
+        std::vector<double> out;
+        {
+            Random::Run run;
+            for (int i = 0; i < 200; ++i) {
+                out.push_back(run.Range(0, 8));
+                out.push_back(run.Range(MIN, WIDE_TOP));
+                out.push_back(run.Range(-0.8f, 1.0f));
+                out.push_back(run.Range(5, 5));
+            }
+        }
+        out.push_back(Random::NextU32());
+        return out;
+    };
+    EXPECT_EQ(inRun(), plain());
+}
+
 // Pins the generator: a seed must give these draws on every platform and in every build, or
 // recorded --seed runs stop replaying.
 TEST(RandomSeed, KnownSequenceForSeedZero)

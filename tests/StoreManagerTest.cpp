@@ -347,7 +347,7 @@ TEST_F(StoreManagerTest, MarketLookupFindsTheFirstOfferOfAType)
     StoreManager& store = StoreManager::Instance();
     const auto gold = Item(2, 300, 0);
     const auto goldAgain = Item(2, 999, 0);
-    store.MarketItemList = {Item(0, 10, 0), gold, goldAgain};
+    store.MarketItemList = {Item(0, 10, 0), nullptr, gold, goldAgain};
 
     const struct {
         int32_t type;
@@ -357,6 +357,7 @@ TEST_F(StoreManagerTest, MarketLookupFindsTheFirstOfferOfAType)
         SCOPED_TRACE(c.type);
         EXPECT_EQ(store.FindStoreItemInMarket(c.type), c.expected);
         EXPECT_EQ(store.IsCanSold(c.type), c.expected);
+        EXPECT_EQ(store.PeekMarketOffer(c.type), c.expected.get());
     }
 }
 

@@ -8,21 +8,14 @@
 
 namespace velto {
 
-void BalanceBot::Results::Count(const char* move)
+void BalanceBot::Results::Count(BotStrategy::Move move)
 {
-    // Moves come in runs (a year's purchases, stock after stock): the last kind is tried first.
-    if (lastCounted < moves.size() && moves[lastCounted].first == move) {
-        ++moves[lastCounted].second;
-        return;
+    uint8_t& place = placeOf[static_cast<size_t>(move)];
+    if (place == NOT_MADE) {
+        place = static_cast<uint8_t>(moves.size());
+        moves.emplace_back(BotStrategy::Name(move), 0);
     }
-    for (size_t k = 0; k < moves.size(); ++k)
-        if (moves[k].first == move) {
-            ++moves[k].second;
-            lastCounted = k;
-            return;
-        }
-    lastCounted = moves.size();
-    moves.emplace_back(move, 1);
+    ++moves[place].second;
 }
 
 BalanceBot::BalanceBot(const BotStrategy& strategy)
@@ -56,9 +49,9 @@ bool BalanceBot::PlayLife(Results& results)
         broken = true;
         results.failure = "life " + std::to_string(lifeNumber) + ", age " + std::to_string(life.ageNum) + ", after " + move + ": " + wrong;
     };
-    auto afterMove = [&](const char* move) {
+    auto afterMove = [&](BotStrategy::Move move) {
         results.Count(move);
-        check(move);
+        check(BotStrategy::Name(move));
     };
 
     bool over = false;

@@ -43,11 +43,18 @@ public:
         // Lives lengthened by the last offer and by the rate-us reward.
         int64_t offersTaken = 0;
         int64_t rateUsTaken = 0;
-        // Moves made, by kind ("buy goods", "date" ...), in the order first made. The names are the
-        // strategy's own constant texts, told apart by address for speed.
+        // Moves made, by kind ("buy goods", "date" ...), in the order first made.
         std::vector<std::pair<const char*, int64_t>> moves;
-        void Count(const char* move);
-        size_t lastCounted = 0; // the place in moves of the kind counted last
+        void Count(BotStrategy::Move move);
+        // Each kind's place in moves, or NOT_MADE.
+        static constexpr uint8_t NOT_MADE = 255;
+        std::array<uint8_t, BotStrategy::MOVE_COUNT> placeOf = Unmade();
+        static constexpr std::array<uint8_t, BotStrategy::MOVE_COUNT> Unmade()
+        {
+            std::array<uint8_t, BotStrategy::MOVE_COUNT> none {};
+            none.fill(NOT_MADE);
+            return none;
+        }
         // Empty, or the first broken invariant: the life, the age, the move and what was wrong.
         std::string failure;
     };

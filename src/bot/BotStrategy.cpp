@@ -55,6 +55,13 @@ const std::vector<BotStrategy>& BotStrategy::All()
     return all;
 }
 
+const char* BotStrategy::Name(Move move)
+{
+    static constexpr std::array<const char*, MOVE_COUNT> NAMES = {
+        "sell goods", "buy goods", "buy capacity", "sell stock", "buy stock", "bonus button", "rate-us unlock", "date", "buy lifestyle"};
+    return NAMES[static_cast<size_t>(move)];
+}
+
 const BotStrategy* BotStrategy::Find(std::string_view wanted)
 {
     for (const BotStrategy& s : All())
@@ -72,7 +79,7 @@ void BotStrategy::PlayYear(const YearCycle& life, Dating& dating, LifeMemory& me
     if (date)
         GoDating(dating, afterMove);
     if (spendLifestyle)
-        SpendLifestyle(dating, afterMove);
+        SpendLifestyle(dating, memory, afterMove);
     if (buyCapacity)
         BuyCapacity(afterMove);
     if (tradeGoods)
@@ -90,11 +97,11 @@ void BotStrategy::SellGoods(const YearCycle& life, const AfterMove& afterMove) c
         held[k] = list[k].get();
     for (size_t k = 0; k < count; ++k) {
         const StoreItem* holding = held[k];
-        const auto offer = TradeRules::SaleOffer(*holding);
+        const StoreItem* offer = TradeRules::PeekSaleOffer(*holding);
         if (!offer || offer->price <= holding->price || offer->price < life.Price[static_cast<size_t>(holding->type)])
             continue;
         TradeRules::Sell(*holding, offer->price, TradeRules::SellLimit(*holding));
-        afterMove("sell goods");
+        afterMove(Move::SellGoods);
     }
 }
 
@@ -105,8 +112,11 @@ void BotStrategy::BuyGoods(const YearCycle& life, const AfterMove& afterMove) co
     size_t found = 0;
     for (const auto& offer : StoreManager::Instance().MarketItemList) {
         const int64_t base = life.Price[static_cast<size_t>(offer->type)];
-        if (int64_t{offer->price} * 100 <= base * CHEAP_PERCENT && found < cheap.size())
-            cheap[found++] = offer.get();
+        // Kept or not without a branch: which offers are cheap is as random as the market.
+        if (found < cheap.size()) {
+            cheap[found] = offer.get();
+            found += int64_t{offer->price} * 100 <= base * CHEAP_PERCENT ? 1 : 0;
+        }
     }
     // The cheapest against its base price first; offers alike keep the market's order.
     auto cheaper = [&](const StoreItem* a, const StoreItem* b) {
@@ -123,7 +133,7 @@ void BotStrategy::BuyGoods(const YearCycle& life, const AfterMove& afterMove) co
         if (count <= 0)
             continue;
         TradeRules::Buy(*offer, count);
-        afterMove("buy goods");
+        afterMove(Move::BuyGoods);
     }
 }
 
@@ -137,7 +147,7 @@ void BotStrategy::BuyCapacity(const AfterMove& afterMove) const
     if (count <= 0)
         return;
     TradeRules::BuyCapacity(price, count);
-    afterMove("buy capacity");
+    afterMove(Move::BuyCapacity);
 }
 
 void BotStrategy::TradeStocks(LifeMemory& memory, const AfterMove& afterMove) const
@@ -152,14 +162,14 @@ void BotStrategy::TradeStocks(LifeMemory& memory, const AfterMove& afterMove) co
         const StockItem& line = *stocks.StockItemList[i];
         if (line.number > 0 && int64_t{line.curPrice} * 2 >= int64_t{line.price} * 3) {
             stocks.Sell(line.type, TradeRules::StockSellLimit(line));
-            afterMove("sell stock");
+            afterMove(Move::SellStock);
         } else if (line.curPrice > 0 && int64_t{line.curPrice} * 2 <= memory.firstStockPrice[i]) {
             const int32_t budget = TheBoss().GetMoney() / 10;
             const int32_t count = std::min(TradeRules::StockBuyLimit(line, TheBoss().GetMoney()), budget / line.curPrice);
             if (count <= 0)
                 continue;
             stocks.Buy(line.type, count);
-            afterMove("buy stock");
+            afterMove(Move::BuyStock);
         }
     }
 }
@@ -174,7 +184,19 @@ int32_t BotStrategy::NextSecretary(const Dating& dating)
     return -1;
 }
 
-void BotStrategy::SpendLifestyle(const Dating& dating, const AfterMove& afterMove) const
+const BotStrategy::LifeMemory::Pages& BotStrategy::LifeMemory::PricesAt(const Discounts& discounts)
+{
+    if (!priced || pricedAt != discounts) {
+        for (int32_t p = 0; p < LifestyleShop::PAGE_COUNT; ++p)
+            for (int32_t i = 0; i < LifestyleShop::ITEM_COUNT; ++i)
+                prices[static_cast<size_t>(p)][static_cast<size_t>(i)] = LifestyleShop::Price(p, i, LifestyleShop::DiscountOfPage(discounts, p));
+        pricedAt = discounts;
+        priced = true;
+    }
+    return prices;
+}
+
+void BotStrategy::SpendLifestyle(const Dating& dating, LifeMemory& memory, const AfterMove& afterMove) const
 {
     Boss& boss = TheBoss();
     int64_t budget = (int64_t{boss.GetMoney()} - LIFESTYLE_RESERVE) / LIFESTYLE_SHARE;
@@ -183,6 +205,7 @@ void BotStrategy::SpendLifestyle(const Dating& dating, const AfterMove& afterMov
         return;
     // The menu reads the talents' discounts each time it opens.
     const auto discounts = LifestyleShop::ReadDiscounts();
+    const auto& prices = memory.PricesAt(discounts);
     const size_t t = static_cast<size_t>(target);
     const int32_t countPage = target >= 1 && target <= 4 ? Dating::siteChange[t - 1] : -1;
     for (int32_t bought = 0; bought < LIFESTYLE_PURCHASES; ++bought) {
@@ -195,18 +218,18 @@ void BotStrategy::SpendLifestyle(const Dating& dating, const AfterMove& afterMov
             // cheaper its charm, on every page alike.
             for (int32_t i = LifestyleShop::ITEM_COUNT - 1; i >= 0 && page < 0; --i)
                 for (int32_t p = 0; p < LifestyleShop::PAGE_COUNT && page < 0; ++p)
-                    if (LifestyleShop::Price(p, i, LifestyleShop::DiscountOfPage(discounts, p)) <= budget) {
+                    if (prices[static_cast<size_t>(p)][static_cast<size_t>(i)] <= budget) {
                         page = p;
                         item = i;
                     }
         }
         if (page < 0)
             return;
-        const int32_t price = LifestyleShop::Price(page, item, LifestyleShop::DiscountOfPage(discounts, page));
+        const int32_t price = prices[static_cast<size_t>(page)][static_cast<size_t>(item)];
         if (price > budget || !LifestyleShop::Buy(boss, page, item, LifestyleShop::DiscountOfPage(discounts, page)))
             return;
         budget -= price;
-        afterMove("buy lifestyle");
+        afterMove(Move::BuyLifestyle);
     }
 }
 
@@ -217,7 +240,7 @@ void BotStrategy::GoDating(Dating& dating, const AfterMove& afterMove) const
         if (dating.videoUsed[static_cast<size_t>(num - 1)])
             continue;
         dating.UseBonus(num, boss);
-        afterMove("bonus button");
+        afterMove(Move::BonusButton);
     }
     if (dating.shangyeID != 0)
         return;
@@ -239,7 +262,7 @@ void BotStrategy::GoDating(Dating& dating, const AfterMove& afterMove) const
         dating.OnPause(0);
         if (dating.OnResume(static_cast<double>(Dating::RATING_SECONDS + 1)))
             dating.GrantUnlock();
-        afterMove("rate-us unlock");
+        afterMove(Move::RateUsUnlock);
         nv = choose();
     }
     if (nv < 0)
@@ -254,7 +277,7 @@ void BotStrategy::GoDating(Dating& dating, const AfterMove& afterMove) const
             return;
         // The story after the date draws what she says, as on the screen.
         Dating::DateWords(activity, result.success);
-        afterMove("date");
+        afterMove(Move::Date);
     }
 }
 

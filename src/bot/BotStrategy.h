@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lifestyle/Dating.h"
+#include "lifestyle/LifestyleShop.h"
 
 #include <array>
 #include <cstdint>
@@ -44,26 +45,41 @@ public:
     // The strategy of that name, or nullptr.
     static const BotStrategy* Find(std::string_view name);
 
-    // What a strategy keeps from the first year of a life (the stock prices it judges by).
+    // The player's kinds of move, as the bot counts them (Name says each one).
+    enum class Move : uint8_t { SellGoods, BuyGoods, BuyCapacity, SellStock, BuyStock, BonusButton, RateUsUnlock, Date, BuyLifestyle };
+    static constexpr size_t MOVE_COUNT = 9;
+    // "sell goods", "buy goods" …
+    static const char* Name(Move move);
+
+    // What a strategy keeps from the first year of a life (the stock prices it judges by), and
+    // the lifestyle shop's prices at the discounts they were worked out for.
     struct LifeMemory {
         std::array<int32_t, 5> firstStockPrice {};
         bool seenFirstYear = false;
+        using Discounts = std::array<int32_t, LifestyleShop::PAGE_COUNT>;
+        Discounts pricedAt {};
+        bool priced = false;
+        using Pages = std::array<std::array<int32_t, LifestyleShop::ITEM_COUNT>, LifestyleShop::PAGE_COUNT>;
+        Pages prices {};
+        // The prices by page and item at these discounts (in talent order), worked out again only
+        // when they differ from the last ones.
+        const Pages& PricesAt(const Discounts& discounts);
     };
-    // Called after every single move, named (the bot checks its invariants there): a callable
+    // Called after every single move, with its kind (the bot checks its invariants there): a callable
     // referred to, not copied (it is called millions of times a second and outlives the call).
     class AfterMove {
     public:
         template <typename F>
-            requires std::invocable<const F&, const char*> && (!std::same_as<std::remove_cvref_t<F>, AfterMove>)
+            requires std::invocable<const F&, Move> && (!std::same_as<std::remove_cvref_t<F>, AfterMove>)
         AfterMove(const F& f) // not explicit: made from the lambda where it is passed
-            : mObject(&f), mCall([](const void* object, const char* move) { (*static_cast<const F*>(object))(move); })
+            : mObject(&f), mCall([](const void* object, Move move) { (*static_cast<const F*>(object))(move); })
         {
         }
-        void operator()(const char* move) const { mCall(mObject, move); }
+        void operator()(Move move) const { mCall(mObject, move); }
 
     private:
         const void* mObject;
-        void (*mCall)(const void*, const char*);
+        void (*mCall)(const void*, Move);
     };
 
     // Everything the player does in a year, between two presses of the next-year button.
@@ -76,7 +92,7 @@ private:
     void TradeStocks(LifeMemory& memory, const AfterMove& afterMove) const;
     // The secretary whose talent the player works for next: her index, or -1 when every talent is full.
     static int32_t NextSecretary(const Dating& dating);
-    void SpendLifestyle(const Dating& dating, const AfterMove& afterMove) const;
+    void SpendLifestyle(const Dating& dating, LifeMemory& memory, const AfterMove& afterMove) const;
     void GoDating(Dating& dating, const AfterMove& afterMove) const;
 };
 

@@ -16,9 +16,44 @@ std::string Said(const char* what, int64_t value)
     return std::string(what) + " is " + std::to_string(value);
 }
 
-} // namespace
+// Whether every rule below holds, found in one pass with few branches: after almost every move
+// all of them do, and only then is the total assets' sum worth its cost.
+bool AllHold(const YearCycle& life, const Dating& dating, int32_t capacityCeiling)
+{
+    const Boss& boss = Boss::Instance();
+    // Sign bits gathered: the whole is negative when any one of them is.
+    int32_t signs = boss.mMoney | boss.mMeiliValue;
+    for (int32_t count : boss.mYongyou)
+        signs |= count;
+    bool broken = false;
 
-std::string LifeInvariants::Check(const YearCycle& life, const Dating& dating, int32_t capacityCeiling)
+    StoreManager& store = StoreManager::Instance();
+    broken |= store.GetStoreTypeCount() > Constant::MAX_STORE_TYPE;
+    int64_t used = 0;
+    for (const auto& held : store.mChiYouList) {
+        broken |= held->number < 1;
+        signs |= held->price;
+        used += held->number;
+    }
+    broken |= used > store.StoreCapacity;
+    broken |= store.MarketItemList.size() != static_cast<size_t>(Constant::MAX_STORE_TYPE) && life.ageNum >= 20;
+    for (const auto& line : StockManager::Instance().StockItemList)
+        signs |= line->curPrice | line->number | line->price;
+
+    for (int32_t favour : dating.hanganValue)
+        broken |= static_cast<uint32_t>(favour) > static_cast<uint32_t>(Dating::MAX_FAVOUR);
+    for (size_t k = 0; k < dating.tianfu.size(); ++k)
+        broken |= static_cast<uint32_t>(dating.tianfu[k]) > static_cast<uint32_t>(Dating::tianfulimit[k]);
+    broken |= life.ageNum < 19 || life.ageNum > life.ageMax;
+    if (broken || signs < 0)
+        return false;
+    if (store.StoreCapacity > capacityCeiling && store.StoreCapacity > store.GetMaxStoreCapacity())
+        return false;
+    return boss.GetTotalMoney() >= 0;
+}
+
+// The first rule broken, in the order the rules are told, with its figures; "" when none is.
+std::string FirstBroken(const YearCycle& life, const Dating& dating, int32_t capacityCeiling)
 {
     const Boss& boss = Boss::Instance();
     if (boss.mMoney < 0)
@@ -72,6 +107,15 @@ std::string LifeInvariants::Check(const YearCycle& life, const Dating& dating, i
     if (life.ageNum < 19 || life.ageNum > life.ageMax)
         return "the age " + std::to_string(life.ageNum) + " is outside the life's 20 to " + std::to_string(life.ageMax);
     return std::string();
+}
+
+} // namespace
+
+std::string LifeInvariants::Check(const YearCycle& life, const Dating& dating, int32_t capacityCeiling)
+{
+    if (AllHold(life, dating, capacityCeiling))
+        return std::string();
+    return FirstBroken(life, dating, capacityCeiling);
 }
 
 } // namespace velto

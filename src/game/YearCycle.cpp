@@ -15,6 +15,7 @@
 #include "platform/services/TextFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,18 @@ constexpr int32_t kCrash = -1;
 constexpr double kCrashLow = 0.4, kCrashHigh = 0.6;
 constexpr double kSteadyLow = 0.7, kSteadyHigh = 1.3;
 constexpr double kBoomLow = 1.5, kBoomHigh = 2.5;
+// The same by market state, from a crash (-1) to a boom (3): looked up, not branched on, since the
+// state is as random as anything in the game.
+constexpr std::array<double, 5> kLowOf = {kCrashLow, kSteadyLow, kSteadyLow, kSteadyLow, kBoomLow};
+constexpr std::array<double, 5> kHighOf = {kCrashHigh, kSteadyHigh, kSteadyHigh, kSteadyHigh, kBoomHigh};
+
+// The goods numbers of the bits set in a mask of the eight goods, in ascending order, one per call.
+int32_t TakeLowest(uint32_t& mask)
+{
+    const int32_t goods = std::countr_zero(mask);
+    mask &= mask - 1;
+    return goods;
+}
 
 const std::array<std::string, YearCycle::VERDICT_COUNT> kEndings = {
     "，已有大幅增长，在业内已经名声显赫！",
@@ -130,16 +143,22 @@ void YearCycle::ApplyAge70Talent() const
 
 void YearCycle::ComposeInfo()
 {
-    info = kCalmYear;
+    // The goods with a headline, found without a branch for each.
+    uint32_t told = 0;
+    for (size_t i = 0; i < Hangqing.size(); ++i)
+        told |= static_cast<uint32_t>(Hangqing[i] == kBoom || Hangqing[i] == kCrash) << i;
+    if (told == 0) {
+        info = kCalmYear;
+        return;
+    }
     bool first = true;
-    for (size_t i = 0; i < Hangqing.size(); ++i) {
-        const std::string* headline = Hangqing[i] == kBoom ? &Zhang[i] : Hangqing[i] == kCrash ? &Die[i] : nullptr;
-        if (!headline)
-            continue;
+    while (told != 0) {
+        const size_t i = static_cast<size_t>(TakeLowest(told));
+        const std::string& headline = Hangqing[i] == kBoom ? Zhang[i] : Die[i];
         if (first)
-            info = *headline;
+            info = headline;
         else
-            info.append("\n\n").append(*headline);
+            info.append("\n\n").append(headline);
         first = false;
     }
 }
@@ -219,36 +238,38 @@ std::array<int32_t, 8> YearCycle::ShichangUpdate()
 {
     std::array<int32_t, 8> prices {};
     Hangqing.fill(0);
-    for (int offered = 0; offered < Constant::MAX_STORE_TYPE;) {
-        int32_t goods = Random::Range(0, 8);
-        if (prices[goods] != 0)
-            continue;
-        int32_t state = Random::Range(-1, 4);
-        Hangqing[goods] = state;
-        double low = kSteadyLow, high = kSteadyHigh;
-        if (state == kCrash) {
-            low = kCrashLow;
-            high = kCrashHigh;
-        } else if (state == kBoom) {
-            low = kBoomLow;
-            high = kBoomHigh;
+    const bool logged = Log::Wanted();
+    {
+        // The draws of the market, in a row: nothing else draws until the run ends.
+        Random::Run random;
+        for (int offered = 0; offered < Constant::MAX_STORE_TYPE;) {
+            int32_t goods = random.Range(0, 8);
+            if (prices[goods] != 0)
+                continue;
+            int32_t state = random.Range(-1, 4);
+            Hangqing[goods] = state;
+            const double low = kLowOf[static_cast<size_t>(state + 1)], high = kHighOf[static_cast<size_t>(state + 1)];
+            int32_t lowBound = Money::FromFloat(Price[goods] * low);
+            int32_t highBound = Money::FromFloat(high * Price[goods]);
+            prices[goods] = random.Range(lowBound, highBound);
+            if (logged)
+                Log::Write("huowu:" + TextFormat::G(goods) + " " + TextFormat::G(prices[goods]));
+            ++offered;
         }
-        int32_t lowBound = Money::FromFloat(Price[goods] * low);
-        int32_t highBound = Money::FromFloat(high * Price[goods]);
-        prices[goods] = Random::Range(lowBound, highBound);
-        Log::Write([&] { return "huowu:" + TextFormat::G(goods) + " " + TextFormat::G(prices[goods]); });
-        ++offered;
     }
 
     // The list is refilled in place. An offer of last year that nothing else holds any more (no
     // list row, no open dialog) is written over with this year's; one still held stays as it was
-    // for its holder, and a new one takes its place in the list.
+    // for its holder, and a new one takes its place in the list. The goods offered are taken from
+    // a mask in their order, not found by a branch on each of the eight.
+    uint32_t offeredGoods = 0;
+    for (size_t goods = 0; goods < prices.size(); ++goods)
+        offeredGoods |= static_cast<uint32_t>(prices[goods] > 0) << goods;
     StoreManager& store = StoreManager::Instance();
     auto& market = store.MarketItemList;
     size_t filled = 0;
-    for (int32_t goods = 0; goods < static_cast<int32_t>(prices.size()); ++goods) {
-        if (prices[goods] <= 0)
-            continue;
+    while (offeredGoods != 0) {
+        const int32_t goods = TakeLowest(offeredGoods);
         if (filled == market.size())
             market.emplace_back();
         std::shared_ptr<StoreItem>& item = market[filled++];

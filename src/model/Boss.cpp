@@ -94,8 +94,11 @@ int32_t Boss::GetTotalMoney() const
     for (const auto& held : store.mChiYouList) {
         if (!held)
             continue;
+        // The record whose price counts, chosen without a branch (whether the market wants the
+        // kind this year is as random as the market).
         const StoreItem* offer = store.PeekMarketOffer(held->type);
-        const int32_t unitValue = offer ? offer->price : held->price;
+        const StoreItem* priced = offer ? offer : held.get();
+        const int32_t unitValue = priced->price;
         total = AddWide(total, int64_t{held->number} * unitValue);
     }
     for (const auto& line : StockManager::Instance().StockItemList) {

@@ -18,7 +18,7 @@ public:
     {
         // One per running game: its context keeps it. Here, inline: the rules ask for it many
         // times in every simulated year.
-        return Context::Current().Get<Boss>([] { return Boss(); });
+        return Context::CurrentGet<Boss>([] { return Boss(); });
     }
 
     // Cash. Several screens write the field directly; GetMoney/SetMoney see the same value.

@@ -4,7 +4,7 @@
 
 namespace velto {
 
-MarketHistory& MarketHistory::Instance() { return Context::Current().Get<MarketHistory>(); }
+MarketHistory& MarketHistory::Instance() { return Context::CurrentGet<MarketHistory>(); }
 
 void MarketHistory::Reset()
 {

@@ -35,8 +35,9 @@ void StockManager::Reset()
 
 void StockManager::NextYear()
 {
+    Random::Run random;
     for (const auto& line : StockItemList) {
-        const float r = Random::Range(-0.8f, 1.0f);
+        const float r = random.Range(-0.8f, 1.0f);
         // Single precision on purpose: the same seed must move the prices to the same values on
         // every platform. The product is truncated toward zero and held inside int32.
         const float moved = (r + 1.0f) * static_cast<float>(line->curPrice);

@@ -20,7 +20,7 @@ public:
     {
         // One per running game: its context keeps it. Here, inline: the rules ask for it many
         // times in every simulated year.
-        return Context::Current().Get<StockManager>([] { return StockManager(); });
+        return Context::CurrentGet<StockManager>([] { return StockManager(); });
     }
 
     // The five stock lines in stock-number order, live.

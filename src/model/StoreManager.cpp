@@ -68,11 +68,17 @@ std::shared_ptr<StoreItem> StoreManager::FindStoreItemInMarket(int32_t type) con
 
 const StoreItem* StoreManager::PeekMarketOffer(int32_t type) const
 {
-    for (const auto& offer : MarketItemList) {
-        if (offer && offer->type == type)
-            return offer.get();
+    // Every offer is looked at, from the last, and one of the type taken without a branch, so the
+    // first of them is what remains: where a kind stands in the list is as random as the market,
+    // and total assets look several times a year.
+    const StoreItem* found = nullptr;
+    for (auto offer = MarketItemList.rbegin(); offer != MarketItemList.rend(); ++offer) {
+        const StoreItem* o = offer->get();
+        if (!o)
+            continue;
+        found = o->type == type ? o : found;
     }
-    return nullptr;
+    return found;
 }
 
 std::shared_ptr<StoreItem> StoreManager::IsCanSold(int32_t type) const

@@ -22,7 +22,7 @@ public:
     {
         // One per running game: its context keeps it. Here, inline: the rules ask for it many
         // times in every simulated year.
-        return Context::Current().Get<StoreManager>([] { return StoreManager(); });
+        return Context::CurrentGet<StoreManager>([] { return StoreManager(); });
     }
 
     // The warehouse: at most one entry per goods type, new types appended at the end. Entries are

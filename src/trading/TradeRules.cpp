@@ -56,6 +56,11 @@ std::shared_ptr<StoreItem> TradeRules::SaleOffer(const StoreItem& held)
     return StoreManager::Instance().IsCanSold(held.type);
 }
 
+const StoreItem* TradeRules::PeekSaleOffer(const StoreItem& held)
+{
+    return StoreManager::Instance().PeekMarketOffer(held.type);
+}
+
 int32_t TradeRules::BuyLimit(const StoreItem& offer, int32_t cash)
 {
     int32_t affordable = std::max(Money::Div(cash, offer.price), 0);

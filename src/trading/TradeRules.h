@@ -35,6 +35,9 @@ public:
     // This year's market offer against which goods of the holding's kind sell, or nullptr when the
     // market does not want the kind this year.
     static std::shared_ptr<StoreItem> SaleOffer(const StoreItem& held);
+    // The same offer looked at without being shared, for a decision made at once (the balance
+    // bot's, every year): valid until the market list changes.
+    static const StoreItem* PeekSaleOffer(const StoreItem& held);
     // What the player reads when the market does not want the kind.
     static const std::string NO_DEMAND_TEXT;
 

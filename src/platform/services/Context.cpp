@@ -20,6 +20,13 @@ std::vector<Context*>& Open()
 } // namespace
 
 Context* Context::sCurrent = nullptr;
+uint64_t Context::sCurrentId = ~uint64_t {0};
+
+void Context::MakeCurrent(Context* context)
+{
+    sCurrent = context;
+    sCurrentId = context->mId;
+}
 
 Context& Context::Default()
 {
@@ -27,7 +34,7 @@ Context& Context::Default()
     static Context* context = [] {
         auto* made = new Context(DefaultTag {});
         if (!sCurrent)
-            sCurrent = made;
+            MakeCurrent(made);
         return made;
     }();
     return *context;
@@ -44,6 +51,7 @@ Context::~Context()
     Scope self(*this);
     // What was kept at hand of this context is not to be found again: it is going.
     mId = NewId();
+    sCurrentId = mId;
     while (!mMade.empty()) {
         size_t slot = mMade.back();
         mMade.pop_back();
@@ -73,7 +81,7 @@ void Context::Keep(size_t slot, std::unique_ptr<Slot> holder, void* object)
 Context::Scope::Scope(Context& context) : mContext(&context)
 {
     Open().push_back(mContext);
-    sCurrent = mContext;
+    MakeCurrent(mContext);
 }
 
 Context::Scope::~Scope()
@@ -83,7 +91,7 @@ Context::Scope::~Scope()
     auto it = std::find(open.rbegin(), open.rend(), mContext);
     if (it != open.rend())
         open.erase(std::next(it).base());
-    sCurrent = open.empty() ? &Default() : open.back();
+    MakeCurrent(open.empty() ? &Default() : open.back());
 }
 
 } // namespace velto

@@ -57,6 +57,21 @@ public:
             return *Cached<T>::object;
         return Lookup<T>(make);
     }
+    // The current context's T, as Current().Get<T>(make) gives it, for the game's single instances
+    // that the rules ask for all the time (Boss::Instance() …): the test of the one kept at hand
+    // reads two numbers and no context.
+    template <class T, class Make>
+    [[gnu::always_inline]] static T& CurrentGet(Make make)
+    {
+        if (Cached<T>::id == sCurrentId)
+            return *Cached<T>::object;
+        return Current().Lookup<T>(make);
+    }
+    template <class T>
+    static T& CurrentGet()
+    {
+        return CurrentGet<T>([] { return T(); });
+    }
     // The T in a slot of its own (ContextValue), made on first use: a copy of initial, or default
     // constructed.
     template <class T>
@@ -128,6 +143,8 @@ private:
     std::vector<size_t> mMade;   // slots in the order they were made
     uint64_t mId;
     static Context* sCurrent; // the default context when no scope is open, once it is made
+    static uint64_t sCurrentId; // its number (one no context has before it is made)
+    static void MakeCurrent(Context* context);
 };
 
 // A variable of the game that is one per running game, as a class's static member is one per

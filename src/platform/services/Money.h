@@ -27,14 +27,15 @@ public:
     // Truncates toward zero and saturates; NaN gives 0.
     static int32_t FromFloat(double value)
     {
-        if (std::isnan(value))
-            return 0;
-        const double t = std::trunc(value);
-        if (t >= static_cast<double>(MAX))
+        // Inside the range the conversion itself truncates toward zero (no call to trunc: the
+        // yearly step converts some fifteen prices). MAX and MIN are whole numbers, so a value
+        // truncates to MAX or more exactly when it is MAX or more, and to MIN or less exactly
+        // when it is MIN or less.
+        if (value >= static_cast<double>(MAX))
             return MAX;
-        if (t <= static_cast<double>(MIN))
-            return MIN;
-        return static_cast<int32_t>(t);
+        if (value > static_cast<double>(MIN))
+            return static_cast<int32_t>(value);
+        return std::isnan(value) ? 0 : MIN;
     }
     static int32_t Clamp(int64_t value) { return value < MIN ? MIN : value > MAX ? MAX : static_cast<int32_t>(value); }
 

@@ -23,7 +23,7 @@ struct SettingsState {
     int nextListener = 1;
 };
 
-SettingsState& S() { return Context::Current().Get<SettingsState>(); }
+SettingsState& S() { return Context::CurrentGet<SettingsState>(); }
 
 // What the game does about a refused write: its code's, the same for every running game.
 std::function<void(std::string_view)>& WriteFailureHandler()
