@@ -734,10 +734,11 @@ void Sizes(const std::string& content, const std::string& floor)
 
 void BotSpeed(int lives)
 {
-    // The median of three runs: a busy machine slows one run, rarely all three.
+    // The median of seven runs: on a shared machine (a virtual one here) one run of the same
+    // binary may take half as long again as the next, so a few slow ones must not decide it.
     std::vector<double> speeds;
     std::string first;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 7; ++k) {
         const std::string out = OutputOf({VELTO_BINARY, "bot", "--lives", std::to_string(lives), "--seed", "1", "--strategy", "lifestyle"});
         if (first.empty())
             first = out.substr(0, out.find('\n', out.find('\n') + 1));
@@ -750,9 +751,9 @@ void BotSpeed(int lives)
                 speeds.push_back(std::stod(digits));
         }
     }
-    std::printf("velto bot --lives %d --strategy lifestyle (median of 3): %s\n", lives, first.c_str());
+    std::printf("velto bot --lives %d --strategy lifestyle (median of 7): %s\n", lives, first.c_str());
     Add({"balance bot, lifestyle strategy, one core", speeds.empty() ? std::nullopt : std::optional<double>(Median(speeds)), "years/s", Goal::AtLeast,
-        1'500'000, std::nullopt, "median of 3 runs"});
+        1'500'000, std::nullopt, "median of 7 runs"});
 }
 
 // The frames of velto (blocks in a child process) and of the floor, in turn.
