@@ -91,6 +91,22 @@ void Drain(Writer& w)
     close(w.out);
 }
 
+// Kills every writer at once, reads what each wrote until then and reaps it: the wait statuses,
+// in the writers' order.
+std::vector<int> KillAndReap(std::vector<Writer>& writers)
+{
+    for (auto& w : writers)
+        kill(w.pid, SIGKILL);
+    std::vector<int> statuses;
+    for (auto& w : writers) {
+        Drain(w);
+        int status = 0;
+        waitpid(w.pid, &status, 0);
+        statuses.push_back(status);
+    }
+    return statuses;
+}
+
 TEST(Durability, AcknowledgedWritesSurviveSigkillAtRandomMoments)
 {
     const int kills = KillsAsked();
@@ -108,13 +124,9 @@ TEST(Durability, AcknowledgedWritesSurviveSigkillAtRandomMoments)
         for (size_t k = 0; k < keys.size(); ++k)
             writers.push_back(Spawn(file, keys[k], next[k], k == 0));
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
-        for (auto& w : writers)
-            kill(w.pid, SIGKILL);
-        for (auto& w : writers) {
-            Drain(w);
-            int status = 0;
-            waitpid(w.pid, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status)) << w.key << " ended by itself: " << w.received;
+        const std::vector<int> statuses = KillAndReap(writers);
+        for (size_t k = 0; k < writers.size(); ++k) {
+            ASSERT_TRUE(WIFSIGNALED(statuses[k])) << writers[k].key << " ended by itself: " << writers[k].received;
             ++killed;
         }
 
@@ -154,17 +166,6 @@ std::vector<int64_t> Acknowledged(const Writer& w)
     for (size_t end; (end = w.received.find('\n', start)) != std::string::npos; start = end + 1)
         values.push_back(std::stoll(w.received.substr(start, end - start)));
     return values;
-}
-
-void KillAndReap(std::vector<Writer>& writers)
-{
-    for (auto& w : writers)
-        kill(w.pid, SIGKILL);
-    for (auto& w : writers) {
-        Drain(w);
-        int status = 0;
-        waitpid(w.pid, &status, 0);
-    }
 }
 
 } // namespace

@@ -357,6 +357,21 @@ ${block}
 }
 
 // Which engines this machine has, each with why it has not: {chromium: null | 'why not', ...}.
+// For a test that needs Chromium: its path, or, without Chromium or puppeteer-core, a line saying
+// what is missing and the exit status ctest counts as skipped (77).
+function chromiumOrSkip() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('skipped: no Chromium on PATH (scripts/setup-deps installs Debian\'s chromium; VELTO_CHROMIUM names another)');
+    process.exit(77);
+  }
+  if (!puppeteer()) {
+    console.log('skipped: puppeteer-core is not installed in tests/web (scripts/setup-deps installs it with npm ci)');
+    process.exit(77);
+  }
+  return chromium;
+}
+
 function missingEngines() {
   return {
     chromium: findChromium() ? null : 'no Chromium on PATH (VELTO_CHROMIUM names another)',
@@ -427,5 +442,5 @@ function runNative(velto, args) {
   }
 }
 
-module.exports = {PHONE, findChromium, findFirefox, findWebKit, findProgram, missingEngines, freePort, puppeteer, serve, launch,
+module.exports = {PHONE, findChromium, chromiumOrSkip, findFirefox, findWebKit, findProgram, missingEngines, freePort, puppeteer, serve, launch,
   phonePage, startEngine, startNginx, frames, readPng, runNative};

@@ -31,15 +31,7 @@ const tests = path.resolve(__dirname, '..');
 const shots = options.shots || fs.mkdtempSync(path.join(os.tmpdir(), 'velto-shots-'));
 const nginxConf = path.join(tests, '..', 'server', 'nginx', 'velto-web.conf');
 
-const chromium = web.findChromium();
-if (!chromium) {
-  console.log('skipped: no Chromium on PATH (scripts/setup-deps installs Debian\'s chromium; VELTO_CHROMIUM names another)');
-  process.exit(77);
-}
-if (!web.puppeteer()) {
-  console.log('skipped: puppeteer-core is not installed in tests/web (scripts/setup-deps installs it with npm ci)');
-  process.exit(77);
-}
+const chromium = web.chromiumOrSkip();
 for (const [name, file] of [['web', path.join(options.web || '', 'index.html')], ['velto', options.velto], ['switch', options.switch]])
   if (!options[name] || !fs.existsSync(file))
     throw new Error(`--${name}: ${file} is not there (build it first: ./test builds both)`);

@@ -17,15 +17,7 @@ const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2)
   options[process.argv[i].replace(/^--/, '')] = path.resolve(process.argv[i + 1]);
 
-const chromium = web.findChromium();
-if (!chromium) {
-  console.log('skipped: no Chromium on PATH (scripts/setup-deps installs Debian\'s chromium; VELTO_CHROMIUM names another)');
-  process.exit(77);
-}
-if (!web.puppeteer()) {
-  console.log('skipped: puppeteer-core is not installed in tests/web (scripts/setup-deps installs it with npm ci)');
-  process.exit(77);
-}
+const chromium = web.chromiumOrSkip();
 
 let server, browser;
 
