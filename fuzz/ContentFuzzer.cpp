@@ -1,6 +1,7 @@
-// The content loader on arbitrary text: the text is written as a screen file and as a template
-// file of a scratch copy of fuzz/content, then loaded through the game's own entry points (a screen
-// load and Content::Instantiate). A file either loads or is refused with a ContentError; nothing
+// The content loader on arbitrary text: its JSON reader is held to the JSON library's reading of
+// the text, then the text is written as a screen file and as a template file of a scratch copy of
+// fuzz/content, then loaded through the game's own entry points (a screen load and
+// Content::Instantiate). A file either loads or is refused with a ContentError; nothing
 // else may come out of the loader. What loads is then lived with: every element must be found
 // again by its own path, and a few frames run with every visible button pressed, the sliders moved
 // and the keys pressed, as a player (and the scripts) would.
@@ -20,6 +21,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Slider.h"
 #include "platform/scene/Text.h"
+#include "platform/services/JsonTree.h"
+#include "platform/services/TextFile.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +107,28 @@ void Play(Runtime& runtime)
     CheckLabels(runtime.GetScene());
 }
 
+// The loader's own JSON reader holds what the JSON library reads from the same text, and refuses
+// what the library refuses with the library's very message.
+void CheckReader(std::string_view text)
+{
+    std::string libraryError, readerError, library, reader;
+    auto dump = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+    try {
+        library = dump(TextFile::ParseJson(std::string(text), "Fuzz.json"));
+    } catch (const TextFileError& e) {
+        libraryError = e.what();
+    }
+    try {
+        reader = dump(JsonTree::Parse(std::string(text), "Fuzz.json").Root().ToJson());
+    } catch (const TextFileError& e) {
+        readerError = e.what();
+    }
+    if (readerError != libraryError)
+        FuzzSupport::Fail("the content's reader and the JSON library disagree about a text: '" + readerError + "' / '" + libraryError + "'");
+    if (library != reader)
+        FuzzSupport::Fail("the content's reader holds " + reader.substr(0, 200) + " where the JSON library holds " + library.substr(0, 200));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -116,6 +143,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckReader(text);
     FuzzSupport::WriteFile(gContent / "scenes" / "Fuzz.json", text);
     FuzzSupport::WriteFile(gContent / "Prefabs" / "Fuzz.json", text);
     Content::ClearCache();

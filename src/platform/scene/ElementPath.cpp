@@ -3,6 +3,7 @@
 #include "platform/scene/Element.h"
 #include "platform/scene/Scene.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace velto {
@@ -91,7 +92,10 @@ Element* ElementPath::Follow(const std::vector<std::shared_ptr<Element>>& siblin
 Element* ElementPath::FollowFrom(const Element& from, std::string_view path)
 {
     const Element* at = &from;
-    for (std::string_view segment : Split(path)) {
+    for (size_t start = 0; start <= path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, slash - start);
+        start = slash + 1;
         if (segment.empty() || segment == ".")
             continue;
         at = Pick(at->Children(), segment);

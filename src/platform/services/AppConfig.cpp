@@ -1,6 +1,7 @@
 #include "platform/services/AppConfig.h"
 
 #include "platform/services/Http.h"
+#include "platform/services/JsonTree.h"
 #include "platform/services/TextFile.h"
 
 #include <cstdint>
@@ -64,7 +65,9 @@ nlohmann::json& Values()
 
 nlohmann::json ReadObject(const std::filesystem::path& file)
 {
-    nlohmann::json j = TextFile::ReadJson(file, TextFile::CONFIG_BYTES, file.string());
+    // Read as the content is (the JSON library's parser is then not needed before the first frame).
+    const std::string shown = file.string();
+    nlohmann::json j = JsonTree::Parse(TextFile::Read(file, TextFile::CONFIG_BYTES, shown), shown).Root().ToJson();
     if (!j.is_object())
         throw std::runtime_error(file.string() + ": the configuration must be a JSON object of keys and values");
     return j;
