@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -42,48 +43,43 @@ class Binder {
 public:
     explicit Binder(ComponentType& type) : mType(type) {}
 
-    void Handler(const std::string& name, void (T::*method)()) { Add(name, ArgKind::None, &CallPlain, MemberBytes::Of(method)); }
-    void Handler(const std::string& name, void (T::*method)(int)) { Add(name, ArgKind::Int, &CallWith<int>, MemberBytes::Of(method)); }
-    void Handler(const std::string& name, void (T::*method)(float)) { Add(name, ArgKind::Float, &CallWith<float>, MemberBytes::Of(method)); }
-    void Handler(const std::string& name, void (T::*method)(const std::string&))
+    void Handler(std::string_view name, void (T::*method)()) { mType.AddHandler(name, ArgKind::None, &CallPlain, MemberBytes::Of(method)); }
+    void Handler(std::string_view name, void (T::*method)(int)) { mType.AddHandler(name, ArgKind::Int, &CallWith<int>, MemberBytes::Of(method)); }
+    void Handler(std::string_view name, void (T::*method)(float))
     {
-        Add(name, ArgKind::String, &CallWith<std::string>, MemberBytes::Of(method));
+        mType.AddHandler(name, ArgKind::Float, &CallWith<float>, MemberBytes::Of(method));
+    }
+    void Handler(std::string_view name, void (T::*method)(const std::string&))
+    {
+        mType.AddHandler(name, ArgKind::String, &CallWith<std::string>, MemberBytes::Of(method));
     }
 
     // A field set from the file: plain values at once, references to elements or components of the
     // same file once the file is built.
     template <class V>
-    void Field(const std::string& name, V T::*member)
+    void Field(std::string_view name, V T::*member)
     {
-        FieldInfo& info = AddField(name, MemberBytes::Of(member));
-        if constexpr (kIsRef<V>) {
-            info.deferred = true;
-            info.set = &SetRef<V>;
-        } else if constexpr (kIsRefVector<V>) {
-            info.deferred = true;
-            info.set = &SetRefs<V>;
-        } else if constexpr (kIsRefRows<V>) {
-            info.deferred = true;
-            info.set = &SetRefRows<V>;
-        } else {
-            info.set = &SetValue<V>;
-        }
+        if constexpr (kIsRef<V>)
+            mType.AddField(name, &SetRef<V>, MemberBytes::Of(member), true);
+        else if constexpr (kIsRefVector<V>)
+            mType.AddField(name, &SetRefs<V>, MemberBytes::Of(member), true);
+        else if constexpr (kIsRefRows<V>)
+            mType.AddField(name, &SetRefRows<V>, MemberBytes::Of(member), true);
+        else
+            mType.AddField(name, &SetValue<V>, MemberBytes::Of(member), false);
     }
 
     // A field set through a setter (for components that react to the change).
     template <class V>
-    void Property(const std::string& name, void (T::*setter)(V))
+    void Property(std::string_view name, void (T::*setter)(V))
     {
-        AddField(name, MemberBytes::Of(setter)).set = &SetThrough<V>;
+        mType.AddField(name, &SetThrough<V>, MemberBytes::Of(setter), false);
     }
 
     // A list of bindings (a button's onClick, a slider's onValueChanged when sliderValue is true).
-    void Calls(const std::string& name, std::vector<Call> T::*member, bool sliderValue)
+    void Calls(std::string_view name, std::vector<Call> T::*member, bool sliderValue)
     {
-        FieldInfo& info = AddField(name, MemberBytes::Of(member));
-        info.deferred = true;
-        info.sliderValue = sliderValue;
-        info.set = &SetCalls;
+        mType.AddField(name, &SetCalls, MemberBytes::Of(member), true, sliderValue);
     }
 
 private:
@@ -162,23 +158,6 @@ private:
                 throw ContentError(ctx.Where() + ": element '" + element->Path() + "' has no component of the field's type");
             return R(component);
         }
-    }
-    void Add(const std::string& name, ArgKind kind, void (*call)(const HandlerInfo&, Component&, const HandlerArg&), MemberBytes method)
-    {
-        HandlerInfo& info = mType.handlers[name];
-        info = HandlerInfo {};
-        info.name = name;
-        info.arg = kind;
-        info.call = call;
-        info.method = method;
-    }
-    FieldInfo& AddField(const std::string& name, MemberBytes member)
-    {
-        FieldInfo& info = mType.fields[name];
-        info = FieldInfo {};
-        info.name = name;
-        info.member = member;
-        return info;
     }
     ComponentType& mType;
 };

@@ -48,7 +48,8 @@ struct MemberBytes {
 struct HandlerInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    void (*call)(const HandlerInfo& handler, Component& component, const HandlerArg& arg) = nullptr;
+    using Caller = void (*)(const HandlerInfo& handler, Component& component, const HandlerArg& arg);
+    Caller call = nullptr;
     MemberBytes method;
 
     void Call(Component& component, const HandlerArg& value) const { call(*this, component, value); }
@@ -79,7 +80,8 @@ struct FieldInfo {
     std::string name;
     // Sets the field from its value in the file; throws ContentError (naming ctx.Where()) on a bad
     // value.
-    void (*set)(const FieldInfo& field, Component& component, const FieldValue& value, const FieldContext& ctx) = nullptr;
+    using Setter = void (*)(const FieldInfo& field, Component& component, const FieldValue& value, const FieldContext& ctx);
+    Setter set = nullptr;
     MemberBytes member;
     bool deferred = false; // references and calls resolve after the whole file is built
     bool sliderValue = false; // a list of bindings whose float handlers may take the slider's value
@@ -96,6 +98,9 @@ struct ComponentType {
     bool isBehaviour = false;
 
     const HandlerInfo* FindHandler(std::string_view handler) const;
+    // What a Binder declares: a handler or a field by name (a later one of a name replaces it).
+    void AddHandler(std::string_view key, ArgKind arg, HandlerInfo::Caller call, MemberBytes method);
+    void AddField(std::string_view key, FieldInfo::Setter set, MemberBytes member, bool deferred, bool sliderValue = false);
 };
 
 // The registered type of the C++ class T (set when T registers).
