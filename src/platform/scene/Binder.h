@@ -168,6 +168,7 @@ bool RegisterComponent(const char* name)
     type->name = name;
     type->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
     type->isBehaviour = std::is_base_of_v<Behaviour, T>;
+    type->cls = ClassKey<T>();
     Binder<T> binder(*type);
     T::Bind(binder);
     ComponentTypeOf<T>::Slot() = type.get();

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/scene/ComponentType.h"
 #include "platform/scene/Object.h"
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace velto {
 
+class Behaviour;
 class Element;
-struct ComponentType;
 template <class T>
 class Binder;
 
@@ -40,5 +42,24 @@ private:
     Element* mElement = nullptr; // the owner outlives its components
     const ComponentType* mType = nullptr;
 };
+
+// The component as a T, or nullptr when it is not one (or is nullptr). T is Component, Behaviour or
+// a registered component class, and a registered class's components are the ones made as that
+// class: a registered class does not derive from another one. The game asks its components what
+// they are rather than the language (dynamic_cast), whose type information the page would download.
+template <class T>
+T* ComponentCast(Component* component)
+{
+    using Plain = std::remove_const_t<T>;
+    if constexpr (std::is_same_v<Plain, Component>) {
+        return component;
+    } else {
+        const ComponentType* type = component ? component->Type() : nullptr;
+        if constexpr (std::is_same_v<Plain, Behaviour>)
+            return type && type->isBehaviour ? static_cast<T*>(component) : nullptr;
+        else
+            return type && type->cls == ClassKey<Plain>() ? static_cast<T*>(component) : nullptr;
+    }
+}
 
 } // namespace velto

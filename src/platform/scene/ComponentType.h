@@ -47,9 +47,19 @@ struct ComponentType {
     std::map<std::string, HandlerInfo, std::less<>> handlers;
     std::map<std::string, FieldInfo, std::less<>> fields;
     bool isBehaviour = false;
+    const void* cls = nullptr; // the C++ class's key (ClassKey)
 
     const HandlerInfo* FindHandler(std::string_view handler) const;
 };
+
+// A key of its own for each C++ class: the address of a variable that only that class's function
+// has (a writable one, which no compiler merges with another).
+template <class T>
+const void* ClassKey()
+{
+    static char key;
+    return &key;
+}
 
 // The registered type of the C++ class T (set when T registers).
 template <class T>
