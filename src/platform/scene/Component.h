@@ -43,10 +43,10 @@ private:
     const ComponentType* mType = nullptr;
 };
 
-// The component as a T, or nullptr when it is not one (or is nullptr). T is Component, Behaviour or
-// a registered component class, and a registered class's components are the ones made as that
-// class: a registered class does not derive from another one. The game asks its components what
-// they are rather than the language (dynamic_cast), whose type information the page would download.
+// The component as a T, or nullptr when it is not one (or is nullptr): T is Component, Behaviour,
+// the component's registered class, or the ComponentBase that class names (ComponentType.h). The
+// game asks its components' registered types rather than the language (dynamic_cast), whose type
+// information the page would have to download.
 template <class T>
 T* ComponentCast(Component* component)
 {
@@ -55,10 +55,12 @@ T* ComponentCast(Component* component)
         return component;
     } else {
         const ComponentType* type = component ? component->Type() : nullptr;
+        if (!type)
+            return nullptr;
         if constexpr (std::is_same_v<Plain, Behaviour>)
-            return type && type->isBehaviour ? static_cast<T*>(component) : nullptr;
+            return type->isBehaviour ? static_cast<T*>(component) : nullptr;
         else
-            return type && type->cls == ClassKey<Plain>() ? static_cast<T*>(component) : nullptr;
+            return type->cls == ClassKey<Plain>() || type->base == ClassKey<Plain>() ? static_cast<T*>(component) : nullptr;
     }
 }
 
