@@ -441,10 +441,11 @@ test('chromium: the code\'s second part, held back, is fetched there and then wh
   });
   await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('rest')})}`);
   await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
-  await until(() => asked.length === 1, 10000, 'the second part is asked for once the first frame is drawn');
-  // dump() runs code no first frame runs.
+  await until(() => asked.length >= 1, 10000, 'the second part is asked for once the first frame is drawn');
+  // dump() runs code no first frame runs. (What the page does on its own just after its first frame
+  // may already have needed a function of the second part, and fetched it there and then.)
   assert.match(await page.evaluate(() => window.velto.dump()), /StartInfo\/CloseButton/, 'the game screen\'s tree');
-  assert.strictEqual(asked.length, 2, 'the second part was fetched there and then');
+  assert.strictEqual(asked.length, 2, 'the second part was fetched there and then, once');
   await tap(page, 'StartInfo/CloseButton');
   await tap(page, 'HangqingInfo/CloseButton');
   assert.doesNotMatch(await page.evaluate(() => window.velto.dump()), /StartInfo/, 'the start text is closed');
