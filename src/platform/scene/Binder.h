@@ -177,6 +177,12 @@ bool RegisterComponent(const char* name)
     type->name = name;
     type->create = &CreateComponent<T>;
     type->isBehaviour = std::is_base_of_v<Behaviour, T>;
+    type->cls = ClassKey<T>();
+    if constexpr (HasComponentBase<T>) {
+        static_assert(std::is_base_of_v<typename T::ComponentBase, T> && !std::is_same_v<typename T::ComponentBase, T>,
+            "a component class's ComponentBase is a class it derives from");
+        type->base = ClassKey<typename T::ComponentBase>();
+    }
     Binder<T> binder(*type);
     T::Bind(binder);
     ComponentTypeOf<T>::Slot() = type.get();

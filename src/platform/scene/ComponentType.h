@@ -96,12 +96,34 @@ struct ComponentType {
     std::map<std::string, HandlerInfo, std::less<>> handlers;
     std::map<std::string, FieldInfo, std::less<>> fields;
     bool isBehaviour = false;
+    // The C++ class (its ClassKey), and the class its components are found as besides their own,
+    // Behaviour and Component (the class's ComponentBase: QuantityDialog for its dialogs), or
+    // nullptr.
+    const void* cls = nullptr;
+    const void* base = nullptr;
 
     const HandlerInfo* FindHandler(std::string_view handler) const;
     // What a Binder declares: a handler or a field by name (a later one of a name replaces it).
     void AddHandler(std::string_view key, ArgKind arg, HandlerInfo::Caller call, MemberBytes method);
     void AddField(std::string_view key, FieldInfo::Setter set, MemberBytes member, bool deferred, bool sliderValue = false);
 };
+
+// A key of its own for each C++ class: the address of a variable that only that class's function
+// has (a writable one, which no compiler merges with another).
+template <class T>
+const void* ClassKey()
+{
+    static char key;
+    return &key;
+}
+
+// A class whose subclasses are component classes of their own, and which the game looks its
+// components up as (GetComponent<QuantityDialog>), says so with a member
+//   using ComponentBase = QuantityDialog;
+// The game runs without the language's type information in the browser (it would have the page
+// download every class's name), so a component knows what it is from its registration alone.
+template <class T>
+concept HasComponentBase = requires { typename T::ComponentBase; };
 
 // The registered type of the C++ class T (set when T registers).
 template <class T>
