@@ -53,25 +53,35 @@ mergeInto(LibraryManager.library, {
       c.height = h;
       return c;
     },
-    // A place of w × h in a glyph atlas.
+    // A place of w × h in an atlas. Each atlas is a canvas filled shelf by shelf; a new one is twice
+    // the size of the last, from 1024 × 512 (what the game screen's first frame needs) to
+    // 2048 × 2048, since a canvas costs the page in proportion to its area when it is first drawn
+    // into (a 2048 × 2048 one some 10 ms, Chromium on this machine).
     atlasPlace: function (w, h) {
-      var S = Velto.ATLAS_SIZE;
-      for (var i = 0; i < Velto.atlases.length; ++i) {
-        var a = Velto.atlases[i];
-        if (a.x + w > S) {
-          a.x = 0;
-          a.y += a.row + 1;
-          a.row = 0;
+      var atlases = Velto.atlases;
+      for (var i = 0; i < atlases.length; ++i) {
+        var a = atlases[i];
+        var x = a.x, y = a.y;
+        if (x + w > a.width) {
+          x = 0;
+          y += a.row + 1;
         }
-        if (a.y + h <= S) {
-          var place = {canvas: a.canvas, ctx: a.ctx, x: a.x, y: a.y};
-          a.x += w + 1;
+        if (x + w <= a.width && y + h <= a.height) {
+          if (y !== a.y)
+            a.row = 0;
+          a.x = x + w + 1;
+          a.y = y;
           a.row = Math.max(a.row, h);
-          return place;
+          return {canvas: a.canvas, ctx: a.ctx, x: x, y: y};
         }
       }
-      var canvas = Velto.scratch(S, S);
-      Velto.atlases.push({canvas: canvas, ctx: canvas.getContext('2d'), x: 0, y: 0, row: 0});
+      var last = atlases[atlases.length - 1];
+      var width = !last ? 1024 : Math.min(Velto.ATLAS_SIZE, last.height < last.width ? last.width : last.width * 2);
+      var height = !last ? 512 : Math.min(Velto.ATLAS_SIZE, last.height < last.width ? last.height * 2 : last.height);
+      width = Math.max(width, w);
+      height = Math.max(height, h);
+      var canvas = Velto.scratch(width, height);
+      atlases.push({canvas: canvas, ctx: canvas.getContext('2d'), width: width, height: height, x: 0, y: 0, row: 0});
       return Velto.atlasPlace(w, h);
     },
   },
@@ -223,9 +233,8 @@ mergeInto(LibraryManager.library, {
   velto_pixels_make__deps: ['$Velto'],
   velto_pixels_make: function (rgba, w, h) {
     var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
-    var data = ctx.createImageData(w, h);
-    data.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
-    ctx.putImageData(data, 0, 0);
+    // Put straight from the module's memory: no copy of the bytes first.
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), 0, 0);
     return Velto.newId({canvas: canvas, x: 0, y: 0});
   },
 
