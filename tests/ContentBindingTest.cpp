@@ -39,6 +39,10 @@ const BadCase kBadCases[] = {
         R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
             {"name":"Go","components":[{"type":"Button","onClick":[{"handler":"StartWait","target":"Canvas/Nowhere"}]}]}]}]})",
         {"scenes/Bad.json", "Canvas/Go", "Canvas/Nowhere"}},
+    {"target that is null",
+        R"({"roots":[{"name":"Canvas","components":[{"type":"Probe"}],"children":[
+            {"name":"Go","components":[{"type":"Button","onClick":[{"handler":"StartWait","target":null}]}]}]}]})",
+        {"scenes/Bad.json", "Canvas/Go", "StartWait", "on the target"}},
     {"reference field to a missing element",
         R"({"roots":[{"name":"Canvas","components":[{"type":"Probe","label":"Canvas/Missing"}]}]})",
         {"scenes/Bad.json", "Canvas", "Probe.label", "Canvas/Missing"}},

@@ -91,7 +91,7 @@ void MainMenu::Start()
 
     nextYear();
 
-    StoreManager::Instance().OnStoreValueChangedListener = StoreListener {Ref<MainMenu>(this), this};
+    StoreManager::Instance().OnStoreValueChangedListener = StoreListener {Ref<MainMenu>(this), mStoreListenerToken};
     SwitchToTab(0);
 }
 
@@ -99,8 +99,14 @@ void MainMenu::Update() { RefreshMoney(); }
 
 void MainMenu::OnDestroy()
 {
+    // The listener set is this screen's when a copy of it holds the screen's token once more.
     auto& listener = StoreManager::Instance().OnStoreValueChangedListener;
-    if (auto* ours = listener.target<StoreListener>(); ours && ours->owner == this)
+    const long held = mStoreListenerToken.use_count();
+    const bool ours = [&] {
+        const StoreManager::OnStoreValueChanged copy = listener;
+        return mStoreListenerToken.use_count() > held;
+    }();
+    if (ours)
         listener = nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,13 @@ private:
     // The warehouse listener: rebuilds this screen's holdings, and nothing once the screen is gone.
     struct StoreListener {
         Ref<MainMenu> menu;
-        const MainMenu* owner = nullptr; // identity, still comparable after the screen has gone
+        // The screen's token: every copy of this listener holds it once more, so the screen tells
+        // its own listener by copying the one that is set (the page's build has no type
+        // information to ask the function for its target).
+        std::shared_ptr<const char> token;
         void operator()() const;
     };
+    std::shared_ptr<const char> mStoreListenerToken = std::make_shared<const char>('\0');
 
     void ShowSummary();
     // This life's prices under the headlines.

@@ -15,7 +15,7 @@ void SaveFailureNotice::Show(std::string_view /*key*/)
     // The start screen has a message box of its own; the other screens have "DialogInfo".
     if (Scene* scene = Scene::CurrentOrNull())
         for (auto& ref : scene->Behaviours())
-            if (auto* start = dynamic_cast<StartView*>(ref.Get()); start && start->GetElement()->ActiveInHierarchy()) {
+            if (auto* start = ComponentCast<StartView>(ref.Get()); start && start->GetElement()->ActiveInHierarchy()) {
                 start->ShowTips(std::string(TEXT));
                 return;
             }

@@ -21,6 +21,8 @@ namespace velto {
 // what OK does.
 class QuantityDialog : public Behaviour {
 public:
+    // The buy, sell, capacity and number dialogs are found as quantity dialogs too.
+    using ComponentBase = QuantityDialog;
     // The count chosen now.
     int32_t curCount = 0;
     // The largest count that may be chosen; replaced when the dialog starts.

@@ -310,6 +310,40 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
   });
 }
 
+// Chromium: the build says which pictures are opaque in every pixel (the page then leaves the
+// canvas colour out under a background), and it says what the browser itself draws.
+test('chromium: the pictures the build calls opaque are those the browser draws opaque in every pixel', async () => {
+  const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('opaque')});
+  const called = await page.evaluate(() => window.velto.opaque());
+  const content = path.join(options.web, '..', 'content');
+  const walk = (dir) => fs.readdirSync(dir, {withFileTypes: true})
+    .flatMap((e) => (e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]));
+  const drawn = [];
+  for (const file of walk(path.join(content, 'Sprites')).filter((f) => /\.(svg|webp)$/.test(f))) {
+    const type = file.endsWith('.svg') ? 'image/svg+xml' : 'image/webp';
+    const whole = await page.evaluate(async (address) => {
+      const image = new Image();
+      image.src = address;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const ctx = canvas.getContext('2d', {willReadFrequently: true});
+      ctx.drawImage(image, 0, 0);
+      const d = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let i = 3; i < d.length; i += 4)
+        if (d[i] !== 255)
+          return false;
+      return true;
+    }, `data:${type};base64,${fs.readFileSync(file).toString('base64')}`);
+    if (whole)
+      drawn.push('/content/' + path.relative(content, file).split(path.sep).join('/'));
+  }
+  assert.ok(drawn.includes('/content/Sprites/UI/Background.svg') && drawn.length < 40, `the opaque pictures: ${drawn}`);
+  assert.deepStrictEqual(called, drawn.sort());
+  await page.close();
+});
+
 // Chromium at the phone's viewport, with touches.
 test('chromium: a life started with touches: start text closed, goods bought with the slider, a year advanced; the layout', async () => {
   const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('touch')});
@@ -323,6 +357,9 @@ test('chromium: a life started with touches: start text closed, goods bought wit
     assert.strictEqual(files.length, 1, `one file for ${sprite}`);
     assert.strictEqual(atFirstFrame[files[0]], 'ready', `${sprite} at the first frame`);
   }
+  // The build saw this start's first screen, so its pictures were decoded from the moment the
+  // content was there: no frame before the first had to wait for one of them.
+  assert.deepStrictEqual(await page.evaluate(() => window.velto.firstFrameWaits), [], 'the first frame waited for pictures');
   // What the first screen does not show came after its first frame: the later pack was asked for
   // once the frame was drawn, and its pictures (the introduction's, the dating art) were not there.
   const laterAt = await page.evaluate(() => performance.getEntriesByType('resource').filter((e) => /\/velto\.later\.[0-9a-f]+\.data$/.test(e.name))
@@ -477,10 +514,11 @@ test('chromium: the code\'s second part, held back, is fetched there and then wh
   });
   await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('rest')})}`);
   await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
-  await until(() => asked.length === 1, 10000, 'the second part is asked for once the first frame is drawn');
-  // dump() runs code no first frame runs.
+  await until(() => asked.length >= 1, 10000, 'the second part is asked for once the first frame is drawn');
+  // dump() runs code no first frame runs. (What the page does on its own just after its first frame
+  // may already have needed a function of the second part, and fetched it there and then.)
   assert.match(await page.evaluate(() => window.velto.dump()), /StartInfo\/CloseButton/, 'the game screen\'s tree');
-  assert.strictEqual(asked.length, 2, 'the second part was fetched there and then');
+  assert.strictEqual(asked.length, 2, 'the second part was fetched there and then, once');
   await tap(page, 'StartInfo/CloseButton');
   await tap(page, 'HangqingInfo/CloseButton');
   assert.doesNotMatch(await page.evaluate(() => window.velto.dump()), /StartInfo/, 'the start text is closed');

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -69,8 +68,7 @@ SessionRecorder::~SessionRecorder()
 double SessionRecorder::ClockStep(double seconds, std::string& text)
 {
     char written[48];
-    std::snprintf(written, sizeof written, "%.3f", seconds);
-    text = written;
+    text.assign(written, FloatChars::Fixed(written, written + sizeof written, seconds, 3).ptr);
     double read = 0;
     FloatChars::Parse(text.data(), text.data() + text.size(), read);
     return read;

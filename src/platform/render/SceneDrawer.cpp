@@ -48,7 +48,7 @@ template <class T>
 const T* Part(const Element& e)
 {
     for (auto& c : e.Components())
-        if (auto* t = dynamic_cast<const T*>(c.get()))
+        if (auto* t = ComponentCast<const T>(c.get()))
             return t;
     return nullptr;
 }

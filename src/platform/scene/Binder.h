@@ -42,28 +42,12 @@ class Binder {
 public:
     explicit Binder(ComponentType& type) : mType(type) {}
 
-    void Handler(const std::string& name, void (T::*method)())
-    {
-        Add(name, ArgKind::None, [method](Component& c, const HandlerArg&) { (static_cast<T&>(c).*method)(); });
-    }
-    void Handler(const std::string& name, void (T::*method)(int))
-    {
-        Add(name, ArgKind::Int, [method](Component& c, const HandlerArg& a) {
-            (static_cast<T&>(c).*method)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
-        });
-    }
-    void Handler(const std::string& name, void (T::*method)(float))
-    {
-        Add(name, ArgKind::Float, [method](Component& c, const HandlerArg& a) {
-            (static_cast<T&>(c).*method)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
-        });
-    }
+    void Handler(const std::string& name, void (T::*method)()) { Add(name, ArgKind::None, &CallPlain, MemberBytes::Of(method)); }
+    void Handler(const std::string& name, void (T::*method)(int)) { Add(name, ArgKind::Int, &CallWith<int>, MemberBytes::Of(method)); }
+    void Handler(const std::string& name, void (T::*method)(float)) { Add(name, ArgKind::Float, &CallWith<float>, MemberBytes::Of(method)); }
     void Handler(const std::string& name, void (T::*method)(const std::string&))
     {
-        Add(name, ArgKind::String, [method](Component& c, const HandlerArg& a) {
-            static const std::string empty;
-            (static_cast<T&>(c).*method)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : empty);
-        });
+        Add(name, ArgKind::String, &CallWith<std::string>, MemberBytes::Of(method));
     }
 
     // A field set from the file: plain values at once, references to elements or components of the
@@ -71,68 +55,98 @@ public:
     template <class V>
     void Field(const std::string& name, V T::*member)
     {
-        FieldInfo info;
-        info.name = name;
+        FieldInfo& info = AddField(name, MemberBytes::Of(member));
         if constexpr (kIsRef<V>) {
             info.deferred = true;
-            info.set = [member](Component& c, const FieldValue& value, const FieldContext& ctx) {
-                (static_cast<T&>(c).*member) = RefTo<V>(FieldReader::ElementAt(value, ctx), ctx);
-            };
+            info.set = &SetRef<V>;
         } else if constexpr (kIsRefVector<V>) {
             info.deferred = true;
-            info.set = [member](Component& c, const FieldValue& value, const FieldContext& ctx) {
-                auto& out = static_cast<T&>(c).*member;
-                out.clear();
-                for (Element* element : FieldReader::ElementsAt(value, ctx))
-                    out.push_back(RefTo<typename V::value_type>(element, ctx));
-            };
+            info.set = &SetRefs<V>;
         } else if constexpr (kIsRefRows<V>) {
             info.deferred = true;
-            info.set = [member](Component& c, const FieldValue& value, const FieldContext& ctx) {
-                auto& out = static_cast<T&>(c).*member;
-                out.clear();
-                for (auto& row : FieldReader::ElementRowsAt(value, ctx)) {
-                    out.emplace_back();
-                    for (Element* element : row)
-                        out.back().push_back(RefTo<typename V::value_type::value_type>(element, ctx));
-                }
-            };
+            info.set = &SetRefRows<V>;
         } else {
-            info.set = [member](Component& c, const FieldValue& value, const FieldContext& ctx) {
-                FieldReader::Read(value, static_cast<T&>(c).*member, ctx);
-            };
+            info.set = &SetValue<V>;
         }
-        mType.fields[name] = std::move(info);
     }
 
     // A field set through a setter (for components that react to the change).
     template <class V>
     void Property(const std::string& name, void (T::*setter)(V))
     {
-        using Plain = std::remove_cvref_t<V>;
-        FieldInfo info;
-        info.name = name;
-        info.set = [setter](Component& c, const FieldValue& value, const FieldContext& ctx) {
-            Plain v {};
-            FieldReader::Read(value, v, ctx);
-            (static_cast<T&>(c).*setter)(v);
-        };
-        mType.fields[name] = std::move(info);
+        AddField(name, MemberBytes::Of(setter)).set = &SetThrough<V>;
     }
 
     // A list of bindings (a button's onClick, a slider's onValueChanged when sliderValue is true).
     void Calls(const std::string& name, std::vector<Call> T::*member, bool sliderValue)
     {
-        FieldInfo info;
-        info.name = name;
+        FieldInfo& info = AddField(name, MemberBytes::Of(member));
         info.deferred = true;
-        info.set = [member, sliderValue](Component& c, const FieldValue& value, const FieldContext& ctx) {
-            (static_cast<T&>(c).*member) = FieldReader::Calls(value, c.GetElement(), ctx, sliderValue);
-        };
-        mType.fields[name] = std::move(info);
+        info.sliderValue = sliderValue;
+        info.set = &SetCalls;
     }
 
 private:
+    static void CallPlain(const HandlerInfo& h, Component& c, const HandlerArg&) { (static_cast<T&>(c).*h.method.As<void (T::*)()>())(); }
+    template <class A>
+    static void CallWith(const HandlerInfo& h, Component& c, const HandlerArg& a)
+    {
+        using Method = void (T::*)(std::conditional_t<std::is_same_v<A, std::string>, const std::string&, A>);
+        const A* value = std::get_if<A>(&a);
+        if (value) {
+            (static_cast<T&>(c).*h.method.As<Method>())(*value);
+        } else {
+            static const A none {};
+            (static_cast<T&>(c).*h.method.As<Method>())(none);
+        }
+    }
+
+    template <class V>
+    static V& Member(const FieldInfo& f, Component& c)
+    {
+        return static_cast<T&>(c).*f.member.As<V T::*>();
+    }
+    template <class V>
+    static void SetValue(const FieldInfo& f, Component& c, const FieldValue& value, const FieldContext& ctx)
+    {
+        FieldReader::Read(value, Member<V>(f, c), ctx);
+    }
+    template <class V>
+    static void SetRef(const FieldInfo& f, Component& c, const FieldValue& value, const FieldContext& ctx)
+    {
+        Member<V>(f, c) = RefTo<V>(FieldReader::ElementAt(value, ctx), ctx);
+    }
+    template <class V>
+    static void SetRefs(const FieldInfo& f, Component& c, const FieldValue& value, const FieldContext& ctx)
+    {
+        auto& out = Member<V>(f, c);
+        out.clear();
+        for (Element* element : FieldReader::ElementsAt(value, ctx))
+            out.push_back(RefTo<typename V::value_type>(element, ctx));
+    }
+    template <class V>
+    static void SetRefRows(const FieldInfo& f, Component& c, const FieldValue& value, const FieldContext& ctx)
+    {
+        auto& out = Member<V>(f, c);
+        out.clear();
+        for (auto& row : FieldReader::ElementRowsAt(value, ctx)) {
+            out.emplace_back();
+            for (Element* element : row)
+                out.back().push_back(RefTo<typename V::value_type::value_type>(element, ctx));
+        }
+    }
+    template <class V>
+    static void SetThrough(const FieldInfo& f, Component& c, const FieldValue& value, const FieldContext& ctx)
+    {
+        std::remove_cvref_t<V> v {};
+        FieldReader::Read(value, v, ctx);
+        (static_cast<T&>(c).*f.member.As<void (T::*)(V)>())(v);
+    }
+    static void SetCalls(const FieldInfo& f, Component& c, const FieldValue& value, const FieldContext& ctx)
+    {
+        Member<std::vector<Call>>(f, c) = FieldReader::Calls(value, c.GetElement(), ctx, f.sliderValue);
+    }
+
     // A reference to the element, or to the component of R's type on it.
     template <class R>
     static R RefTo(Element* element, const FieldContext& ctx)
@@ -145,20 +159,36 @@ private:
         } else {
             U* component = element->template GetComponent<U>();
             if (!component)
-                throw ContentError(ctx.where + ": element '" + element->Path() + "' has no component of the field's type");
+                throw ContentError(ctx.Where() + ": element '" + element->Path() + "' has no component of the field's type");
             return R(component);
         }
     }
-    void Add(const std::string& name, ArgKind kind, std::function<void(Component&, const HandlerArg&)> call)
+    void Add(const std::string& name, ArgKind kind, void (*call)(const HandlerInfo&, Component&, const HandlerArg&), MemberBytes method)
     {
-        HandlerInfo info;
+        HandlerInfo& info = mType.handlers[name];
+        info = HandlerInfo {};
         info.name = name;
         info.arg = kind;
-        info.call = std::move(call);
-        mType.handlers[name] = std::move(info);
+        info.call = call;
+        info.method = method;
+    }
+    FieldInfo& AddField(const std::string& name, MemberBytes member)
+    {
+        FieldInfo& info = mType.fields[name];
+        info = FieldInfo {};
+        info.name = name;
+        info.member = member;
+        return info;
     }
     ComponentType& mType;
 };
+
+// Makes a component of class T (a registered type's create).
+template <class T>
+std::shared_ptr<Component> CreateComponent()
+{
+    return std::make_shared<T>();
+}
 
 // Registers T under name; T provides `static void Bind(Binder<T>&)`.
 template <class T>
@@ -166,8 +196,14 @@ bool RegisterComponent(const char* name)
 {
     auto type = std::make_unique<ComponentType>();
     type->name = name;
-    type->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    type->create = &CreateComponent<T>;
     type->isBehaviour = std::is_base_of_v<Behaviour, T>;
+    type->cls = ClassKey<T>();
+    if constexpr (HasComponentBase<T>) {
+        static_assert(std::is_base_of_v<typename T::ComponentBase, T> && !std::is_same_v<typename T::ComponentBase, T>,
+            "a component class's ComponentBase is a class it derives from");
+        type->base = ClassKey<typename T::ComponentBase>();
+    }
     Binder<T> binder(*type);
     T::Bind(binder);
     ComponentTypeOf<T>::Slot() = type.get();

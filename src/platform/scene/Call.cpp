@@ -15,9 +15,9 @@ void Call::Invoke(std::optional<float> value) const
     // A failing handler is a fault of the game, not of the player: it is logged and the frame goes on.
     try {
         if (value && handler->arg == ArgKind::Float)
-            handler->call(*component, HandlerArg(*value));
+            handler->Call(*component, HandlerArg(*value));
         else
-            handler->call(*component, arg);
+            handler->Call(*component, arg);
     } catch (const std::exception& e) {
         Log::Error("error in " + QualifiedName() + ": " + e.what());
     }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/scene/ComponentType.h"
 #include "platform/scene/Object.h"
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace velto {
 
+class Behaviour;
 class Element;
-struct ComponentType;
 template <class T>
 class Binder;
 
@@ -40,5 +42,26 @@ private:
     Element* mElement = nullptr; // the owner outlives its components
     const ComponentType* mType = nullptr;
 };
+
+// The component as a T, or nullptr when it is not one (or is nullptr): T is Component, Behaviour,
+// the component's registered class, or the ComponentBase that class names (ComponentType.h). The
+// game asks its components' registered types rather than the language (dynamic_cast), whose type
+// information the page would have to download.
+template <class T>
+T* ComponentCast(Component* component)
+{
+    using Plain = std::remove_const_t<T>;
+    if constexpr (std::is_same_v<Plain, Component>) {
+        return component;
+    } else {
+        const ComponentType* type = component ? component->Type() : nullptr;
+        if (!type)
+            return nullptr;
+        if constexpr (std::is_same_v<Plain, Behaviour>)
+            return type->isBehaviour ? static_cast<T*>(component) : nullptr;
+        else
+            return type->cls == ClassKey<Plain>() || type->base == ClassKey<Plain>() ? static_cast<T*>(component) : nullptr;
+    }
+}
 
 } // namespace velto

@@ -10,12 +10,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Stack.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/JsonTree.h"
 #include "platform/services/Log.h"
 #include "platform/services/TextFile.h"
 
 #include <cstdlib>
+#include <deque>
 #include <map>
-#include <set>
 #include <utility>
 
 namespace velto {
@@ -33,7 +34,7 @@ std::filesystem::path& DirSlot()
 }
 
 struct Caches {
-    std::map<std::filesystem::path, nlohmann::json> files;
+    std::map<std::filesystem::path, JsonTree> files;
     std::map<std::string, std::filesystem::path, std::less<>> sprites, sounds;
 };
 
@@ -43,8 +44,9 @@ Caches& Cache()
     return cache;
 }
 
-// Where the loader is, for messages about what it finds there ("content/scenes/Main.json: Canvas/Icon").
-std::string gLoadingWhere;
+// Where the loader is, for messages about what it finds there ("content/scenes/Main.json: Canvas/Icon"):
+// a view of the loader's own text, set while a field is read.
+std::string_view gLoadingWhere;
 
 // The file name as messages show it: relative to the content folder when it lies inside it.
 std::string DisplayName(const std::filesystem::path& file)
@@ -92,76 +94,95 @@ void ReportMissing(const char* kind, std::string_view name)
     std::string line = std::string(kind) + ": no " + (kind[0] == 'i' ? "sprite" : "clip") + " '" + std::string(name) + "' in " +
         Content::Dir().string();
     if (!gLoadingWhere.empty())
-        line = gLoadingWhere + ": " + line;
+        line = std::string(gLoadingWhere) + ": " + line;
     Log::Error(line);
 }
 
-const nlohmann::json& ReadJson(const std::filesystem::path& file)
+// A content file, read and parsed once.
+JsonTree::Value ReadJson(const std::filesystem::path& file)
 {
     auto& files = Cache().files;
     if (auto it = files.find(file); it != files.end())
-        return it->second;
+        return it->second.Root();
     try {
-        return files.emplace(file, TextFile::ReadJson(file, TextFile::CONTENT_BYTES, DisplayName(file))).first->second;
+        const std::string shown = DisplayName(file);
+        return files.emplace(file, JsonTree::Parse(TextFile::Read(file, TextFile::CONTENT_BYTES, shown), shown)).first->second.Root();
     } catch (const TextFileError& e) {
         throw ContentError(e.what());
     }
 }
 
-const std::set<std::string>& ElementKeys()
-{
-    static const std::set<std::string> keys {"name", "active", "pos", "size", "components", "children", "comment"};
-    return keys;
-}
-
 struct PendingField {
     Ref<Component> component;
     const FieldInfo* field;
-    const nlohmann::json* value;
-    std::string where;
+    JsonTree::Value value;
+    const std::string* where; // the element's, kept by the builder
+    std::string_view type, key;
 };
 
 class Builder {
 public:
     explicit Builder(std::string file) : mFile(std::move(file)) {}
 
-    std::shared_ptr<Element> Build(const nlohmann::json& j, const std::string& parentPath)
+    std::shared_ptr<Element> Build(JsonTree::Value j, const std::string& parentPath)
     {
-        if (!j.is_object())
-            throw ContentError(mFile + ": " + (parentPath.empty() ? "top" : parentPath) + ": an element must be an object");
-        if (!j.contains("name") || !j["name"].is_string())
-            throw ContentError(mFile + ": " + (parentPath.empty() ? "top" : parentPath) + ": an element needs a \"name\"");
-        std::string name = j["name"].get<std::string>();
-        if (!ElementPath::UsableName(name))
-            throw ContentError(mFile + ": " + (parentPath.empty() ? "top" : parentPath) + ": the name \"" + name +
+        auto at = [&] { return mFile + ": " + (parentPath.empty() ? std::string("top") : parentPath); };
+        if (!j.IsObject())
+            throw ContentError(at() + ": an element must be an object");
+        // The element's keys in one pass (an object lists its keys in the order of their names).
+        JsonTree::Value name, active, pos, size, components, children;
+        std::string_view unknown;
+        for (size_t i = 0; i < j.Size(); ++i) {
+            const std::string_view key = j.KeyAt(i);
+            const JsonTree::Value value = j.ValueAt(i);
+            if (key == "name")
+                name = value;
+            else if (key == "active")
+                active = value;
+            else if (key == "pos")
+                pos = value;
+            else if (key == "size")
+                size = value;
+            else if (key == "components")
+                components = value;
+            else if (key == "children")
+                children = value;
+            else if (key != "comment" && unknown.data() == nullptr)
+                unknown = key;
+        }
+        if (!name.IsString())
+            throw ContentError(at() + ": an element needs a \"name\"");
+        const std::string elementName(name.String());
+        if (!ElementPath::UsableName(elementName))
+            throw ContentError(at() + ": the name \"" + elementName +
                 "\" cannot be written in a path (it may not be empty or \".\", hold a \"/\" or end in \"[…]\")");
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string path = parentPath.empty() ? elementName : parentPath + "/" + elementName;
         std::string where = mFile + ": " + path;
-        for (auto& [key, value] : j.items())
-            if (!ElementKeys().count(key))
-                throw ContentError(where + ": unknown key '" + key + "'");
+        if (unknown.data() != nullptr)
+            throw ContentError(where + ": unknown key '" + std::string(unknown) + "'");
 
-        auto element = std::make_shared<Element>(name);
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean())
+        auto element = std::make_shared<Element>(elementName);
+        if (active) {
+            if (!active.IsBool())
                 throw ContentError(where + ": \"active\" must be true or false");
-            element->SetActiveForBuild(j["active"].get<bool>());
+            element->SetActiveForBuild(active.Bool());
         }
-        if (j.contains("pos"))
-            element->SetLocalPosition(ReadVec(j["pos"], where + ": pos"));
-        if (j.contains("size"))
-            element->SetSize(ReadVec(j["size"], where + ": size"));
-        if (j.contains("components")) {
-            if (!j["components"].is_array())
+        if (pos)
+            element->SetLocalPosition(ReadVec(pos, where, "pos"));
+        if (size)
+            element->SetSize(ReadVec(size, where, "size"));
+        if (components) {
+            if (!components.IsArray())
                 throw ContentError(where + ": \"components\" must be a list");
-            for (auto& cj : j["components"])
-                BuildComponent(*element, cj, where);
+            const std::string* kept = nullptr;
+            for (size_t i = 0; i < components.Size(); ++i)
+                BuildComponent(*element, components[i], where, kept);
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array())
+        if (children) {
+            if (!children.IsArray())
                 throw ContentError(where + ": \"children\" must be a list");
-            for (auto& child : j["children"])
-                element->AdoptChild(Build(child, path));
+            for (size_t i = 0; i < children.Size(); ++i)
+                element->AdoptChild(Build(children[i], path));
         }
         return element;
     }
@@ -173,66 +194,74 @@ public:
             Component* c = p.component.Get();
             if (!c)
                 continue;
-            SetField(*p.field, *c, *p.value, FieldContext {find, p.where});
+            SetField(*p.field, *c, p.value, FieldContext {find, *p.where, p.type, p.key});
         }
     }
 
 private:
     // Every message names the file, the element path and the field.
-    static void SetField(const FieldInfo& field, Component& c, const nlohmann::json& value, const FieldContext& ctx)
+    static void SetField(const FieldInfo& field, Component& c, JsonTree::Value value, const FieldContext& ctx)
     {
         // What the setter reports (a missing sprite) names the element too.
         struct Where {
-            explicit Where(const std::string& where) : previous(std::exchange(gLoadingWhere, where)) {}
+            explicit Where(std::string_view where) : previous(std::exchange(gLoadingWhere, where)) {}
             ~Where() { gLoadingWhere = previous; }
-            std::string previous;
-        } scope(ctx.where.substr(0, ctx.where.rfind(": ")));
+            std::string_view previous;
+        } scope(ctx.where);
         try {
-            field.set(c, FieldValue(value), ctx);
+            field.Set(c, FieldValue(value), ctx);
         } catch (const ContentError& e) {
-            if (std::string_view(e.what()).rfind(ctx.where, 0) == 0)
+            const std::string where = ctx.Where();
+            if (std::string_view(e.what()).rfind(where, 0) == 0)
                 throw;
-            throw ContentError(ctx.where + ": " + e.what());
+            throw ContentError(where + ": " + e.what());
         }
     }
 
-    static Vec2 ReadVec(const nlohmann::json& v, const std::string& where)
+    static Vec2 ReadVec(JsonTree::Value v, const std::string& where, std::string_view key)
     {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            throw ContentError(where + ": expected [x, y]");
+        const FieldContext ctx {{}, where, {}, key};
+        if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber())
+            throw ContentError(ctx.Where() + ": expected [x, y]");
         Vec2 out;
-        FieldReader::Read(FieldValue(v[0]), out.x, {{}, where});
-        FieldReader::Read(FieldValue(v[1]), out.y, {{}, where});
+        FieldReader::Read(FieldValue(v[0]), out.x, ctx);
+        FieldReader::Read(FieldValue(v[1]), out.y, ctx);
         return out;
     }
 
-    void BuildComponent(Element& element, const nlohmann::json& cj, const std::string& where)
+    // kept: the element's where as the builder keeps it for deferred fields (once per element).
+    void BuildComponent(Element& element, JsonTree::Value cj, const std::string& where, const std::string*& kept)
     {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        const JsonTree::Value typeValue = cj.Find("type");
+        if (!cj.IsObject() || !typeValue.IsString())
             throw ContentError(where + ": a component needs a \"type\"");
-        std::string typeName = cj["type"].get<std::string>();
+        const std::string_view typeName = typeValue.String();
         const ComponentType* type = TypeRegistry::Get().Find(typeName);
         if (!type)
-            throw ContentError(where + ": unknown component type '" + typeName + "'");
+            throw ContentError(where + ": unknown component type '" + std::string(typeName) + "'");
         auto component = type->create();
         Component* raw = component.get();
         element.AttachComponentForBuild(std::move(component), type);
-        for (auto& [key, value] : cj.items()) {
+        for (size_t i = 0; i < cj.Size(); ++i) {
+            const std::string_view key = cj.KeyAt(i);
             if (key == "type" || key == "comment")
                 continue;
-            auto it = type->fields.find(key);
-            if (it == type->fields.end())
-                throw ContentError(where + ": " + typeName + " has no field '" + key + "'");
-            std::string fieldWhere = where + ": " + typeName + "." + key;
-            if (it->second.deferred)
-                mPending.push_back({Ref<Component>(raw), &it->second, &value, fieldWhere});
-            else
-                SetField(it->second, *raw, value, FieldContext {{}, fieldWhere});
+            auto field = type->fields.find(key);
+            if (field == type->fields.end())
+                throw ContentError(where + ": " + type->name + " has no field '" + std::string(key) + "'");
+            if (field->second.deferred) {
+                if (!kept)
+                    kept = &mWheres.emplace_back(where);
+                mPending.push_back({Ref<Component>(raw), &field->second, cj.ValueAt(i), kept, type->name, field->first});
+            } else {
+                SetField(field->second, *raw, cj.ValueAt(i), FieldContext {{}, where, type->name, field->first});
+            }
         }
     }
 
     std::string mFile;
     std::vector<PendingField> mPending;
+    std::deque<std::string> mWheres;
 };
 
 // The dialog a button belongs to, for its role: the nearest element at or above it whose image
@@ -250,34 +279,29 @@ const Element* DialogOf(const Element& button)
     return top;
 }
 
-// A file may give a role to one button of each dialog at most: the key of that role could not tell
-// two apart.
-void CheckRoles(const std::vector<std::shared_ptr<Element>>& roots, const std::string& file)
+// What a file must hold together, checked in one walk over what it built:
+// - a role for one button of each dialog at most (the key of that role could not tell two apart);
+// - a stack that names its card and lays out nothing outside its element.
+// A role given twice is told before any stack's problem, wherever the two stand.
+void CheckBuilt(const std::vector<std::shared_ptr<Element>>& roots, const std::string& file)
 {
     std::map<std::pair<const Element*, ButtonRole>, const Element*> seen;
+    std::string stackProblem;
     for (auto& root : roots)
         root->ForEachDescendant([&](Element& e) {
-            auto* button = e.GetComponent<Button>();
-            if (!button || button->Role() == ButtonRole::None)
-                return;
-            auto [it, added] = seen.emplace(std::pair {DialogOf(e), button->Role()}, &e);
-            if (!added)
-                throw ContentError(file + ": " + e.Path() + ": Button.role: '" + it->second->Path() + "' is already the " +
-                    Button::RoleName(button->Role()) + " button of the dialog '" + it->first.first->Path() +
-                    "' (one button of each role in a dialog)");
-        });
-}
-
-// A stack lays out its own card and what lies on it: a file's stack must name a card, and nothing
-// outside its element.
-void CheckStacks(const std::vector<std::shared_ptr<Element>>& roots, const std::string& file)
-{
-    for (auto& root : roots)
-        root->ForEachDescendant([&](Element& e) {
-            if (auto* stack = e.GetComponent<Stack>())
+            if (auto* button = e.GetComponent<Button>(); button && button->Role() != ButtonRole::None) {
+                auto [it, added] = seen.emplace(std::pair {DialogOf(e), button->Role()}, &e);
+                if (!added)
+                    throw ContentError(file + ": " + e.Path() + ": Button.role: '" + it->second->Path() + "' is already the " +
+                        Button::RoleName(button->Role()) + " button of the dialog '" + it->first.first->Path() +
+                        "' (one button of each role in a dialog)");
+            }
+            if (auto* stack = stackProblem.empty() ? e.GetComponent<Stack>() : nullptr)
                 if (std::string problem = stack->Problem(); !problem.empty())
-                    throw ContentError(file + ": " + e.Path() + ": " + problem);
+                    stackProblem = file + ": " + e.Path() + ": " + problem;
         });
+    if (!stackProblem.empty())
+        throw ContentError(stackProblem);
 }
 
 } // namespace
@@ -324,33 +348,34 @@ void Content::ClearCache() { Cache() = Caches {}; }
 
 std::vector<std::shared_ptr<Element>> Content::BuildScreen(const std::filesystem::path& file)
 {
-    const auto& j = ReadJson(file);
+    const JsonTree::Value j = ReadJson(file);
     std::string name = DisplayName(file);
-    if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array())
+    const JsonTree::Value rootList = j.Find("roots");
+    if (!rootList.IsArray())
         throw ContentError(name + ": a screen file needs \"roots\": [ … ]");
     Builder builder(name);
     std::vector<std::shared_ptr<Element>> roots;
-    for (auto& r : j["roots"])
-        roots.push_back(builder.Build(r, ""));
+    roots.reserve(rootList.Size());
+    for (size_t i = 0; i < rootList.Size(); ++i)
+        roots.push_back(builder.Build(rootList[i], ""));
     builder.ResolveDeferred([&roots](const std::string& path) { return ElementPath::Follow(roots, path); });
-    CheckRoles(roots, name);
-    CheckStacks(roots, name);
+    CheckBuilt(roots, name);
     return roots;
 }
 
 std::shared_ptr<Element> Content::BuildTemplate(std::string_view path)
 {
     auto file = TemplateFile(path);
-    const auto& j = ReadJson(file);
+    const JsonTree::Value j = ReadJson(file);
     std::string name = DisplayName(file);
-    if (!j.is_object() || !j.contains("root"))
+    const JsonTree::Value top = j.Find("root");
+    if (!top)
         throw ContentError(name + ": a template file needs \"root\": { … }");
     Builder builder(name);
-    auto root = builder.Build(j["root"], "");
-    Element* top = root.get();
-    builder.ResolveDeferred([top](const std::string& p) -> Element* { return top->Find(p); });
-    CheckRoles({root}, name);
-    CheckStacks({root}, name);
+    auto root = builder.Build(top, "");
+    Element* built = root.get();
+    builder.ResolveDeferred([built](const std::string& p) -> Element* { return built->Find(p); });
+    CheckBuilt({root}, name);
     return root;
 }
 

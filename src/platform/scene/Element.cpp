@@ -99,7 +99,7 @@ void Element::PropagateActive(bool nowVisible)
     // Snapshots: a hook may add or destroy components and children while we walk.
     auto components = mComponents;
     for (auto& component : components) {
-        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        auto* behaviour = ComponentCast<Behaviour>(component.get());
         if (!behaviour || !behaviour->IsAlive())
             continue;
         if (nowVisible) {
@@ -168,7 +168,7 @@ Component* Element::AddComponent(std::string_view typeName)
     auto component = type->create();
     Component* raw = component.get();
     AttachComponent(std::move(component), type);
-    if (auto* behaviour = dynamic_cast<Behaviour*>(raw); behaviour && ActiveInHierarchy()) {
+    if (auto* behaviour = ComponentCast<Behaviour>(raw); behaviour && ActiveInHierarchy()) {
         behaviour->RunAwake();
         if (behaviour->IsAlive() && ActiveInHierarchy())
             behaviour->RunEnable();
@@ -212,11 +212,11 @@ void Element::DestroyTree(std::vector<std::shared_ptr<Object>>& graveyard)
 {
     auto components = mComponents;
     for (auto& component : components) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+        if (auto* behaviour = ComponentCast<Behaviour>(component.get()))
             behaviour->RunDestroy();
     }
     for (auto& component : components) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+        if (auto* behaviour = ComponentCast<Behaviour>(component.get()))
             behaviour->StopAllRoutines();
         component->MarkDestroyed();
         graveyard.push_back(component);

@@ -60,7 +60,7 @@ public:
     T* GetComponent() const
     {
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive())
+            if (auto* t = ComponentCast<T>(c.get()); t && t->IsAlive())
                 return t;
         return nullptr;
     }

@@ -11,22 +11,22 @@ namespace velto {
 
 namespace {
 
-using nlohmann::json;
+using Json = JsonTree::Value;
 
 // Whole numbers the game's fields and arguments can hold: a number outside int32 is an error, not
 // a value that wraps.
-bool ReadInt(const json& value, int& out)
+bool ReadInt(Json value, int& out)
 {
-    if (!value.is_number_integer())
+    if (!value.IsInteger())
         return false;
-    if (value.is_number_unsigned()) {
-        auto v = value.get<uint64_t>();
+    if (value.IsUnsigned()) {
+        auto v = value.Unsigned();
         if (v > static_cast<uint64_t>(INT32_MAX))
             return false;
         out = static_cast<int>(v);
         return true;
     }
-    auto v = value.get<int64_t>();
+    auto v = value.Integer();
     if (v < INT32_MIN || v > INT32_MAX)
         return false;
     out = static_cast<int>(v);
@@ -34,11 +34,11 @@ bool ReadInt(const json& value, int& out)
 }
 
 // Numbers a float holds: beyond its range is an error (converting such a double is undefined).
-bool ReadFloat(const json& value, float& out)
+bool ReadFloat(Json value, float& out)
 {
-    if (!value.is_number())
+    if (!value.IsNumber())
         return false;
-    double v = value.get<double>();
+    double v = value.Number();
     if (!(v >= -FLT_MAX && v <= FLT_MAX))
         return false;
     out = static_cast<float>(v);
@@ -74,122 +74,128 @@ Component* FindHandlerComponent(Element* element, std::string_view componentName
 
 void FieldReader::Read(const FieldValue& value, int& out, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_number_integer())
-        throw ContentError(ctx.where + ": expected a whole number, got " + j.dump());
+    const Json j = value.Json();
+    if (!j.IsInteger())
+        throw ContentError(ctx.Where() + ": expected a whole number, got " + j.Dump());
     if (!ReadInt(j, out))
-        throw ContentError(ctx.where + ": number out of range: " + j.dump());
+        throw ContentError(ctx.Where() + ": number out of range: " + j.Dump());
 }
 
 void FieldReader::Read(const FieldValue& value, float& out, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_number())
-        throw ContentError(ctx.where + ": expected a number, got " + j.dump());
+    const Json j = value.Json();
+    if (!j.IsNumber())
+        throw ContentError(ctx.Where() + ": expected a number, got " + j.Dump());
     if (!ReadFloat(j, out))
-        throw ContentError(ctx.where + ": number out of range: " + j.dump());
+        throw ContentError(ctx.Where() + ": number out of range: " + j.Dump());
 }
 
 void FieldReader::Read(const FieldValue& value, bool& out, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_boolean())
-        throw ContentError(ctx.where + ": expected true or false, got " + j.dump());
-    out = j.get<bool>();
+    const Json j = value.Json();
+    if (!j.IsBool())
+        throw ContentError(ctx.Where() + ": expected true or false, got " + j.Dump());
+    out = j.Bool();
 }
 
 void FieldReader::Read(const FieldValue& value, std::string& out, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_string())
-        throw ContentError(ctx.where + ": expected a text, got " + j.dump());
-    out = j.get<std::string>();
+    const Json j = value.Json();
+    if (!j.IsString())
+        throw ContentError(ctx.Where() + ": expected a text, got " + j.Dump());
+    out = std::string(j.String());
 }
 
 void FieldReader::Read(const FieldValue& value, Color& out, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_string())
-        throw ContentError(ctx.where + ": expected a colour such as \"#45b4bf\", got " + j.dump());
-    auto color = Color::Parse(j.get<std::string>());
+    const Json j = value.Json();
+    if (!j.IsString())
+        throw ContentError(ctx.Where() + ": expected a colour such as \"#45b4bf\", got " + j.Dump());
+    auto color = Color::Parse(std::string(j.String()));
     if (!color)
-        throw ContentError(ctx.where + ": not a colour: " + j.dump());
+        throw ContentError(ctx.Where() + ": not a colour: " + j.Dump());
     out = *color;
 }
 
 void FieldReader::Read(const FieldValue& value, std::vector<std::string>& out, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_array())
-        throw ContentError(ctx.where + ": expected a list of texts, got " + j.dump());
+    const Json j = value.Json();
+    if (!j.IsArray())
+        throw ContentError(ctx.Where() + ": expected a list of texts, got " + j.Dump());
     out.clear();
-    for (auto& item : j) {
+    for (size_t i = 0; i < j.Size(); ++i) {
         std::string s;
-        Read(FieldValue(item), s, ctx);
+        Read(FieldValue(j[i]), s, ctx);
         out.push_back(std::move(s));
     }
 }
 
 Element* FieldReader::ElementAt(const FieldValue& value, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (j.is_null())
+    const Json j = value.Json();
+    if (j.IsNull())
         return nullptr;
-    if (!j.is_string())
-        throw ContentError(ctx.where + ": expected an element path, got " + j.dump());
-    auto path = j.get<std::string>();
+    if (!j.IsString())
+        throw ContentError(ctx.Where() + ": expected an element path, got " + j.Dump());
+    std::string path(j.String());
     Element* element = ctx.findElement(path);
     if (!element)
-        throw ContentError(ctx.where + ": no element '" + path + "'");
+        throw ContentError(ctx.Where() + ": no element '" + path + "'");
     return element;
 }
 
 std::vector<Element*> FieldReader::ElementsAt(const FieldValue& value, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_array())
-        throw ContentError(ctx.where + ": expected a list of element paths");
+    const Json j = value.Json();
+    if (!j.IsArray())
+        throw ContentError(ctx.Where() + ": expected a list of element paths");
     std::vector<Element*> out;
-    for (auto& item : j)
-        out.push_back(ElementAt(FieldValue(item), ctx));
+    for (size_t i = 0; i < j.Size(); ++i)
+        out.push_back(ElementAt(FieldValue(j[i]), ctx));
     return out;
 }
 
 std::vector<std::vector<Element*>> FieldReader::ElementRowsAt(const FieldValue& value, const FieldContext& ctx)
 {
-    const json& j = value.Json();
-    if (!j.is_array())
-        throw ContentError(ctx.where + ": expected a list of rows (an element path, or a list of them, each)");
+    const Json j = value.Json();
+    if (!j.IsArray())
+        throw ContentError(ctx.Where() + ": expected a list of rows (an element path, or a list of them, each)");
     std::vector<std::vector<Element*>> out;
-    for (auto& item : j)
-        out.push_back(item.is_array() ? ElementsAt(FieldValue(item), ctx) : std::vector<Element*> {ElementAt(FieldValue(item), ctx)});
+    for (size_t i = 0; i < j.Size(); ++i) {
+        const Json item = j[i];
+        out.push_back(item.IsArray() ? ElementsAt(FieldValue(item), ctx) : std::vector<Element*> {ElementAt(FieldValue(item), ctx)});
+    }
     return out;
 }
 
 std::vector<Call> FieldReader::Calls(const FieldValue& value, Element* owner, const FieldContext& ctx, bool sliderValue)
 {
-    const json& j = value.Json();
-    if (!j.is_array())
-        throw ContentError(ctx.where + ": expected a list of bindings");
+    const Json j = value.Json();
+    if (!j.IsArray())
+        throw ContentError(ctx.Where() + ": expected a list of bindings");
     std::vector<Call> calls;
-    for (auto& item : j) {
-        if (!item.is_object() || !item.contains("handler") || !item["handler"].is_string())
-            throw ContentError(ctx.where + ": a binding needs \"handler\": " + item.dump());
-        for (auto& [key, v] : item.items())
-            if (key != "handler" && key != "arg" && key != "target")
-                throw ContentError(ctx.where + ": unknown key '" + key + "' in binding " + item.dump());
-        std::string named = item["handler"].get<std::string>();
+    for (size_t i = 0; i < j.Size(); ++i) {
+        const Json item = j[i];
+        const Json handlerName = item.Find("handler");
+        if (!item.IsObject() || !handlerName.IsString())
+            throw ContentError(ctx.Where() + ": a binding needs \"handler\": " + item.Dump());
+        for (size_t m = 0; m < item.Size(); ++m)
+            if (std::string_view key = item.KeyAt(m); key != "handler" && key != "arg" && key != "target")
+                throw ContentError(ctx.Where() + ": unknown key '" + std::string(key) + "' in binding " + item.Dump());
+        std::string named(handlerName.String());
         std::string componentName, handler = named;
         if (auto dot = named.find('.'); dot != std::string::npos) {
             componentName = named.substr(0, dot);
             handler = named.substr(dot + 1);
         }
-        std::string where = ctx.where + ": handler '" + named + "'";
+        std::string where = ctx.Where() + ": handler '" + named + "'";
         Component* component = nullptr;
         const HandlerInfo* info = nullptr;
-        if (item.contains("target")) {
-            Element* target = ElementAt(FieldValue(item["target"]), {ctx.findElement, where});
-            component = FindHandlerComponent(target, componentName, handler, where, info);
+        const Json target = item.Find("target");
+        if (target) {
+            // A target of null names no element, so none of its components.
+            if (Element* element = ElementAt(FieldValue(target), {ctx.findElement, where}))
+                component = FindHandlerComponent(element, componentName, handler, where, info);
         } else {
             // Without a target, the nearest element at or above the control that carries it.
             for (Element* e = owner; e && !component; e = e->Parent())
@@ -197,12 +203,13 @@ std::vector<Call> FieldReader::Calls(const FieldValue& value, Element* owner, co
         }
         if (!component)
             throw ContentError(where + ": no component with that handler" +
-                (item.contains("target") ? std::string(" on the target") : std::string(" at or above the control")));
+                (target ? std::string(" on the target") : std::string(" at or above the control")));
         Call call;
         call.target = Ref<Component>(component);
         call.handler = info;
         call.componentName = std::string(component->TypeName());
-        const bool hasArg = item.contains("arg");
+        const Json arg = item.Find("arg");
+        const bool hasArg = static_cast<bool>(arg);
         switch (info->arg) {
         case ArgKind::None:
             if (hasArg)
@@ -210,29 +217,29 @@ std::vector<Call> FieldReader::Calls(const FieldValue& value, Element* owner, co
             break;
         case ArgKind::Int: {
             int n = 0;
-            if (!hasArg || !item["arg"].is_number_integer())
+            if (!hasArg || !arg.IsInteger())
                 throw ContentError(where + ": needs a whole-number \"arg\"");
-            if (!ReadInt(item["arg"], n))
-                throw ContentError(where + ": \"arg\" out of range: " + item["arg"].dump());
+            if (!ReadInt(arg, n))
+                throw ContentError(where + ": \"arg\" out of range: " + arg.Dump());
             call.arg = n;
             break;
         }
         case ArgKind::Float:
             if (hasArg) {
                 float f = 0;
-                if (!item["arg"].is_number())
+                if (!arg.IsNumber())
                     throw ContentError(where + ": needs a number \"arg\"");
-                if (!ReadFloat(item["arg"], f))
-                    throw ContentError(where + ": \"arg\" out of range: " + item["arg"].dump());
+                if (!ReadFloat(arg, f))
+                    throw ContentError(where + ": \"arg\" out of range: " + arg.Dump());
                 call.arg = f;
             } else if (!sliderValue) {
                 throw ContentError(where + ": needs a number \"arg\"");
             }
             break;
         case ArgKind::String:
-            if (!hasArg || !item["arg"].is_string())
+            if (!hasArg || !arg.IsString())
                 throw ContentError(where + ": needs a text \"arg\"");
-            call.arg = item["arg"].get<std::string>();
+            call.arg = std::string(arg.String());
             break;
         }
         calls.push_back(std::move(call));

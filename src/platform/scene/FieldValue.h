@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/services/JsonTree.h"
 
 namespace velto {
 
@@ -8,11 +8,11 @@ namespace velto {
 // that sees the file format. Component headers only name it.
 class FieldValue {
 public:
-    explicit FieldValue(const nlohmann::json& json) : mJson(json) {}
-    const nlohmann::json& Json() const { return mJson; }
+    explicit FieldValue(JsonTree::Value json) : mJson(json) {}
+    JsonTree::Value Json() const { return mJson; }
 
 private:
-    const nlohmann::json& mJson;
+    JsonTree::Value mJson;
 };
 
 } // namespace velto

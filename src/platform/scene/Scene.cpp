@@ -139,7 +139,7 @@ BehaviourList Scene::Behaviours() const
         for (auto& root : mRoots) {
             root->ForEachDescendant([&](Element& e) {
                 for (auto& c : e.Components())
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive())
+                    if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->IsAlive())
                         out->emplace_back(b);
             });
         }

@@ -1,11 +1,11 @@
 #include "platform/services/AdService.h"
 
+#include "platform/compat/FloatChars.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Context.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace velto {
 
@@ -82,8 +82,8 @@ bool AdService::Poll(double gameTime)
         delivered = true;
         if (auto ready = s.onReady) {
             char rate[32];
-            std::snprintf(rate, sizeof rate, "%g", s.options.fillRate);
-            ready(AdInitStatus {std::string("house ads ready, fill rate ") + rate});
+            const std::string written(rate, FloatChars::General(rate, rate + sizeof rate, s.options.fillRate).ptr);
+            ready(AdInitStatus {"house ads ready, fill rate " + written});
         }
     }
     // Due notifications in the order they were asked for; a handler may ask for new ones, which

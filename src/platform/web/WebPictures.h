@@ -12,9 +12,10 @@
 
 namespace velto {
 
-// The pictures of the page: sprites decoded by the browser before the first screen (the page
-// preloads every picture of the content), each drawn once at the exact size and tint it is shown
-// with, and the rounded-box pieces, whose pixels are the native backend's. Pictures not drawn for
+// The pictures of the page: sprites decoded by the browser when first wanted (page.js: those the
+// first screen shows as soon as the content is there, before the game starts), each drawn once at
+// the exact size and tint it is shown with (whether it is opaque the build found), and the
+// rounded-box pieces, whose pixels are the native backend's. Pictures not drawn for
 // a while are let go when they hold more than a phone should spare.
 class WebPictures : public PictureSource {
 public:

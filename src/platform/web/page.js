@@ -59,9 +59,16 @@
       Object.keys(Velto.pictures).forEach(function (path) { states[path] = Velto.pictures[path].state; });
       return states;
     },
+    // The pictures whose every pixel is opaque, as the build found them.
+    opaque: function () {
+      return Object.keys(Velto.pictures).filter(function (path) { return Velto.pictures[path].opaque; }).sort();
+    },
     // performance.now() when the first frame was drawn, and what pictures() said then.
     firstFrame: null,
     firstFramePictures: null,
+    // The pictures a frame before the first asked for before they were decoded (it drew nothing,
+    // and was drawn again once they were there): none where the build saw the start's first screen.
+    firstFrameWaits: [],
     // Resolves when the first frame is drawn.
     ready: null,
     // Resolves with the scripted run's exit code (a page without a script never resolves it).
@@ -146,11 +153,15 @@
   });
 
   // The content comes in two packs (finish-page): velto.data, asked for at once (index.html
-  // preloads it) and unpacked into /content before the game starts, and velto.later.data, asked for
-  // once the first frame is drawn, with the pictures and sounds no first screen shows, each of which
-  // has a stand-in in the first pack until then (it says the file exists and how large a picture
-  // is). A pack: a 32-bit little-endian length, that many bytes of JSON listing [path, size] of
-  // each file ([path, size, 1] for a stand-in), then the files one after another.
+  // preloads it) and unpacked into /content as soon as it is there (the game starts once it is),
+  // and velto.later.data, asked for once the first frame is drawn, with the pictures and sounds no
+  // first screen shows, each of which has a stand-in in the first pack until then (it says the
+  // file exists and how large a picture is). A pack: a 32-bit little-endian length, that many bytes
+  // of JSON, then the files one after another. The JSON lists [path, size] of each file ([path,
+  // size, 1] for a stand-in) as "files"; the first pack's also names the pictures every pixel of
+  // which is opaque ("opaque", decided by the build), and the pictures each first screen shows in
+  // its first frame ("first", by the start-screen option, "" for an ordinary start; measured by the
+  // build), which start decoding as soon as the pack is there, while the code is still on its way.
   var packs = {};
   var fetchPack = function (name) {
     if (!packs[name]) {
@@ -242,37 +253,61 @@
     };
   }
 
-  var standIns = {}, folders = {};
-  var unpack = function (buffer) {
+  // A pack's JSON and its files as {path, bytes, standIn}, their bytes where the pack has them.
+  var readPack = function (buffer) {
     var bytes = new Uint8Array(buffer);
     var length = new DataView(buffer).getUint32(0, true);
     var at = 4 + length;
-    var paths = [];
-    JSON.parse(new TextDecoder().decode(bytes.subarray(4, at))).forEach(function (entry) {
+    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, at)));
+    var files = (index.files || []).map(function (entry) {
       var file = entry[0], size = entry[1];
       if (at + size > bytes.length)
         throw new Error('the pack ends inside ' + file);
-      var folder = file.slice(0, file.lastIndexOf('/'));
+      at += size;
+      return {path: file, bytes: bytes.subarray(at - size, at), standIn: !!entry[2]};
+    });
+    return {index: index, files: files};
+  };
+  // Writes a pack's files into /content (once the code's memory is there: the file system needs it).
+  var folders = {};
+  var unpack = function (files) {
+    files.forEach(function (f) {
+      var folder = f.path.slice(0, f.path.lastIndexOf('/'));
       if (!folders[folder]) {
         FS.mkdirTree(folder);
         folders[folder] = true;
       }
-      FS.writeFile(file, bytes.subarray(at, at + size));
-      if (entry[2])
-        standIns[file] = true;
-      else
-        delete standIns[file];
-      paths.push(file);
-      at += size;
+      FS.writeFile(f.path, f.bytes, {canOwn: true});
     });
-    return paths;
+    return files;
   };
-  fetchPack('velto.data');
+  // The first pack, as soon as it is there: its pictures are known to the page, and those the
+  // first screen shows start decoding.
+  var sounds = [];
+  var firstPack = fetchPack('velto.data').then(function (buffer) {
+    var pack = readPack(buffer);
+    var opaque = {};
+    (pack.index.opaque || []).forEach(function (path) { opaque[path] = true; });
+    pack.files.forEach(function (f) {
+      if (/^\/content\/Sprites\/.*\.(svg|png|webp)$/i.test(f.path))
+        addPicture(f.path, f.bytes, f.standIn, !!opaque[f.path]);
+      else if (/^\/content\/Sounds\/.*\.wav$/i.test(f.path))
+        sounds.push(f.path);
+    });
+    if (args) {
+      var start = args.indexOf('--start-screen');
+      ((pack.index.first || {})[start >= 0 ? args[start + 1] : ''] || []).forEach(function (path) {
+        if (Velto.pictures[path])
+          decode(Velto.pictures[path]);
+      });
+    }
+    return pack.files;
+  });
 
   Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
     addRunDependency('content');
-    fetchPack('velto.data').then(function (buffer) {
-      unpack(buffer);
+    firstPack.then(function (files) {
+      unpack(files);
       removeRunDependency('content');
     }).catch(function (e) {
       // The game does not start without its content.
@@ -300,20 +335,6 @@
     });
   }]);
 
-  // Every file of a content folder, depth first.
-  var walk = function (dir, out) {
-    FS.readdir(dir).forEach(function (name) {
-      if (name === '.' || name === '..')
-        return;
-      var path = dir + '/' + name;
-      if (FS.isDir(FS.stat(path).mode))
-        walk(path, out);
-      else
-        out.push(path);
-    });
-    return out;
-  };
-
   // A length attribute of an SVG root in user units ("128", "128px"); 0 for others.
   var length = function (value) {
     var m = /^\s*([0-9.eE+-]+)(px)?\s*$/.exec(value || '');
@@ -332,25 +353,6 @@
     var box = attr('viewBox').split(/[\s,]+/).filter(Boolean).map(parseFloat);
     var vw = box.length === 4 && box[2] > 0 ? box[2] : 0, vh = box.length === 4 && box[3] > 0 ? box[3] : 0;
     return {width: w || vw, height: h || vh};
-  };
-
-  // Whether a picture covers every pixel it is drawn over (a background does): it is drawn small on
-  // one canvas kept for it, whose pixels stay on the page's side (read back at once).
-  var opaqueCtx = null;
-  var opaque = function (image) {
-    if (!opaqueCtx) {
-      var c = document.createElement('canvas');
-      c.width = c.height = 32;
-      opaqueCtx = c.getContext('2d', {willReadFrequently: true});
-    }
-    var ctx = opaqueCtx;
-    ctx.clearRect(0, 0, 32, 32);
-    ctx.drawImage(image, 0, 0, 32, 32);
-    var d = ctx.getImageData(0, 0, 32, 32).data;
-    for (var i = 3; i < d.length; i += 4)
-      if (d[i] !== 255)
-        return false;
-    return true;
   };
 
   // A raster picture's size from its header: PNG, or WebP (lossy, lossless or extended).
@@ -388,7 +390,7 @@
     if (p.state !== 'queued')
       return;
     p.state = 'pending';
-    var bytes = FS.readFile(p.path), decoded;
+    var bytes = p.bytes, decoded;
     if (p.kind === 'svg') {
       // From a data: address: a blob's address costs the page a round trip to the browser's
       // process, 1 to 5 ms, more than building the picture's document.
@@ -435,19 +437,17 @@
     later(next);
   };
 
-  var addPicture = function (path) {
+  // A picture of the content, its bytes as its pack has them (a stand-in's until its pack is there).
+  var addPicture = function (path, bytes, standIn, opaque) {
     var kind = (/\.(svg|png|webp)$/i.exec(path)[1]).toLowerCase();
     var settled;
     var done = new Promise(function (r) { settled = r; });
-    // Its size is read from the file when it is first asked, and whether it is opaque when it is
-    // first drawn (only a background's matters).
-    var p = Velto.pictures[path] = {path: path, kind: kind, state: standIns[path] ? 'later' : 'queued', settled: settled, done: done,
-      image: null, size: null, isOpaque: opaque};
+    // Its size is read from the file when it is first asked.
+    var p = Velto.pictures[path] = {path: path, kind: kind, state: standIn ? 'later' : 'queued', settled: settled, done: done,
+      bytes: bytes, image: null, size: null, opaque: opaque};
     p.naturalSize = function () {
-      if (!p.size) {
-        var bytes = FS.readFile(path);
-        p.size = (kind === 'svg' ? svgSize(new TextDecoder().decode(bytes)) : rasterSize(bytes)) || {width: 0, height: 0};
-      }
+      if (!p.size)
+        p.size = (kind === 'svg' ? svgSize(new TextDecoder().decode(p.bytes)) : rasterSize(p.bytes)) || {width: 0, height: 0};
       return p.size;
     };
     idle.push(p);
@@ -585,23 +585,22 @@
     if (!args)
       return;
     say('加载中…');
-    Velto.wantPicture = wantPicture;
+    Velto.wantPicture = function (p) {
+      if (page.firstFrame === null && page.firstFrameWaits.indexOf(p.path) < 0)
+        page.firstFrameWaits.push(p.path);
+      wantPicture(p);
+    };
     performance.mark('velto-runtime');
-    var sounds = [];
-    walk('/content', []).forEach(function (path) {
-      if (/^\/content\/Sprites\/.*\.(svg|png|webp)$/i.test(path))
-        addPicture(path);
-      else if (/^\/content\/Sounds\/.*\.wav$/i.test(path))
-        sounds.push(path);
-    });
     // The later pack: its pictures are decoded at once where a screen has asked for them, the
     // others while the page is idle; then its sounds. Without it they cannot be shown or played.
     var later = null;
     var laterPack = function () {
       if (!later) {
         later = fetchPack('velto.later.data').then(function (buffer) {
-          unpack(buffer).forEach(function (path) {
-            var p = Velto.pictures[path];
+          unpack(readPack(buffer).files).forEach(function (f) {
+            var p = Velto.pictures[f.path];
+            if (p)
+              p.bytes = f.bytes;
             if (p && p.state === 'later') {
               p.state = 'queued';
               p.wanted ? decode(p) : idle.push(p);

@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
     textures: [null],
     freeIds: [],
     // The content's pictures by path (page.js): {state, image, naturalSize(), opaque}, decoded when
-    // first wanted.
+    // first wanted (those the first screen shows, as soon as their pack is there).
     pictures: {},
     // Glyph atlases: canvases the glyphs of every size and colour are drawn into, shelf by shelf.
     atlases: [],
@@ -244,7 +244,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The sprite drawn at w × h, its pixels multiplied by the tint (0xRRGGBBAA) as the native
-  // backend does. Returns its id and writes whether every pixel is opaque; 0 when the picture is
+  // backend does. Returns its id and writes whether every pixel is opaque (as the build found the
+  // picture, page.js, and the tint keeps it); 0 when the picture is
   // not one the browser could read, -1 while it is still being decoded (it is then decoded next).
   velto_picture_make__deps: ['$Velto'],
   velto_picture_make: function (path, w, h, tint, opaqueOut) {
@@ -271,8 +272,6 @@ mergeInto(LibraryManager.library, {
       }
       ctx.putImageData(data, 0, 0);
     }
-    if (p.opaque === undefined)
-      p.opaque = p.isOpaque(p.image);
     HEAP32[opaqueOut >> 2] = p.opaque && (tint & 255) === 255 ? 1 : 0;
     return Velto.newId({canvas: canvas, x: 0, y: 0});
   },
