@@ -424,6 +424,9 @@ test('chromium: a life started with touches: start text closed, goods bought wit
 // glyph pictures after that: the two must give the same pixels.
 test('chromium: the first frame\'s labels, drawn as text, look exactly as their glyph pictures do when the frame is drawn again', async () => {
   const page = await web.phonePage(browser);
+  // Without motion the screen stands still from its first frame on, so a frame drawn again later
+  // shows the same.
+  await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
   // The canvas as the first frame left it, read before anything else is drawn.
   await page.evaluateOnNewDocument(() => {
     let velto;
