@@ -1,6 +1,6 @@
 // The picture rounded boxes are drawn from: worked out from one corner and mirrored, it must hold
 // exactly the alphas of the rule applied to every pixel, for boxes with and without a soft edge,
-// and for the picture of the corners alone.
+// and for the picture of the corners alone, as alphas and as pixels.
 #include "platform/render/BoxPicture.h"
 #include "platform/render/PictureSource.h"
 
@@ -60,6 +60,16 @@ TEST(BoxPicture, HoldsTheRuleAtEveryPixel)
                 if (alpha[static_cast<size_t>(y) * size + x] != RuleAt(x, y, radius, blur, c.alpha, c.middle) && ++wrong <= 3)
                     ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(alpha[static_cast<size_t>(y) * size + x]) << ", the rule says "
                                   << int(RuleAt(x, y, radius, blur, c.alpha, c.middle));
+        EXPECT_EQ(wrong, 0);
+
+        // The same alphas as pixels, each with the colour's other channels beside it.
+        constexpr uint32_t REST = 0x00a1b2c3;
+        const std::vector<uint32_t> pixels = BoxPicture::Pixels(c.radius, c.blur, c.alpha, c.middle, REST);
+        ASSERT_EQ(pixels.size(), alpha.size());
+        wrong = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            if (pixels[i] != (REST | static_cast<uint32_t>(alpha[i]) << 24) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << i % size << ", " << i / size << ": " << std::hex << pixels[i];
         EXPECT_EQ(wrong, 0);
     }
 }

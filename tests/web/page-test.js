@@ -7,8 +7,9 @@
 //   served by nginx as in production, the page offers its home-screen icons, and after one visit
 //   it opens without a network to its splash screen, which says 联网失败 and keeps asking.
 //   In Chromium: the start of a life played with touches gives the native transcript and tree of
-//   the same presses, laid out where the game puts it; the start screen and the introduction work
-//   with touches; the start-up switch is asked over HTTPS across origins.
+//   the same presses, laid out where the game puts it; the first frame's labels, drawn as text,
+//   look as their glyph pictures do; the start screen and the introduction work with touches; the
+//   start-up switch is asked over HTTPS across origins.
 // Each test's name starts with its engine, so a failure says which engine it was.
 //
 //   node tests/web/page-test.js --web build-web/site --velto build/velto --switch build/velto-switch
@@ -416,6 +417,44 @@ test('chromium: a life started with touches: start text closed, goods bought wit
   assert.deepStrictEqual(page.velto.errors, []);
   // The touches, the slider's drag and the years, written down by the page, play again natively.
   assert.match(await replaysNatively(page), /\nevent touch \d+ move \d+ \d+\n/);
+  await page.close();
+});
+
+// A label's characters are drawn as text in the first frame that shows them and copied from their
+// glyph pictures after that: the two must give the same pixels.
+test('chromium: the first frame\'s labels, drawn as text, look exactly as their glyph pictures do when the frame is drawn again', async () => {
+  const page = await web.phonePage(browser);
+  // Without motion the screen stands still from its first frame on, so a frame drawn again later
+  // shows the same.
+  await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+  // The canvas as the first frame left it, read before anything else is drawn.
+  await page.evaluateOnNewDocument(() => {
+    let velto;
+    Object.defineProperty(window, 'velto', {configurable: true, get: () => velto, set: (v) => {
+      velto = v;
+      v.ready.then(() => {
+        const c = document.getElementById('canvas');
+        window.firstFramePixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      });
+    }});
+  });
+  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('glyphs')})}`);
+  await page.waitForFunction(() => window.firstFramePixels, {timeout: 60000});
+  const differ = await page.evaluate(() => {
+    window.velto.frames(1, true);
+    const c = document.getElementById('canvas'), now = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const first = window.firstFramePixels;
+    let pixels = 0, at = null;
+    for (let i = 0; i < now.length; i += 4) {
+      if (now[i] !== first[i] || now[i + 1] !== first[i + 1] || now[i + 2] !== first[i + 2]) {
+        at = at || [(i / 4) % c.width, Math.floor(i / 4 / c.width)];
+        ++pixels;
+      }
+    }
+    return {pixels, at};
+  });
+  assert.strictEqual(differ.pixels, 0, `the frame drawn again differs from the first in ${differ.pixels} pixels, the first at ${differ.at}`);
+  assert.deepStrictEqual(page.velto.errors, []);
   await page.close();
 });
 

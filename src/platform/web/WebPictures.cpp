@@ -65,15 +65,10 @@ SizedTexture WebPictures::Box(int radius, int blur, Color color, int middle)
     if (SizedTexture* kept = mPictures.Find(key))
         return *kept;
     const int size = BoxPicture::Size(radius, blur, middle);
-    const std::vector<uint8_t> alpha = BoxPicture::Alpha(radius, blur, color.a, middle);
-    std::vector<uint8_t> rgba(alpha.size() * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        rgba[i * 4] = color.r;
-        rgba[i * 4 + 1] = color.g;
-        rgba[i * 4 + 2] = color.b;
-        rgba[i * 4 + 3] = alpha[i];
-    }
-    return Keep(key, {Id(velto_pixels_make(rgba.data(), size, size)), size, size, false});
+    // The page's pixels are RGBA bytes: red lowest.
+    const std::vector<uint32_t> rgba = BoxPicture::Pixels(radius, blur, color.a, middle,
+        static_cast<uint32_t>(color.r) | static_cast<uint32_t>(color.g) << 8 | static_cast<uint32_t>(color.b) << 16);
+    return Keep(key, {Id(velto_pixels_make(reinterpret_cast<const uint8_t*>(rgba.data()), size, size)), size, size, false});
 }
 
 void WebPictures::EndFrame() { mPictures.EndFrame(Release); }

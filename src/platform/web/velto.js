@@ -7,7 +7,8 @@ mergeInto(LibraryManager.library, {
   $Velto: {
     canvas: null,
     ctx: null,
-    // Every picture the C++ side holds, by id: {canvas, x, y} (glyphs share atlas canvases).
+    // Every picture the C++ side holds, by id: {canvas, x, y} (glyphs share atlas canvases; a glyph
+    // not yet in one has no canvas and its glyph).
     textures: [null],
     freeIds: [],
     // The content's pictures by path (page.js): {state, image, naturalSize(), opaque}, decoded when
@@ -16,6 +17,10 @@ mergeInto(LibraryManager.library, {
     // Glyph atlases: canvases the glyphs of every size and colour are drawn into, shelf by shelf.
     atlases: [],
     colours: {},
+    // The ink of each character measured, by glyphKey: [above the baseline, below it].
+    inks: {},
+    // The replays so far (a glyph remembers the one it was last drawn in).
+    draws: 0,
     audio: null,
     sounds: {},
     voices: {},
@@ -53,25 +58,54 @@ mergeInto(LibraryManager.library, {
       c.height = h;
       return c;
     },
-    // A place of w × h in a glyph atlas.
+    glyphKey: function (code, size, bold) {
+      return (code * 4096 + size) * 2 + bold;
+    },
+    // Draws a glyph's picture into an atlas, where it stays.
+    glyphPicture: function (t) {
+      var g = t.glyph, place = Velto.atlasPlace(g.w, g.h), ctx = place.ctx;
+      Velto.useFont(ctx, g.size, g.bold);
+      ctx.fillStyle = g.fill;
+      ctx.textBaseline = 'alphabetic';
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(place.x, place.y, g.w, g.h);
+      ctx.clip();
+      ctx.fillText(g.text, place.x + g.left, place.y + g.ascent);
+      ctx.restore();
+      t.canvas = place.canvas;
+      t.x = place.x;
+      t.y = place.y;
+    },
+    // A place of w × h in an atlas. Each atlas is a canvas filled shelf by shelf; a new one is twice
+    // the size of the last, from 1024 × 512 (what the game screen's first frame needs) to
+    // 2048 × 2048, since a canvas costs the page in proportion to its area when it is first drawn
+    // into (a 2048 × 2048 one some 10 ms, Chromium on this machine).
     atlasPlace: function (w, h) {
-      var S = Velto.ATLAS_SIZE;
-      for (var i = 0; i < Velto.atlases.length; ++i) {
-        var a = Velto.atlases[i];
-        if (a.x + w > S) {
-          a.x = 0;
-          a.y += a.row + 1;
-          a.row = 0;
+      var atlases = Velto.atlases;
+      for (var i = 0; i < atlases.length; ++i) {
+        var a = atlases[i];
+        var x = a.x, y = a.y;
+        if (x + w > a.width) {
+          x = 0;
+          y += a.row + 1;
         }
-        if (a.y + h <= S) {
-          var place = {canvas: a.canvas, ctx: a.ctx, x: a.x, y: a.y};
-          a.x += w + 1;
+        if (x + w <= a.width && y + h <= a.height) {
+          if (y !== a.y)
+            a.row = 0;
+          a.x = x + w + 1;
+          a.y = y;
           a.row = Math.max(a.row, h);
-          return place;
+          return {canvas: a.canvas, ctx: a.ctx, x: x, y: y};
         }
       }
-      var canvas = Velto.scratch(S, S);
-      Velto.atlases.push({canvas: canvas, ctx: canvas.getContext('2d'), x: 0, y: 0, row: 0});
+      var last = atlases[atlases.length - 1];
+      var width = !last ? 1024 : Math.min(Velto.ATLAS_SIZE, last.height < last.width ? last.width : last.width * 2);
+      var height = !last ? 512 : Math.min(Velto.ATLAS_SIZE, last.height < last.width ? last.height * 2 : last.height);
+      width = Math.max(width, w);
+      height = Math.max(height, h);
+      var canvas = Velto.scratch(width, height);
+      atlases.push({canvas: canvas, ctx: canvas.getContext('2d'), width: width, height: height, x: 0, y: 0, row: 0});
       return Velto.atlasPlace(w, h);
     },
   },
@@ -92,6 +126,8 @@ mergeInto(LibraryManager.library, {
     if (resized) {
       c.width = w;
       c.height = h;
+      // A resized canvas's context is as new: its font too.
+      Velto.ctx.veltoFont = null;
     }
     HEAP32[out >> 2] = c.width;
     HEAP32[(out >> 2) + 1] = c.height;
@@ -104,7 +140,20 @@ mergeInto(LibraryManager.library, {
   // src, its width in the texture's place, its ends and width in 1/16 of a pixel.
   velto_draw__deps: ['$Velto'],
   velto_draw: function (commands, count, areas, areaCount, whole, bars) {
-    var ctx = Velto.ctx, H = HEAP32, T = Velto.textures;
+    var ctx = Velto.ctx, H = HEAP32, T = Velto.textures, draw = ++Velto.draws;
+    // Glyphs first: each is drawn as a character in the first replay that draws it, whole and at
+    // its size, and put in an atlas otherwise. Every picture is made before anything is copied
+    // from an atlas: a copy from a canvas drawn into since its last copy has it drawn first.
+    for (var i = 0; i < count; ++i) {
+      var p = (commands >> 2) + i * 11, t = H[p] === 0 ? T[H[p + 1]] : null, g = t && !t.canvas ? t.glyph : null;
+      if (!g || t.drawn === draw)
+        continue;
+      if (t.drawn === 0 && g.inside && H[p + 2] === 0 && H[p + 3] === 0 && H[p + 4] === g.w && H[p + 5] === g.h && H[p + 8] === g.w &&
+          H[p + 9] === g.h)
+        t.drawn = draw;
+      else
+        Velto.glyphPicture(t);
+    }
     if (whole) {
       ctx.fillStyle = Velto.colour(bars);
       ctx.fillRect(0, 0, Velto.canvas.width, Velto.canvas.height);
@@ -129,7 +178,15 @@ mergeInto(LibraryManager.library, {
             continue;
           if (alpha !== 255)
             ctx.globalAlpha = alpha / 255;
-          ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
+          if (!t.canvas) {
+            // A glyph's first frame: the character itself.
+            var g = t.glyph;
+            Velto.useFont(ctx, g.size, g.bold);
+            ctx.fillStyle = g.fill;
+            ctx.fillText(g.text, dx + g.left, dy + g.ascent);
+          } else {
+            ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
+          }
           if (alpha !== 255)
             ctx.globalAlpha = 1;
         } else if (kind === 2) {
@@ -159,6 +216,8 @@ mergeInto(LibraryManager.library, {
         }
       }
       ctx.restore();
+      // The font is the one before the area's again.
+      ctx.veltoFont = null;
     }
   },
 
@@ -222,9 +281,8 @@ mergeInto(LibraryManager.library, {
   velto_pixels_make__deps: ['$Velto'],
   velto_pixels_make: function (rgba, w, h) {
     var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
-    var data = ctx.createImageData(w, h);
-    data.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
-    ctx.putImageData(data, 0, 0);
+    // Put straight from the module's memory: no copy of the bytes first.
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), 0, 0);
     return Velto.newId({canvas: canvas, x: 0, y: 0});
   },
 
@@ -247,27 +305,25 @@ mergeInto(LibraryManager.library, {
     var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.scratch(1, 1).getContext('2d'));
     Velto.useFont(ctx, size, bold);
     var m = ctx.measureText(String.fromCodePoint(code));
+    Velto.inks[Velto.glyphKey(code, size, bold)] = [m.actualBoundingBoxAscent || 0, m.actualBoundingBoxDescent || 0];
     HEAPF32[out >> 2] = m.width;
     HEAPF32[(out >> 2) + 1] = m.actualBoundingBoxLeft || 0;
     HEAPF32[(out >> 2) + 2] = m.actualBoundingBoxRight || 0;
     HEAP32[(out >> 2) + 3] = m.actualBoundingBoxRight + m.actualBoundingBoxLeft > 0 ? 0 : 1;
   },
 
-  // The character's picture (w × h, the pen at left, the baseline at ascent) in a colour, placed in
-  // a glyph atlas. Returns its id.
+  // The character's picture (w × h, the pen at left, the baseline at ascent) in a colour. Returns
+  // its id. The first replay that draws it draws the character itself, straight on the canvas
+  // where its ink stays inside the picture (as the picture would have clipped it), and only a
+  // later one, or a scaled or partial copy, puts it in an atlas: a first frame's labels are drawn
+  // as the browser draws text, with no atlas to draw and then to copy (the game screen's came
+  // 30 ms sooner, Chromium on this machine).
   velto_glyph_make__deps: ['$Velto'],
   velto_glyph_make: function (code, size, bold, colour, w, h, left, ascent) {
-    var place = Velto.atlasPlace(w, h), ctx = place.ctx;
-    Velto.useFont(ctx, size, bold);
-    ctx.fillStyle = Velto.colour(colour >>> 0);
-    ctx.textBaseline = 'alphabetic';
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(place.x, place.y, w, h);
-    ctx.clip();
-    ctx.fillText(String.fromCodePoint(code), place.x + left, place.y + ascent);
-    ctx.restore();
-    return Velto.newId({canvas: place.canvas, x: place.x, y: place.y});
+    var ink = Velto.inks[Velto.glyphKey(code, size, bold)];
+    return Velto.newId({canvas: null, x: 0, y: 0, drawn: 0, glyph: {text: String.fromCodePoint(code), size: size, bold: bold,
+      fill: Velto.colour(colour >>> 0), w: w, h: h, left: left, ascent: ascent,
+      inside: !!ink && ink[0] <= ascent && ink[1] < h - ascent}});
   },
 
   // Plays a sound file of the content on a voice (one per audio source): a sound still playing on
