@@ -421,41 +421,50 @@ test('chromium: a life started with touches: start text closed, goods bought wit
 });
 
 // A label's characters are drawn as text in the first frame that shows them and copied from their
-// glyph pictures after that: the two must give the same pixels.
+// glyph pictures after that: the two must give the same pixels, in the game's fonts and in a font
+// the browser picks by language (where a phone has none of the game's, it falls back so).
 test('chromium: the first frame\'s labels, drawn as text, look exactly as their glyph pictures do when the frame is drawn again', async () => {
-  const page = await web.phonePage(browser);
-  // Without motion the screen stands still from its first frame on, so a frame drawn again later
-  // shows the same.
-  await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
-  // The canvas as the first frame left it, read before anything else is drawn.
-  await page.evaluateOnNewDocument(() => {
-    let velto;
-    Object.defineProperty(window, 'velto', {configurable: true, get: () => velto, set: (v) => {
-      velto = v;
-      v.ready.then(() => {
-        const c = document.getElementById('canvas');
-        window.firstFramePixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      });
-    }});
-  });
-  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('glyphs')})}`);
-  await page.waitForFunction(() => window.firstFramePixels, {timeout: 60000});
-  const differ = await page.evaluate(() => {
-    window.velto.frames(1, true);
-    const c = document.getElementById('canvas'), now = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const first = window.firstFramePixels;
-    let pixels = 0, at = null;
-    for (let i = 0; i < now.length; i += 4) {
-      if (now[i] !== first[i] || now[i + 1] !== first[i + 1] || now[i + 2] !== first[i + 2]) {
-        at = at || [(i / 4) % c.width, Math.floor(i / 4 / c.width)];
-        ++pixels;
+  for (const fonts of [null, 'sans-serif']) {
+    const page = await web.phonePage(browser);
+    // Without motion the screen stands still from its first frame on, so a frame drawn again later
+    // shows the same.
+    await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+    // The canvas as the first frame left it, read before anything else is drawn; the page's font
+    // stack replaced as the page's code is set up.
+    await page.evaluateOnNewDocument((stack) => {
+      let velto, library;
+      Object.defineProperty(window, 'velto', {configurable: true, get: () => velto, set: (v) => {
+        velto = v;
+        v.ready.then(() => {
+          const c = document.getElementById('canvas');
+          window.firstFramePixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        });
+      }});
+      Object.defineProperty(window, 'Velto', {configurable: true, get: () => library, set: (v) => {
+        library = v;
+        if (stack)
+          library.FONTS = stack;
+      }});
+    }, fonts);
+    await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('glyphs')})}`);
+    await page.waitForFunction(() => window.firstFramePixels, {timeout: 60000});
+    const differ = await page.evaluate(() => {
+      window.velto.frames(1, true);
+      const c = document.getElementById('canvas'), now = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const first = window.firstFramePixels;
+      let pixels = 0, at = null;
+      for (let i = 0; i < now.length; i += 4) {
+        if (now[i] !== first[i] || now[i + 1] !== first[i + 1] || now[i + 2] !== first[i + 2]) {
+          at = at || [(i / 4) % c.width, Math.floor(i / 4 / c.width)];
+          ++pixels;
+        }
       }
-    }
-    return {pixels, at};
-  });
-  assert.strictEqual(differ.pixels, 0, `the frame drawn again differs from the first in ${differ.pixels} pixels, the first at ${differ.at}`);
-  assert.deepStrictEqual(page.velto.errors, []);
-  await page.close();
+      return {pixels, at};
+    });
+    assert.strictEqual(differ.pixels, 0, `${fonts || 'the game\'s fonts'}: the frame drawn again differs from the first in ${differ.pixels} pixels, the first at ${differ.at}`);
+    assert.deepStrictEqual(page.velto.errors, []);
+    await page.close();
+  }
 });
 
 test('chromium: the start screen\'s upgrade bought with touches is there after a reload; the introduction reads on with a tap', async () => {

@@ -58,6 +58,19 @@ mergeInto(LibraryManager.library, {
       c.height = h;
       return c;
     },
+    // A canvas for measuring and drawing text, kept in the page (hidden): a canvas outside it picks
+    // the fallback font by the browser's language rather than the page's, so a character could take
+    // another form there than on the page's canvas, where a label's first frame draws it.
+    textCanvas: function (w, h) {
+      var c = Velto.scratch(w, h);
+      if (!Velto.textCanvases) {
+        Velto.textCanvases = document.createElement('div');
+        Velto.textCanvases.style.display = 'none';
+        document.body.appendChild(Velto.textCanvases);
+      }
+      Velto.textCanvases.appendChild(c);
+      return c;
+    },
     glyphKey: function (code, size, bold) {
       return (code * 4096 + size) * 2 + bold;
     },
@@ -104,7 +117,7 @@ mergeInto(LibraryManager.library, {
       var height = !last ? 512 : Math.min(Velto.ATLAS_SIZE, last.height < last.width ? last.height * 2 : last.height);
       width = Math.max(width, w);
       height = Math.max(height, h);
-      var canvas = Velto.scratch(width, height);
+      var canvas = Velto.textCanvas(width, height);
       atlases.push({canvas: canvas, ctx: canvas.getContext('2d'), width: width, height: height, x: 0, y: 0, row: 0});
       return Velto.atlasPlace(w, h);
     },
@@ -289,7 +302,7 @@ mergeInto(LibraryManager.library, {
   // The label font's line height at a pixel size: writes the ascent and the height of a line.
   velto_font_lines__deps: ['$Velto'],
   velto_font_lines: function (size, bold, out) {
-    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.scratch(1, 1).getContext('2d'));
+    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.textCanvas(1, 1).getContext('2d'));
     Velto.useFont(ctx, size, bold);
     var m = ctx.measureText('中Ag');
     var ascent = m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent : size * 0.88;
@@ -302,7 +315,7 @@ mergeInto(LibraryManager.library, {
   // and right of it (floats), and whether it draws nothing.
   velto_glyph_measure__deps: ['$Velto'],
   velto_glyph_measure: function (code, size, bold, out) {
-    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.scratch(1, 1).getContext('2d'));
+    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.textCanvas(1, 1).getContext('2d'));
     Velto.useFont(ctx, size, bold);
     var m = ctx.measureText(String.fromCodePoint(code));
     Velto.inks[Velto.glyphKey(code, size, bold)] = [m.actualBoundingBoxAscent || 0, m.actualBoundingBoxDescent || 0];
