@@ -69,6 +69,10 @@
     // The pictures a frame before the first asked for before they were decoded (it drew nothing,
     // and was drawn again once they were there): none where the build saw the start's first screen.
     firstFrameWaits: [],
+    // The text measured up to the first frame: {ahead, measured} the sizes measured ahead of the
+    // game and by it ('size bold'), late the characters the game measured that were not measured
+    // ahead ('size bold character'; none where the build saw the start's first screen at this size).
+    firstFrameText: null,
     // Resolves when the first frame is drawn.
     ready: null,
     // Resolves with the scripted run's exit code (a page without a script never resolves it).
@@ -118,6 +122,8 @@
   Module['onFirstFrame'] = function () {
     page.firstFrame = performance.now();
     page.firstFramePictures = page.pictures();
+    page.firstFrameText = {ahead: Object.keys(Velto.aheadSizes).sort(), measured: Object.keys(Velto.measuredSizes).sort(),
+      late: Velto.measuredLate.slice()};
     say('');
     resolveReady(page.firstFrame);
     afterFirstFrame();

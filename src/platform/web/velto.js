@@ -21,6 +21,13 @@ mergeInto(LibraryManager.library, {
     inks: {},
     measureCtxs: {},
     measureFonts: 0,
+    // What was measured ahead (measureAhead), by glyphKey, and its sizes ('size bold'); what the
+    // game measured, its sizes, and the characters of it that were not measured ahead
+    // ('size bold character'), for the page to tell (window.velto.firstFrameText).
+    ahead: {},
+    aheadSizes: {},
+    measuredSizes: {},
+    measuredLate: [],
     // The replays so far (a glyph remembers the one it was last drawn in).
     draws: 0,
     audio: null,
@@ -104,15 +111,24 @@ mergeInto(LibraryManager.library, {
     // put off to later tasks, it waited behind everything else the page does before its first
     // frame, so that the first frame measured it all again.
     measureAhead: function (texts) {
-      var canvas = Module['canvas'], ratio = window.devicePixelRatio || 1, f = Math.fround;
-      var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
-      var scale = Math.min(f(w / 1080), f(h / 1920));
-      texts.forEach(function (t) {
-        var size = Math.max(1, Number.isInteger(t[0]) ? Math.floor(f(f(t[0]) * scale) + 0.5) : Math.round(t[0] * scale));
-        var ctx = Velto.measureCtx(size, t[1]);
-        ctx.measureText(' ');
-        Array.from(t[2]).forEach(function (c) { ctx.measureText(c); });
-      });
+      try {
+        var canvas = Module['canvas'], ratio = window.devicePixelRatio || 1, f = Math.fround;
+        var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+        var scale = Math.min(f(w / 1080), f(h / 1920));
+        texts.forEach(function (t) {
+          var size = Math.max(1, Number.isInteger(t[0]) ? Math.floor(f(f(t[0]) * scale) + 0.5) : Math.round(t[0] * scale));
+          var bold = t[1] ? 1 : 0, ctx = Velto.measureCtx(size, bold);
+          Velto.aheadSizes[size + ' ' + bold] = true;
+          ctx.measureText(' ');
+          Array.from(String(t[2])).forEach(function (c) {
+            ctx.measureText(c);
+            Velto.ahead[Velto.glyphKey(c.codePointAt(0), size, bold)] = true;
+          });
+        });
+      } catch (e) {
+        // Nothing lost but time: the game measures what it needs when it needs it.
+        console.debug('velto: the first screen\'s text was not measured ahead: ' + (e && e.message || e));
+      }
     },
     // Draws a glyph's picture into an atlas, where it stays.
     glyphPicture: function (t) {
@@ -355,8 +371,11 @@ mergeInto(LibraryManager.library, {
   // and right of it (floats), and whether it draws nothing.
   velto_glyph_measure__deps: ['$Velto'],
   velto_glyph_measure: function (code, size, bold, out) {
-    var m = Velto.measureCtx(size, bold).measureText(String.fromCodePoint(code));
-    Velto.inks[Velto.glyphKey(code, size, bold)] = [m.actualBoundingBoxAscent || 0, m.actualBoundingBoxDescent || 0];
+    var m = Velto.measureCtx(size, bold).measureText(String.fromCodePoint(code)), key = Velto.glyphKey(code, size, bold);
+    Velto.inks[key] = [m.actualBoundingBoxAscent || 0, m.actualBoundingBoxDescent || 0];
+    Velto.measuredSizes[size + ' ' + bold] = true;
+    if (!Velto.ahead[key])
+      Velto.measuredLate.push(size + ' ' + bold + ' ' + String.fromCodePoint(code));
     HEAPF32[out >> 2] = m.width;
     HEAPF32[(out >> 2) + 1] = m.actualBoundingBoxLeft || 0;
     HEAPF32[(out >> 2) + 2] = m.actualBoundingBoxRight || 0;
