@@ -344,6 +344,89 @@ test('chromium: the pictures the build calls opaque are those the browser draws 
   await page.close();
 });
 
+// Chromium: the page draws the game's SVG pictures from their shapes (vector.js) rather than through
+// an SVG document each; what it draws is what the browser draws, at the sizes a phone shows them
+// and larger, for every picture of the content and for pictures with what the content does not use
+// yet; what it does not read is left to the browser.
+test('chromium: the SVG pictures drawn from their shapes look as the browser draws them', async () => {
+  const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('vector')});
+  const content = path.join(options.web, '..', 'content');
+  const walk = (dir) => fs.readdirSync(dir, {withFileTypes: true})
+    .flatMap((e) => (e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]));
+  const svg = (body, size = 'width="100" height="80" viewBox="0 0 100 80"') => `<svg xmlns="http://www.w3.org/2000/svg" ${size}>${body}</svg>`;
+  const pictures = walk(path.join(content, 'Sprites')).filter((f) => f.endsWith('.svg'))
+    .map((f) => [path.relative(content, f), fs.readFileSync(f, 'utf8')]);
+  pictures.push(
+    ['polyline, scale and skew-free transforms, even-odd', svg('<g transform="translate(10 5) scale(0.8)"><polyline points="0 0 60 70 90 10" fill="none" stroke="#e5484d" stroke-width="6" stroke-linejoin="bevel"/>' +
+      '<path d="M10 10 h60 v50 h-60 z M25 25 h30 v20 h-30 z" fill="#45b4bf" fill-rule="evenodd"/></g>')],
+    ['a gradient in user space, a radial one in a wide box, stop opacity', svg('<defs><linearGradient id="u" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="100" y2="80">' +
+      '<stop offset="0" stop-color="red"/><stop offset="60%" stop-color="#00f" stop-opacity="0.5"/></linearGradient>' +
+      '<radialGradient id="r"><stop offset="0" stop-color="#fff"/><stop offset="1" stop-color="#1f2d3a"/></radialGradient></defs>' +
+      '<rect width="100" height="40" fill="url(#u)"/><ellipse cx="50" cy="60" rx="45" ry="15" fill="url(#r)"/>')],
+    ['groups seen through an opacity, a filled and stroked shape too, dashes', svg('<g opacity="0.5"><rect x="10" y="10" width="50" height="50" fill="#f5b83d"/>' +
+      '<g opacity="0.5"><circle cx="50" cy="40" r="25" fill="#1f2d3a"/></g></g>' +
+      '<rect x="50" y="20" width="40" height="40" rx="8" fill="#45b4bf" stroke="#1f2d3a" stroke-width="6" opacity="0.6"/>' +
+      '<line x1="5" y1="75" x2="95" y2="75" stroke="#e5484d" stroke-width="3" stroke-dasharray="6 3 2"/>')],
+    ['arcs, curves and a gradient in a curved box', svg('<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#eaf6f7"/><stop offset="1" stop-color="#45b4bf"/></linearGradient></defs>' +
+      '<path d="M10 70 A40 30 20 0 1 90 70 C90 90 10 90 10 70 Z" fill="url(#g)" stroke="#1f2d3a" stroke-width="2"/>')],
+    ['a view box of another shape than the picture', svg('<circle cx="50" cy="50" r="40" fill="#45b4bf"/>', 'width="100" height="60" viewBox="0 0 100 100"')]);
+  const compared = await page.evaluate(async (pictures) => {
+    const out = [];
+    for (const [name, text] of pictures) {
+      const picture = window.VeltoVector.read(text);
+      if (!picture) {
+        out.push({name, unread: true});
+        continue;
+      }
+      const image = new Image();
+      image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(text);
+      await image.decode();
+      // At the size the game screen shows a goods picture on a phone, as it is, and larger.
+      for (const scale of [0.37, 1, 2.7]) {
+        const w = Math.max(1, Math.round(picture.width * scale)), h = Math.max(1, Math.round(picture.height * scale));
+        const drawn = (draw) => {
+          const canvas = document.createElement('canvas');
+          canvas.width = w;
+          canvas.height = h;
+          const ctx = canvas.getContext('2d', {willReadFrequently: true});
+          draw(ctx);
+          return ctx.getImageData(0, 0, w, h).data;
+        };
+        const browserDrew = drawn((ctx) => ctx.drawImage(image, 0, 0, w, h)), pageDrew = drawn((ctx) => window.VeltoVector.draw(ctx, picture, w, h));
+        let sum = 0, far = 0;
+        for (let i = 0; i < browserDrew.length; i += 4) {
+          let most = 0;
+          for (let k = 0; k < 4; ++k)
+            most = Math.max(most, Math.abs(browserDrew[i + k] - pageDrew[i + k]));
+          sum += most;
+          far += most > 32 ? 1 : 0;
+        }
+        out.push({name, scale, mean: sum / (w * h), far: far / (w * h)});
+      }
+    }
+    return out;
+  }, pictures);
+  const unread = compared.filter((c) => c.unread).map((c) => c.name);
+  assert.deepStrictEqual(unread, [], 'pictures the page does not draw from their shapes');
+  // Edges may be smoothed a little otherwise (a shape's edge on a pixel's border); nothing more.
+  const unlike = compared.filter((c) => !(c.mean < 1 && c.far < 0.005));
+  assert.deepStrictEqual(unlike, [], 'pictures drawn otherwise than the browser draws them');
+
+  // What it does not read, the browser draws (as an image): text, styles, references, masks,
+  // entities, other units, a missing size, something after the picture.
+  const others = await page.evaluate((list) => list.map((text) => window.VeltoVector.read(text) === null), [
+    svg('<text x="10" y="20">价格</text>'), svg('<rect width="10" height="10" style="fill:red"/>'), svg('<rect width="10" height="10" class="a"/>'),
+    svg('<defs><rect id="a" width="5" height="5"/></defs><use href="#a"/>'), svg('<rect width="10" height="10" fill="url(#none)"/>'),
+    svg('<rect width="10" height="10" fill="&#x23;fff"/>'), svg('<rect width="10%" height="10" fill="red"/>'),
+    svg('<rect width="10" height="10" fill="currentColor"/>'), svg('<rect width="10" height="10" fill="notacolour"/>'),
+    svg('<rect width="10" height="10" transform="skewX(10)"/>'), svg('<mask id="m"/><rect width="10" height="10"/>'),
+    svg('<rect width="10" height="10"><title>t</title></rect>'), svg('<circle r="5"/>', 'viewBox="0 0 10 10"'), svg('') + '<rect/>',
+    '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10">', 'not a picture',
+  ]);
+  assert.deepStrictEqual(others.map((unreadable, i) => unreadable ? -1 : i).filter((i) => i >= 0), [], 'read though it should not be');
+  await page.close();
+});
+
 // Chromium at the phone's viewport, with touches.
 test('chromium: a life started with touches: start text closed, goods bought with the slider, a year advanced; the layout', async () => {
   const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('touch')});

@@ -7,9 +7,14 @@
 // 0 is none, and each lives until velto_texture_free.
 extern "C" {
 
-// The canvas's size in device pixels (written to out[0], out[1]), resized to its CSS size times the
-// device pixel ratio first; 1 when it was resized (and so cleared).
-int velto_canvas_fit(int* out);
+// The canvas's size in device pixels, resized to its CSS size times the device pixel ratio first, and
+// how many of its pixels a CSS pixel is across; 1 when it was resized (and so cleared).
+struct VeltoCanvasSize {
+    int32_t width;
+    int32_t height;
+    float devicePerCss;
+};
+int velto_canvas_fit(VeltoCanvasSize* out);
 // Replays count commands of 11 ints (kind: 0 a copy, 1 a fill, 2 a capsule; texture, or a capsule's
 // width; src x, y, w, h, or a capsule's two ends; dst x, y, w, h — a copy is scaled where the two
 // differ; a fill's or a capsule's colour 0xRRGGBBAA, a copy's opacity 0–255) inside each of areaCount

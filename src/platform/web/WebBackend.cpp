@@ -5,8 +5,6 @@
 #include "platform/services/Clock.h"
 #include "platform/web/Browser.h"
 
-#include <emscripten/html5.h>
-
 namespace velto {
 
 void WebBackend::QueuePointer(PointerKind kind, int id, PointerType type, float x, float y)
@@ -71,13 +69,11 @@ void WebBackend::Handle(const Event& e, Runtime& runtime)
 
 void WebBackend::Present(Scene& scene, bool changed)
 {
-    int size[2] = {1, 1};
-    if (velto_canvas_fit(size))
+    VeltoCanvasSize size {1, 1, 1.0f};
+    if (velto_canvas_fit(&size))
         mDirty = true;
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
-    mCssToDevice = cssWidth > 0 ? static_cast<float>(size[0] / cssWidth) : 1.0f;
-    mFit = Letterbox::Fit(size[0], size[1]);
+    mCssToDevice = size.devicePerCss;
+    mFit = Letterbox::Fit(size.width, size.height);
     if (!changed && !mDirty && mDrawn)
         return;
     // A frame whose pictures are not all decoded yet is drawn again next frame.

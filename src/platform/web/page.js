@@ -401,6 +401,14 @@
       return;
     p.state = 'pending';
     var bytes = p.bytes, decoded;
+    // The game's own art is drawn from its shapes (vector.js): ready at once, no document built.
+    var vector = p.kind === 'svg' ? VeltoVector.read(new TextDecoder().decode(bytes)) : null;
+    if (vector) {
+      p.vector = vector;
+      p.state = 'ready';
+      p.settled();
+      return;
+    }
     if (p.kind === 'svg') {
       // From a data: address: a blob's address costs the page a round trip to the browser's
       // process, 1 to 5 ms, more than building the picture's document.
@@ -596,9 +604,9 @@
       return;
     say('加载中…');
     Velto.wantPicture = function (p) {
-      if (page.firstFrame === null && page.firstFrameWaits.indexOf(p.path) < 0)
-        page.firstFrameWaits.push(p.path);
       wantPicture(p);
+      if (p.state !== 'ready' && page.firstFrame === null && page.firstFrameWaits.indexOf(p.path) < 0)
+        page.firstFrameWaits.push(p.path);
     };
     performance.mark('velto-runtime');
     // The later pack: its pictures are decoded at once where a screen has asked for them, the

@@ -180,8 +180,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas's size in device pixels (its CSS size times the device pixel ratio), resized to it
-  // when that changed. Writes width and height; returns 1 when it was resized (the canvas was
-  // cleared).
+  // when that changed. Writes width and height, and the canvas's pixels across a CSS pixel (float);
+  // returns 1 when it was resized (the canvas was cleared).
   velto_canvas_fit__deps: ['$Velto'],
   velto_canvas_fit: function (out) {
     if (!Velto.canvas) {
@@ -200,6 +200,8 @@ mergeInto(LibraryManager.library, {
     }
     HEAP32[out >> 2] = c.width;
     HEAP32[(out >> 2) + 1] = c.height;
+    var across = c.getBoundingClientRect().width;
+    HEAPF32[(out >> 2) + 2] = across > 0 ? c.width / across : 1;
     return resized ? 1 : 0;
   },
 
@@ -322,13 +324,19 @@ mergeInto(LibraryManager.library, {
     if (!p || p.state === 'failed')
       return 0;
     if (p.state !== 'ready') {
-      // The frame is drawn again once the picture is there (page.js wakes the game then).
+      // The frame is drawn again once the picture is there (page.js wakes the game then); one
+      // drawn from its shapes is there at once.
       p.awaited = true;
       Velto.wantPicture(p);
-      return -1;
+      if (p.state !== 'ready')
+        return -1;
+      p.awaited = false;
     }
     var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
-    ctx.drawImage(p.image, 0, 0, w, h);
+    if (p.vector)
+      VeltoVector.draw(ctx, p.vector, w, h);
+    else
+      ctx.drawImage(p.image, 0, 0, w, h);
     tint = tint >>> 0;
     if (tint !== 0xffffffff) {
       var r = tint >>> 24, g = (tint >>> 16) & 255, b = (tint >>> 8) & 255, a = tint & 255;
