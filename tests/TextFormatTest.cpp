@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -134,6 +135,32 @@ TEST(TextFormatDirect, ShortestFormRoundTrips)
         const std::string text = TextFormat::Format("{0:G}", {v});
         EXPECT_EQ(std::stod(text), v) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The moment a recorded session names in its first line, in the calendar: the epoch, a second
+// before it, leap days (2000 is a leap year, 2100 is not), the last second of a year 9999.
+TEST(TextFormatUtc, WritesTheDateAndTimeOfTheSecondsSince1970)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "1970-01-01 00:00:00 UTC"},
+        {-1, "1969-12-31 23:59:59 UTC"},
+        {-0.5, "1969-12-31 23:59:59 UTC"},
+        {951782400, "2000-02-29 00:00:00 UTC"},
+        {951868799.5, "2000-02-29 23:59:59 UTC"},
+        {1798277127.9, "2026-12-26 09:25:27 UTC"},
+        {4107542400, "2100-03-01 00:00:00 UTC"},
+        {4107542399, "2100-02-28 23:59:59 UTC"},
+        {253402300799, "9999-12-31 23:59:59 UTC"},
+        {-62135596800, "0001-01-01 00:00:00 UTC"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(velto::TextFormat::Utc(seconds), text) << seconds;
+    // Past what a day count holds, the moment is held at the end of the range, not wrapped.
+    EXPECT_EQ(velto::TextFormat::Utc(1e300), velto::TextFormat::Utc(1e15));
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <utility>
 
 namespace velto {
@@ -33,20 +32,6 @@ const char* PhaseName(PointerPhase phase)
     case PointerPhase::Cancel: return "cancel";
     }
     return "up";
-}
-
-std::string Utc(double seconds)
-{
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm parts {};
-#ifdef _WIN32
-    gmtime_s(&parts, &t);
-#else
-    gmtime_r(&t, &parts);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
-    return text;
 }
 
 } // namespace
@@ -78,7 +63,7 @@ void SessionRecorder::Begin(const std::string& firstScreen, double realWall)
 {
     Context::Scope scope(mRuntime.GetContext());
     mFirstScreen = firstScreen;
-    Line("# A velto session recorded " + mWhat + ", " + Utc(realWall) + ".");
+    Line("# A velto session recorded " + mWhat + ", " + TextFormat::Utc(realWall) + ".");
     Line("# It plays again with: velto --headless --data-dir AN-EMPTY-FOLDER --script THIS-FILE (and the");
     Line("# session's --config, if it had one); it prints what the session printed.");
     // The store as the session found it, key by key, as stored (a value out of its range too).

@@ -2,6 +2,7 @@
 
 #include "platform/compat/FloatChars.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -260,6 +261,31 @@ std::string TextFormat::Format(std::string_view format, const std::vector<Format
         i = close + 1;
     }
     return out;
+}
+
+std::string TextFormat::Utc(double seconds)
+{
+    // Whole seconds, kept within what a day count and a year of int64 hold.
+    const double whole = std::floor(std::clamp(seconds, -1e15, 1e15));
+    const int64_t total = static_cast<int64_t>(whole);
+    int64_t days = total / 86400, rest = total % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    // The civil date of a day count from 1970-01-01, by eras of 400 years (146,097 days) that
+    // start on 1 March, so that the leap day ends the year.
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return D(year, 4) + "-" + D(month, 2) + "-" + D(day, 2) + " " + D(rest / 3600, 2) + ":" + D(rest / 60 % 60, 2) + ":" + D(rest % 60, 2) +
+        " UTC";
 }
 
 } // namespace velto

@@ -29,6 +29,10 @@ public:
     static std::string N0(double value);
     static std::string N1(double value);
     static std::string D(int64_t value, int minDigits);
+    // A moment as seconds since 1970 (UTC, fractions dropped toward the past) as
+    // "2026-12-26 09:45:27 UTC", the Gregorian calendar carried back and on as far as the
+    // seconds go.
+    static std::string Utc(double seconds);
 };
 
 } // namespace velto
