@@ -5,8 +5,10 @@
 //   diamonds survive a reload and a damaged value is reported; the game's debug lines go to the
 //   console as debug lines and its errors as errors, which alone window.velto.errors() holds;
 //   served by nginx as in production, the page offers its home-screen icons, and after one visit
-//   it opens without a network to its splash screen, which says 联网失败 and keeps asking.
-//   In Chromium: the start of a life played with touches gives the native transcript and tree of
+//   it opens without a network to its splash screen, which says 联网失败 and keeps asking; the
+//   first screens' SVG pictures, which the page draws from their shapes, look as the engine draws
+//   them.
+//   In Chromium: every SVG picture of the content, drawn from its shapes, looks as the browser draws it; the start of a life played with touches gives the native transcript and tree of
 //   the same presses, laid out where the game puts it; the first frame's labels, drawn as text,
 //   look as their glyph pictures do; the start screen and the introduction work with touches; the
 //   start-up switch is asked over HTTPS across origins.
@@ -181,6 +183,19 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
       return tab;
     };
 
+    // Chromium compares every picture of the content (below).
+    if (engine !== 'chromium') test(`${engine}: the first screens' SVG pictures drawn from their shapes look as the engine draws them`, async () => {
+      const tab = await openTab({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName(`vector-${engine}`)});
+      const first = ['Sprites/UI/Background.svg', 'Sprites/UI/Age.svg', 'Sprites/UI/Coin.svg', 'Sprites/UI/NextYear.svg', 'Sprites/tab_btn_normal.svg',
+        'Sprites/tab_btn_selected.svg', 'Sprites/比特币.svg', 'Sprites/土鸡.svg', 'Sprites/智能机.svg', 'Sprites/Stock/Stock1.svg', 'Sprites/Launcher/Logo.svg'];
+      // At their own size: drawn smaller or larger as an image, these engines may scale the
+      // picture's pixels rather than draw it again.
+      const compared = await compareVectors((...a) => tab.evaluate(...a), [...contentPictures(first), ...VECTOR_FIXTURES], [1]);
+      assert.strictEqual(compared.length, first.length + VECTOR_FIXTURES.length, `${engine}: every picture compared`);
+      assertDrawnAlike(engine, compared, {mean: 1, far: 0.01});
+      await tab.close();
+    });
+
     test(`${engine}: scripted lives in the page print the native transcripts byte for byte, a second life in the same store too`, async () => {
       for (const script of SCRIPTS) {
         const name = storeName(`scripted-${engine}`);
@@ -344,45 +359,48 @@ test('chromium: the pictures the build calls opaque are those the browser draws 
   await page.close();
 });
 
-// Chromium: the page draws the game's SVG pictures from their shapes (vector.js) rather than through
-// an SVG document each; what it draws is what the browser draws, at the sizes a phone shows them
-// and larger, for every picture of the content and for pictures with what the content does not use
-// yet; what it does not read is left to the browser.
-test('chromium: the SVG pictures drawn from their shapes look as the browser draws them', async () => {
-  const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('vector')});
-  const content = path.join(options.web, '..', 'content');
+// The page draws the game's SVG pictures from their shapes (vector.js) rather than through an SVG
+// document each; what it draws must be what the engine's own SVG drawing draws, at the size the
+// game screen shows a goods picture on a phone, as it is and larger. Each picture drawn both ways
+// in the page: [name, scale, the mean of each pixel's largest difference in a channel, the share
+// of pixels that differ by more than 32 in one]; null where the page does not read the picture.
+const content = () => path.join(options.web, '..', 'content');
+const svg = (body, size = 'width="100" height="80" viewBox="0 0 100 80"') => `<svg xmlns="http://www.w3.org/2000/svg" ${size}>${body}</svg>`;
+// Pictures with what the content does not use yet, beside the content's own.
+const VECTOR_FIXTURES = [
+  ['polyline, scale and skew-free transforms, even-odd', svg('<g transform="translate(10 5) scale(0.8)"><polyline points="0 0 60 70 90 10" fill="none" stroke="#e5484d" stroke-width="6" stroke-linejoin="bevel"/>' +
+    '<path d="M10 10 h60 v50 h-60 z M25 25 h30 v20 h-30 z" fill="#45b4bf" fill-rule="evenodd"/></g>')],
+  ['a gradient in user space, a radial one in a wide box, stop opacity', svg('<defs><linearGradient id="u" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="100" y2="80">' +
+    '<stop offset="0" stop-color="red"/><stop offset="60%" stop-color="#00f" stop-opacity="0.5"/></linearGradient>' +
+    '<radialGradient id="r"><stop offset="0" stop-color="#fff"/><stop offset="1" stop-color="#1f2d3a"/></radialGradient></defs>' +
+    '<rect width="100" height="40" fill="url(#u)"/><ellipse cx="50" cy="60" rx="45" ry="15" fill="url(#r)"/>')],
+  ['groups seen through an opacity, a filled and stroked shape too, dashes', svg('<g opacity="0.5"><rect x="10" y="10" width="50" height="50" fill="#f5b83d"/>' +
+    '<g opacity="0.5"><circle cx="50" cy="40" r="25" fill="#1f2d3a"/></g></g>' +
+    '<rect x="50" y="20" width="40" height="40" rx="8" fill="#45b4bf" stroke="#1f2d3a" stroke-width="6" opacity="0.6"/>' +
+    '<line x1="5" y1="75" x2="95" y2="75" stroke="#e5484d" stroke-width="3" stroke-dasharray="6 3 2"/>')],
+  ['arcs, curves and a gradient in a curved box', svg('<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#eaf6f7"/><stop offset="1" stop-color="#45b4bf"/></linearGradient></defs>' +
+    '<path d="M10 70 A40 30 20 0 1 90 70 C90 90 10 90 10 70 Z" fill="url(#g)" stroke="#1f2d3a" stroke-width="2"/>')],
+  ['a view box of another shape than the picture', svg('<circle cx="50" cy="50" r="40" fill="#45b4bf"/>', 'width="100" height="60" viewBox="0 0 100 100"')],
+];
+const contentPictures = (only) => {
   const walk = (dir) => fs.readdirSync(dir, {withFileTypes: true})
     .flatMap((e) => (e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]));
-  const svg = (body, size = 'width="100" height="80" viewBox="0 0 100 80"') => `<svg xmlns="http://www.w3.org/2000/svg" ${size}>${body}</svg>`;
-  const pictures = walk(path.join(content, 'Sprites')).filter((f) => f.endsWith('.svg'))
-    .map((f) => [path.relative(content, f), fs.readFileSync(f, 'utf8')]);
-  pictures.push(
-    ['polyline, scale and skew-free transforms, even-odd', svg('<g transform="translate(10 5) scale(0.8)"><polyline points="0 0 60 70 90 10" fill="none" stroke="#e5484d" stroke-width="6" stroke-linejoin="bevel"/>' +
-      '<path d="M10 10 h60 v50 h-60 z M25 25 h30 v20 h-30 z" fill="#45b4bf" fill-rule="evenodd"/></g>')],
-    ['a gradient in user space, a radial one in a wide box, stop opacity', svg('<defs><linearGradient id="u" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="100" y2="80">' +
-      '<stop offset="0" stop-color="red"/><stop offset="60%" stop-color="#00f" stop-opacity="0.5"/></linearGradient>' +
-      '<radialGradient id="r"><stop offset="0" stop-color="#fff"/><stop offset="1" stop-color="#1f2d3a"/></radialGradient></defs>' +
-      '<rect width="100" height="40" fill="url(#u)"/><ellipse cx="50" cy="60" rx="45" ry="15" fill="url(#r)"/>')],
-    ['groups seen through an opacity, a filled and stroked shape too, dashes', svg('<g opacity="0.5"><rect x="10" y="10" width="50" height="50" fill="#f5b83d"/>' +
-      '<g opacity="0.5"><circle cx="50" cy="40" r="25" fill="#1f2d3a"/></g></g>' +
-      '<rect x="50" y="20" width="40" height="40" rx="8" fill="#45b4bf" stroke="#1f2d3a" stroke-width="6" opacity="0.6"/>' +
-      '<line x1="5" y1="75" x2="95" y2="75" stroke="#e5484d" stroke-width="3" stroke-dasharray="6 3 2"/>')],
-    ['arcs, curves and a gradient in a curved box', svg('<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#eaf6f7"/><stop offset="1" stop-color="#45b4bf"/></linearGradient></defs>' +
-      '<path d="M10 70 A40 30 20 0 1 90 70 C90 90 10 90 10 70 Z" fill="url(#g)" stroke="#1f2d3a" stroke-width="2"/>')],
-    ['a view box of another shape than the picture', svg('<circle cx="50" cy="50" r="40" fill="#45b4bf"/>', 'width="100" height="60" viewBox="0 0 100 100"')]);
-  const compared = await page.evaluate(async (pictures) => {
+  return walk(path.join(content(), 'Sprites')).filter((f) => f.endsWith('.svg')).map((f) => path.relative(content(), f).split(path.sep).join('/'))
+    .filter((name) => !only || only.includes(name)).map((name) => [name, fs.readFileSync(path.join(content(), name), 'utf8')]);
+};
+async function compareVectors(evaluate, pictures, scales) {
+  return evaluate(async (list, scales) => {
     const out = [];
-    for (const [name, text] of pictures) {
+    for (const [name, text] of list) {
       const picture = window.VeltoVector.read(text);
       if (!picture) {
-        out.push({name, unread: true});
+        out.push([name, null]);
         continue;
       }
       const image = new Image();
       image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(text);
       await image.decode();
-      // At the size the game screen shows a goods picture on a phone, as it is, and larger.
-      for (const scale of [0.37, 1, 2.7]) {
+      for (const scale of scales) {
         const w = Math.max(1, Math.round(picture.width * scale)), h = Math.max(1, Math.round(picture.height * scale));
         const drawn = (draw) => {
           const canvas = document.createElement('canvas');
@@ -401,16 +419,26 @@ test('chromium: the SVG pictures drawn from their shapes look as the browser dra
           sum += most;
           far += most > 32 ? 1 : 0;
         }
-        out.push({name, scale, mean: sum / (w * h), far: far / (w * h)});
+        out.push([name, scale, sum / (w * h), far / (w * h)]);
       }
     }
     return out;
-  }, pictures);
-  const unread = compared.filter((c) => c.unread).map((c) => c.name);
-  assert.deepStrictEqual(unread, [], 'pictures the page does not draw from their shapes');
-  // Edges may be smoothed a little otherwise (a shape's edge on a pixel's border); nothing more.
-  const unlike = compared.filter((c) => !(c.mean < 1 && c.far < 0.005));
-  assert.deepStrictEqual(unlike, [], 'pictures drawn otherwise than the browser draws them');
+  }, pictures, scales);
+}
+// Edges may be smoothed a little otherwise (a shape's edge across a pixel), nothing more: each
+// engine's own SVG drawing is the measure (WebKit's smooths edges a little more otherwise than its
+// canvas does).
+function assertDrawnAlike(engine, compared, {mean, far}) {
+  assert.deepStrictEqual(compared.filter((c) => c[1] === null).map((c) => c[0]), [], `${engine}: pictures the page does not draw from their shapes`);
+  assert.deepStrictEqual(compared.filter((c) => c[1] !== null && !(c[2] < mean && c[3] < far)), [], `${engine}: pictures drawn otherwise than the browser draws them`);
+}
+
+// Chromium: every SVG picture of the content, at three sizes; what the page does not read, the
+// browser draws.
+test('chromium: the SVG pictures drawn from their shapes look as the browser draws them', async () => {
+  const page = await open({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('vector')});
+  const compared = await compareVectors((...a) => page.evaluate(...a), [...contentPictures(), ...VECTOR_FIXTURES], [0.37, 1, 2.7]);
+  assertDrawnAlike('chromium', compared, {mean: 1, far: 0.005});
 
   // What it does not read, the browser draws (as an image): text, styles, references, masks,
   // entities, other units, a missing size, something after the picture.
