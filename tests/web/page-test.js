@@ -471,6 +471,12 @@ test('chromium: a life started with touches: start text closed, goods bought wit
   // The build saw this start's first screen, so its pictures were decoded from the moment the
   // content was there: no frame before the first had to wait for one of them.
   assert.deepStrictEqual(await page.evaluate(() => window.velto.firstFrameWaits), [], 'the first frame waited for pictures');
+  // Nor did it measure a character of its labels that had not been measured ahead, at the size it
+  // measured it; and nothing was measured ahead at a size it did not use.
+  const text = await page.evaluate(() => window.velto.firstFrameText);
+  assert.deepStrictEqual(text.late, [], 'the first frame measured characters the page had not measured ahead');
+  assert.ok(text.ahead.length >= 5, `sizes measured ahead: ${text.ahead}`);
+  assert.deepStrictEqual(text.ahead, text.measured, 'the sizes measured ahead are the first frame\'s');
   // What the first screen does not show came after its first frame: the later pack was asked for
   // once the frame was drawn, and its pictures (the introduction's, the dating art) were not there.
   const laterAt = await page.evaluate(() => performance.getEntriesByType('resource').filter((e) => /\/velto\.later\.[0-9a-f]+\.data$/.test(e.name))
@@ -576,6 +582,20 @@ test('chromium: the first frame\'s labels, drawn as text, look exactly as their 
     assert.deepStrictEqual(page.velto.errors, []);
     await page.close();
   }
+});
+
+test('chromium: on a phone of another size the first screen\'s characters are measured ahead at the sizes its first frame measures them', async () => {
+  // The build saw the game screen at the test's phone (390 × 844, three device pixels a CSS pixel):
+  // here the letterbox's scale is another, and the page works the sizes out from it.
+  const page = await browser.newPage();
+  await page.setViewport({width: 360, height: 780, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('sizes')})}`);
+  await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
+  const text = await page.evaluate(() => window.velto.firstFrameText);
+  assert.deepStrictEqual(text.late, [], 'the first frame measured characters the page had not measured ahead');
+  assert.deepStrictEqual(text.ahead, text.measured, 'the sizes measured ahead are the first frame\'s');
+  assert.ok(!text.ahead.includes('52 1'), `the sizes of the test's phone: ${text.ahead}`);
+  await page.close();
 });
 
 test('chromium: the start screen\'s upgrade bought with touches is there after a reload; the introduction reads on with a tap', async () => {

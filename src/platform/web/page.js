@@ -69,6 +69,10 @@
     // The pictures a frame before the first asked for before they were decoded (it drew nothing,
     // and was drawn again once they were there): none where the build saw the start's first screen.
     firstFrameWaits: [],
+    // The text measured up to the first frame: {ahead, measured} the sizes measured ahead of the
+    // game and by it ('size bold'), late the characters the game measured that were not measured
+    // ahead ('size bold character'; none where the build saw the start's first screen at this size).
+    firstFrameText: null,
     // Resolves when the first frame is drawn.
     ready: null,
     // Resolves with the scripted run's exit code (a page without a script never resolves it).
@@ -118,6 +122,8 @@
   Module['onFirstFrame'] = function () {
     page.firstFrame = performance.now();
     page.firstFramePictures = page.pictures();
+    page.firstFrameText = {ahead: Object.keys(Velto.aheadSizes).sort(), measured: Object.keys(Velto.measuredSizes).sort(),
+      late: Velto.measuredLate.slice()};
     say('');
     resolveReady(page.firstFrame);
     afterFirstFrame();
@@ -161,7 +167,8 @@
   // size, 1] for a stand-in) as "files"; the first pack's also names the pictures every pixel of
   // which is opaque ("opaque", decided by the build), and the pictures each first screen shows in
   // its first frame ("first", by the start-screen option, "" for an ordinary start; measured by the
-  // build), which start decoding as soon as the pack is there, while the code is still on its way.
+  // build), which start decoding as soon as the pack is there, while the code is still on its way,
+  // and the characters its labels measure in it ("text", likewise; velto.js measures them ahead).
   var packs = {};
   var fetchPack = function (name) {
     if (!packs[name]) {
@@ -295,11 +302,14 @@
         sounds.push(f.path);
     });
     if (args) {
-      var start = args.indexOf('--start-screen');
-      ((pack.index.first || {})[start >= 0 ? args[start + 1] : ''] || []).forEach(function (path) {
+      var start = args.indexOf('--start-screen'), screen = start >= 0 ? args[start + 1] : '';
+      ((pack.index.first || {})[screen] || []).forEach(function (path) {
         if (Velto.pictures[path])
           decode(Velto.pictures[path]);
       });
+      // And the characters its labels measure, while the code is on its way.
+      if ((pack.index.text || {})[screen])
+        Velto.measureAhead(pack.index.text[screen]);
     }
     return pack.files;
   });

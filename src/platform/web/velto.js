@@ -19,6 +19,15 @@ mergeInto(LibraryManager.library, {
     colours: {},
     // The ink of each character measured, by glyphKey: [above the baseline, below it].
     inks: {},
+    measureCtxs: {},
+    measureFonts: 0,
+    // What was measured ahead (measureAhead), by glyphKey, and its sizes ('size bold'); what the
+    // game measured, its sizes, and the characters of it that were not measured ahead
+    // ('size bold character'), for the page to tell (window.velto.firstFrameText).
+    ahead: {},
+    aheadSizes: {},
+    measuredSizes: {},
+    measuredLate: [],
     // The replays so far (a glyph remembers the one it was last drawn in).
     draws: 0,
     audio: null,
@@ -73,6 +82,53 @@ mergeInto(LibraryManager.library, {
     },
     glyphKey: function (code, size, bold) {
       return (code * 4096 + size) * 2 + bold;
+    },
+    // The context characters are measured in at a size and weight (velto_glyph_measure,
+    // velto_font_lines): one for each, so that its font is set once (setting one costs some
+    // 0.03 ms, Chromium on this machine, and labels of several sizes take turns). Some dozens of
+    // them at most: past that they start again.
+    measureCtx: function (size, bold) {
+      var font = Velto.font(size, bold), ctx = Velto.measureCtxs[font];
+      if (!ctx) {
+        if (++Velto.measureFonts > 64) {
+          Object.keys(Velto.measureCtxs).forEach(function (f) { Velto.measureCtxs[f].canvas.remove(); });
+          Velto.measureCtxs = {};
+          Velto.measureFonts = 1;
+        }
+        ctx = Velto.measureCtxs[font] = Velto.textCanvas(1, 1).getContext('2d');
+        ctx.font = font;
+      }
+      return ctx;
+    },
+    // Measures what the first screen's labels will measure before the game asks, while the page
+    // waits for its code: the browser's first measure of a character at a size loads its glyph,
+    // some 0.1 ms apiece (Chromium on this machine), and the game then measures it again at next
+    // to no cost. The results are thrown away: what the game gets is the browser's answer when it
+    // asks. texts: [[size in the canvas's units (an integer: a label's font size), bold,
+    // characters], ...] as the build saw them (finish-page). The pixel sizes are worked out as the
+    // game will (SceneDrawer's: the letterbox's scale of the canvas's device size, velto_canvas_fit,
+    // times the font size, in floats); a wrong guess costs only the measuring. It is done at once:
+    // put off to later tasks, it waited behind everything else the page does before its first
+    // frame, so that the first frame measured it all again.
+    measureAhead: function (texts) {
+      try {
+        var canvas = Module['canvas'], ratio = window.devicePixelRatio || 1, f = Math.fround;
+        var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+        var scale = Math.min(f(w / 1080), f(h / 1920));
+        texts.forEach(function (t) {
+          var size = Math.max(1, Number.isInteger(t[0]) ? Math.floor(f(f(t[0]) * scale) + 0.5) : Math.round(t[0] * scale));
+          var bold = t[1] ? 1 : 0, ctx = Velto.measureCtx(size, bold);
+          Velto.aheadSizes[size + ' ' + bold] = true;
+          ctx.measureText(' ');
+          Array.from(String(t[2])).forEach(function (c) {
+            ctx.measureText(c);
+            Velto.ahead[Velto.glyphKey(c.codePointAt(0), size, bold)] = true;
+          });
+        });
+      } catch (e) {
+        // Nothing lost but time: the game measures what it needs when it needs it.
+        console.debug('velto: the first screen\'s text was not measured ahead: ' + (e && e.message || e));
+      }
     },
     // Draws a glyph's picture into an atlas, where it stays.
     glyphPicture: function (t) {
@@ -310,9 +366,9 @@ mergeInto(LibraryManager.library, {
   // The label font's line height at a pixel size: writes the ascent and the height of a line.
   velto_font_lines__deps: ['$Velto'],
   velto_font_lines: function (size, bold, out) {
-    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.textCanvas(1, 1).getContext('2d'));
-    Velto.useFont(ctx, size, bold);
-    var m = ctx.measureText('中Ag');
+    // A font's ascent and descent are its own, whatever the text (Chromium, Firefox and WebKit
+    // alike): a space loads no character's ink.
+    var m = Velto.measureCtx(size, bold).measureText(' ');
     var ascent = m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent : size * 0.88;
     var descent = m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent : size * 0.24;
     HEAP32[out >> 2] = Math.round(ascent);
@@ -323,10 +379,11 @@ mergeInto(LibraryManager.library, {
   // and right of it (floats), and whether it draws nothing.
   velto_glyph_measure__deps: ['$Velto'],
   velto_glyph_measure: function (code, size, bold, out) {
-    var ctx = Velto.scratchCtx || (Velto.scratchCtx = Velto.textCanvas(1, 1).getContext('2d'));
-    Velto.useFont(ctx, size, bold);
-    var m = ctx.measureText(String.fromCodePoint(code));
-    Velto.inks[Velto.glyphKey(code, size, bold)] = [m.actualBoundingBoxAscent || 0, m.actualBoundingBoxDescent || 0];
+    var m = Velto.measureCtx(size, bold).measureText(String.fromCodePoint(code)), key = Velto.glyphKey(code, size, bold);
+    Velto.inks[key] = [m.actualBoundingBoxAscent || 0, m.actualBoundingBoxDescent || 0];
+    Velto.measuredSizes[size + ' ' + bold] = true;
+    if (!Velto.ahead[key])
+      Velto.measuredLate.push(size + ' ' + bold + ' ' + String.fromCodePoint(code));
     HEAPF32[out >> 2] = m.width;
     HEAPF32[(out >> 2) + 1] = m.actualBoundingBoxLeft || 0;
     HEAPF32[(out >> 2) + 2] = m.actualBoundingBoxRight || 0;
