@@ -151,11 +151,15 @@ int Run(int argc, char** argv)
         options.dataDir = DefaultDataDir();
     // The game's keys: Space presses 下一年 and M the speaker button; $VELTO_KEYS changes the map.
     options.keys = {{"Space", "nextYear"}, {"M", "toggleSound"}};
+#ifndef __EMSCRIPTEN__
+    // (A page's environment is a few names its script makes up: none of them is velto's, so the
+    // key map's reading stays out of the code it runs first.)
     if (const char* keys = std::getenv("VELTO_KEYS")) {
         options.keys = velto::KeyMap::Apply(options.keys, keys);
         for (const std::string& name : velto::KeyMap::UnknownKeys(options.keys))
             Say(stderr, "velto: $VELTO_KEYS: no key is named '" + name + "' (the keys: " + velto::KeyNames::List() + ")\n");
     }
+#endif
     if (!startScreenGiven) {
         // The game opens on the splash screen; while the content has no splash or start screen
         // yet, it opens on the first of the later screens that exists.

@@ -26,8 +26,11 @@ namespace {
 std::filesystem::path& DirSlot()
 {
     static std::filesystem::path dir = [] {
+#ifndef __EMSCRIPTEN__
+        // (A page's environment is a few names its script makes up: none of them is velto's.)
         if (const char* env = std::getenv("VELTO_CONTENT"); env && *env)
             return std::filesystem::path(env);
+#endif
         return std::filesystem::path(VELTO_CONTENT_DIR);
     }();
     return dir;
