@@ -405,6 +405,7 @@
     var vector = p.kind === 'svg' ? VeltoVector.read(new TextDecoder().decode(bytes)) : null;
     if (vector) {
       p.vector = vector;
+      p.size = p.size || {width: vector.width, height: vector.height};
       p.state = 'ready';
       p.settled();
       return;

@@ -58,6 +58,10 @@ var VeltoVector = (function () {
     var text = value.trim();
     if (colours[text])
       return colours[text];
+    // Six or three hex digits, as the art writes its colours, are the canvas's own form at once.
+    var hex = /^#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})$/.exec(text);
+    if (hex)
+      return (colours[text] = '#' + (hex[1].length === 6 ? hex[1] : hex[1].replace(/./g, '$&$&')).toLowerCase());
     if (/^(currentcolor|inherit|transparent)$/i.test(text) || !/^(#[0-9a-fA-F]{3,8}|[a-zA-Z]+|rgba?\([-+0-9.,%\s]*\))$/.test(text))
       no();
     var ctx = scratch || (scratch = document.createElement('canvas').getContext('2d'));
