@@ -673,6 +673,32 @@ test('chromium: the code\'s second part, held back, is fetched there and then wh
   await context.close();
 });
 
+test('chromium: a screen that shows a picture of the later pack before the pack is there is drawn once it comes, with nothing touched', async () => {
+  const pack = fs.readdirSync(options.web).find((f) => /^velto\.later\.[0-9a-f]{12}\.data$/.test(f));
+  assert.ok(pack, 'the build packed the later content (velto.later.HASH.data)');
+  const context = await browser.createBrowserContext();
+  const page = await web.phonePage(context);
+  await page.setRequestInterception(true);
+  const held = [];
+  page.on('request', (request) => (request.url().endsWith(`/${pack}`) ? held.push(request) : request.continue()));
+  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('held-later')})}`);
+  await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
+  await until(() => held.length >= 1, 10000, 'the later pack is asked for once the first frame is drawn');
+  await tapHandler(page, 'startInfoClose');
+  await tapHandler(page, 'hangqingClose');
+  // The consumption menu shows pictures of the later pack: its frames wait for them, the canvas
+  // keeps the game screen, and nothing is due once its opening has run.
+  await tapHandler(page, 'xiaofeiOpen');
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 600)));
+  const canvas = () => page.evaluate(() => document.getElementById('canvas').toDataURL());
+  const waiting = await canvas();
+  assert.strictEqual(await page.evaluate(() => window.velto.pictures()['/content/Sprites/Xiaofei/lvyou.svg']), 'later');
+  await held[0].continue();
+  await until(async () => (await canvas()) !== waiting, 10000, 'the menu drawn once its pictures came');
+  assert.strictEqual(await page.evaluate(() => window.velto.errors()), '', 'no errors');
+  await context.close();
+});
+
 test('chromium: a new version is fetched in the background, and used from the next start on, never mixed with the open one', async () => {
   // Version A is the build; version B the same files under a new page and worker, as the next
   // build puts them on the server.

@@ -400,21 +400,30 @@
     if (p.state !== 'queued')
       return;
     p.state = 'pending';
-    var bytes = p.bytes, decoded;
+    // Ready or failed: a frame that could not be drawn without it is drawn now.
+    var settle = function (state, image) {
+      p.image = image;
+      p.state = state;
+      p.settled();
+      if (p.awaited) {
+        p.awaited = false;
+        Module['_velto_web_wake'](0);
+      }
+    };
+    var bytes = p.bytes, text = p.kind === 'svg' ? new TextDecoder().decode(bytes) : null, decoded;
     // The game's own art is drawn from its shapes (vector.js): ready at once, no document built.
-    var vector = p.kind === 'svg' ? VeltoVector.read(new TextDecoder().decode(bytes)) : null;
+    var vector = text === null ? null : VeltoVector.read(text);
     if (vector) {
       p.vector = vector;
       p.size = p.size || {width: vector.width, height: vector.height};
-      p.state = 'ready';
-      p.settled();
+      settle('ready', null);
       return;
     }
-    if (p.kind === 'svg') {
+    if (text !== null) {
       // From a data: address: a blob's address costs the page a round trip to the browser's
       // process, 1 to 5 ms, more than building the picture's document.
       var image = new Image();
-      image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(new TextDecoder().decode(bytes));
+      image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(text);
       decoded = image.decode().then(function () { return image; });
     } else if (window.createImageBitmap) {
       decoded = createImageBitmap(new Blob([bytes], {type: TYPES[p.kind]}));
@@ -425,20 +434,8 @@
       decoded = raster.decode().then(function () { return raster; });
       decoded.then(null, function () {}).then(function () { URL.revokeObjectURL(address); });
     }
-    decoded.then(function (image) {
-      p.image = image;
-      p.state = 'ready';
-    }, function () {
-      // Not a picture the browser can read: the game reports it when it draws it.
-      p.state = 'failed';
-    }).then(function () {
-      p.settled();
-      // A frame that could not be drawn without it is drawn now.
-      if (p.awaited) {
-        p.awaited = false;
-        Module['_velto_web_wake'](0);
-      }
-    });
+    // Not a picture the browser can read: the game reports it when it draws it.
+    decoded.then(function (image) { settle('ready', image); }, function () { settle('failed', null); });
   };
   var wantPicture = decode;
   var decodeWhenIdle = function () {

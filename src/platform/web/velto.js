@@ -324,13 +324,13 @@ mergeInto(LibraryManager.library, {
     if (!p || p.state === 'failed')
       return 0;
     if (p.state !== 'ready') {
-      // The frame is drawn again once the picture is there (page.js wakes the game then); one
-      // drawn from its shapes is there at once.
-      p.awaited = true;
+      // One drawn from its shapes is there at once; otherwise the frame is drawn again once the
+      // picture is there (page.js wakes the game then).
       Velto.wantPicture(p);
-      if (p.state !== 'ready')
+      if (p.state !== 'ready') {
+        p.awaited = true;
         return -1;
-      p.awaited = false;
+      }
     }
     var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
     if (p.vector)
