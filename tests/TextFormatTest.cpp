@@ -137,10 +137,6 @@ TEST(TextFormatDirect, ShortestFormRoundTrips)
     }
 }
 
-} // namespace
-
-namespace {
-
 // The moment a recorded session names in its first line, in the calendar: the epoch, a second
 // before it, leap days (2000 is a leap year, 2100 is not), the last second of a year 9999.
 TEST(TextFormatUtc, WritesTheDateAndTimeOfTheSecondsSince1970)
@@ -159,8 +155,11 @@ TEST(TextFormatUtc, WritesTheDateAndTimeOfTheSecondsSince1970)
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(velto::TextFormat::Utc(seconds), text) << seconds;
-    // Past what a day count holds, the moment is held at the end of the range, not wrapped.
+    // Past what a day count holds, the moment is held at the end of the range, not wrapped; no
+    // moment at all is the epoch.
     EXPECT_EQ(velto::TextFormat::Utc(1e300), velto::TextFormat::Utc(1e15));
+    EXPECT_EQ(velto::TextFormat::Utc(-std::numeric_limits<double>::infinity()), velto::TextFormat::Utc(-1e15));
+    EXPECT_EQ(velto::TextFormat::Utc(std::numeric_limits<double>::quiet_NaN()), "1970-01-01 00:00:00 UTC");
 }
 
 } // namespace

@@ -265,8 +265,9 @@ std::string TextFormat::Format(std::string_view format, const std::vector<Format
 
 std::string TextFormat::Utc(double seconds)
 {
-    // Whole seconds, kept within what a day count and a year of int64 hold.
-    const double whole = std::floor(std::clamp(seconds, -1e15, 1e15));
+    // Whole seconds, kept within what a day count and a year of int64 hold (no moment at all is the
+    // epoch).
+    const double whole = std::isnan(seconds) ? 0 : std::floor(std::clamp(seconds, -1e15, 1e15));
     const int64_t total = static_cast<int64_t>(whole);
     int64_t days = total / 86400, rest = total % 86400;
     if (rest < 0) {
