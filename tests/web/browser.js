@@ -430,6 +430,12 @@ function readPng(bytes) {
   return {width, height, pixel: (x, y) => {
     const i = (Math.round(y) * width + Math.round(x)) * channels;
     return [out[i], out[i + 1], out[i + 2]];
+  }, opaque: () => {
+    // Whether every pixel is opaque: one without alpha is.
+    for (let i = 3; channels === 4 && i < out.length; i += 4)
+      if (out[i] !== 255)
+        return false;
+    return true;
   }};
 }
 
