@@ -381,6 +381,8 @@ const VECTOR_FIXTURES = [
   ['arcs, curves and a gradient in a curved box', svg('<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#eaf6f7"/><stop offset="1" stop-color="#45b4bf"/></linearGradient></defs>' +
     '<path d="M10 70 A40 30 20 0 1 90 70 C90 90 10 90 10 70 Z" fill="url(#g)" stroke="#1f2d3a" stroke-width="2"/>')],
   ['a view box of another shape than the picture', svg('<circle cx="50" cy="50" r="40" fill="#45b4bf"/>', 'width="100" height="60" viewBox="0 0 100 100"')],
+  ['a polygon with a lone coordinate at its end, a gradient in its box', svg('<defs><linearGradient id="g" x2="1" y2="1"><stop offset="0" stop-color="#e5484d"/>' +
+    '<stop offset="1" stop-color="#1f2d3a"/></linearGradient></defs><polygon points="10 10 70 10 40 70 99" fill="url(#g)"/>')],
 ];
 const contentPictures = (only) => {
   const walk = (dir) => fs.readdirSync(dir, {withFileTypes: true})

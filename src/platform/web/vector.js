@@ -249,9 +249,9 @@ var VeltoVector = (function () {
   // gradient needs it); null when it draws nothing.
   var shape = function (tag, a) {
     var get = function (name) { return a[name] !== undefined ? number(a[name]) : 0; };
-    var p = new Path2D(), box;
     if (tag === 'path')
       return /\S/.test(a['d'] || '') ? {path: new Path2D(a['d']), d: a['d']} : null;
+    var p = new Path2D(), box;
     if (tag === 'rect') {
       var w = get('width'), h = get('height'), rx = a['rx'] !== undefined ? get('rx') : get('ry'), ry = a['ry'] !== undefined ? get('ry') : rx;
       box = [get('x'), get('y'), w, h];
@@ -279,10 +279,12 @@ var VeltoVector = (function () {
       box = [cx - erx, cy - ery, 2 * erx, 2 * ery];
     } else {
       var v = tag === 'line' ? [get('x1'), get('y1'), get('x2'), get('y2')] : numbers(a['points'] || '');
+      // A lone coordinate at the end is an error, drawn up to it.
+      v.length -= v.length % 2;
       if (v.length < 4)
         return null;
       var xs = v.filter(function (z, i) { return !(i % 2); }), ys = v.filter(function (z, i) { return i % 2; });
-      for (var i = 0; i < xs.length && i < ys.length; ++i)
+      for (var i = 0; i < xs.length; ++i)
         i ? p.lineTo(xs[i], ys[i]) : p.moveTo(xs[i], ys[i]);
       if (tag === 'polygon')
         p.closePath();
