@@ -517,8 +517,12 @@ var VeltoVector = (function () {
   var draw = function (ctx, picture, w, h) {
     var view = picture.view, k = Math.min(picture.width / view[2], picture.height / view[3]);
     // The view box into the picture's own size (centred, whole: SVG's default), then the picture
-    // stretched to the size it is drawn at, as the browser stretches an SVG image.
+    // stretched to the size it is drawn at, as the browser stretches an SVG image; nothing of it
+    // outside that size (shapes may reach past it, as the background's circles do).
     ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, 0, w, h);
+    ctx.clip();
     ctx.scale(w / picture.width, h / picture.height);
     ctx.translate((picture.width - view[2] * k) / 2, (picture.height - view[3] * k) / 2);
     ctx.scale(k, k);
