@@ -380,7 +380,8 @@ const VECTOR_FIXTURES = [
     '<line x1="5" y1="75" x2="95" y2="75" stroke="#e5484d" stroke-width="3" stroke-dasharray="6 3 2"/>')],
   ['arcs, curves and a gradient in a curved box', svg('<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#eaf6f7"/><stop offset="1" stop-color="#45b4bf"/></linearGradient></defs>' +
     '<path d="M10 70 A40 30 20 0 1 90 70 C90 90 10 90 10 70 Z" fill="url(#g)" stroke="#1f2d3a" stroke-width="2"/>')],
-  ['a view box of another shape than the picture', svg('<circle cx="50" cy="50" r="40" fill="#45b4bf"/>', 'width="100" height="60" viewBox="0 0 100 100"')],
+  ['a view box of another shape than the picture, shapes past its edges', svg('<circle cx="50" cy="50" r="40" fill="#45b4bf"/>' +
+    '<rect x="-40" y="70" width="180" height="50" fill="#1f2d3a"/>', 'width="100" height="60" viewBox="0 0 100 100"')],
   ['a polygon with a lone coordinate at its end, a gradient in its box', svg('<defs><linearGradient id="g" x2="1" y2="1"><stop offset="0" stop-color="#e5484d"/>' +
     '<stop offset="1" stop-color="#1f2d3a"/></linearGradient></defs><polygon points="10 10 70 10 40 70 99" fill="url(#g)"/>')],
 ];
@@ -404,15 +405,21 @@ async function compareVectors(evaluate, pictures, scales) {
       await image.decode();
       for (const scale of scales) {
         const w = Math.max(1, Math.round(picture.width * scale)), h = Math.max(1, Math.round(picture.height * scale));
+        // Drawn with a margin around, which must stay empty.
+        const m = 6;
         const drawn = (draw) => {
           const canvas = document.createElement('canvas');
-          canvas.width = w;
-          canvas.height = h;
+          canvas.width = w + 2 * m;
+          canvas.height = h + 2 * m;
           const ctx = canvas.getContext('2d', {willReadFrequently: true});
           draw(ctx);
-          return ctx.getImageData(0, 0, w, h).data;
+          return ctx.getImageData(0, 0, w + 2 * m, h + 2 * m).data;
         };
-        const browserDrew = drawn((ctx) => ctx.drawImage(image, 0, 0, w, h)), pageDrew = drawn((ctx) => window.VeltoVector.draw(ctx, picture, w, h));
+        const browserDrew = drawn((ctx) => ctx.drawImage(image, m, m, w, h));
+        const pageDrew = drawn((ctx) => {
+          ctx.translate(m, m);
+          window.VeltoVector.draw(ctx, picture, w, h);
+        });
         let sum = 0, far = 0;
         for (let i = 0; i < browserDrew.length; i += 4) {
           let most = 0;
@@ -523,6 +530,15 @@ test('chromium: a life started with touches: start text closed, goods bought wit
   const px = (x, y) => shot.pixel(x * 3, y * 3);
   near(px(2, 2), [0x10, 0x18, 0x1e], 'the bar above the canvas');
   near(px(195, 842), [0x10, 0x18, 0x1e], 'the bar below the canvas');
+  // Nothing but the bars' colour in them: a picture's shapes end at its own edges (the background's
+  // circles reach past the canvas in the picture's own units).
+  const canvas = await rect(page, 'Canvas');
+  for (const [from, to] of [[0, canvas.y * 3 - 1], [(canvas.y + canvas.height) * 3 + 1, 844 * 3]]) {
+    for (let y = Math.ceil(from); y < to; y += 3) {
+      for (let x = 0; x < 390 * 3; x += 3)
+        near(shot.pixel(x, y), [0x10, 0x18, 0x1e], `the bars beside the canvas at (${x}, ${y}) device pixels`);
+    }
+  }
   const button = await rect(page, 'BottomBar/NextYearButton');
   const bar = await rect(page, 'Canvas/TopBar');
   assert.ok(button.y > 844 * 0.75 && button.x > 390 * 0.5, `下一年 at the bottom right (${JSON.stringify(button)})`);

@@ -275,24 +275,36 @@
     });
     return {index: index, files: files};
   };
-  // Writes a pack's files into /content (once the code's memory is there: the file system needs it).
+  // Writes a pack's files into /content. The file system is the page's own (in memory, apart from
+  // the code's memory), there from velto.js's start on, so a pack goes in as soon as it arrives,
+  // while the code may still be on its way. Each file is made in its folder's node directly (each
+  // folder made and looked up once), holding the pack's own bytes, as FS.writeFile would leave it
+  // (a file there already, a stand-in, takes the new bytes) without its path walks, stream and
+  // permission checks for every file: some 8 ms for the first pack's 116 files, four times that
+  // on a phone.
   var folders = {};
+  var FILE_MODE = 32768 | 438; // a regular file, read and written by all
   var unpack = function (files) {
     files.forEach(function (f) {
-      var folder = f.path.slice(0, f.path.lastIndexOf('/'));
-      if (!folders[folder]) {
+      var cut = f.path.lastIndexOf('/'), folder = f.path.slice(0, cut), name = f.path.slice(cut + 1);
+      var parent = folders[folder];
+      if (!parent) {
         FS.mkdirTree(folder);
-        folders[folder] = true;
+        parent = folders[folder] = FS.lookupPath(folder).node;
       }
-      FS.writeFile(f.path, f.bytes, {canOwn: true});
+      var node = parent.contents[name] || parent.node_ops.mknod(parent, name, FILE_MODE, 0);
+      node.contents = f.bytes;
+      node.usedBytes = f.bytes.length;
+      node.timestamp = Date.now();
     });
     return files;
   };
-  // The first pack, as soon as it is there: its pictures are known to the page, and those the
-  // first screen shows start decoding.
+  // The first pack, as soon as it is there: its files go into the file system, its pictures are
+  // known to the page, and those the first screen shows start decoding.
   var sounds = [];
   var firstPack = fetchPack('velto.data').then(function (buffer) {
     var pack = readPack(buffer);
+    unpack(pack.files);
     var opaque = {};
     (pack.index.opaque || []).forEach(function (path) { opaque[path] = true; });
     pack.files.forEach(function (f) {
@@ -316,8 +328,7 @@
 
   Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
     addRunDependency('content');
-    firstPack.then(function (files) {
-      unpack(files);
+    firstPack.then(function () {
       removeRunDependency('content');
     }).catch(function (e) {
       // The game does not start without its content.

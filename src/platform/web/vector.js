@@ -470,14 +470,30 @@ var VeltoVector = (function () {
     return ctx;
   };
 
+  // A group, or a shape with both a fill and a stroke, seen through an opacity is drawn whole
+  // first and then laid down at it; a shape with one paint takes it as its paint's alpha.
+  var inLayer = function (node) {
+    var s = node.style, stroked = s.stroke && s.strokeWidth > 0, filled = s.fill && !(node.shape && node.shape.line);
+    return node.opacity < 1 && (node.nodes || (stroked && filled));
+  };
+  // Whether a picture draws any part of itself in a layer of its own first (one the size of the
+  // canvas it is drawn on).
+  var layered = function (picture) {
+    if (picture.layered === undefined) {
+      var any = function (nodes) {
+        return nodes.some(function (node) { return node.opacity > 0 && (inLayer(node) || (node.nodes && any(node.nodes))); });
+      };
+      picture.layered = any(picture.nodes);
+    }
+    return picture.layered;
+  };
+
   var drawNodes = function (ctx, nodes, depth, gradients) {
     nodes.forEach(function (node) {
       var s = node.style, stroked = s.stroke && s.strokeWidth > 0, filled = s.fill && !(node.shape && node.shape.line);
       if (node.opacity <= 0 || (node.shape && !node.shape.path))
         return;
-      // A group, or a shape with both a fill and a stroke, seen through an opacity is drawn whole
-      // first and then laid down at it; a shape with one paint takes it as its paint's alpha.
-      var together = node.opacity < 1 && (node.nodes || (stroked && filled)), target = together ? layer(depth, ctx) : ctx;
+      var together = inLayer(node), target = together ? layer(depth, ctx) : ctx;
       ctx.save();
       if (node.transform)
         target.transform.apply(target, node.transform);
@@ -501,8 +517,12 @@ var VeltoVector = (function () {
   var draw = function (ctx, picture, w, h) {
     var view = picture.view, k = Math.min(picture.width / view[2], picture.height / view[3]);
     // The view box into the picture's own size (centred, whole: SVG's default), then the picture
-    // stretched to the size it is drawn at, as the browser stretches an SVG image.
+    // stretched to the size it is drawn at, as the browser stretches an SVG image; nothing of it
+    // outside that size (shapes may reach past it, as the background's circles do).
     ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, 0, w, h);
+    ctx.clip();
     ctx.scale(w / picture.width, h / picture.height);
     ctx.translate((picture.width - view[2] * k) / 2, (picture.height - view[3] * k) / 2);
     ctx.scale(k, k);
@@ -511,5 +531,5 @@ var VeltoVector = (function () {
     ctx.restore();
   };
 
-  return {read: read, draw: draw};
+  return {read: read, draw: draw, layered: layered};
 })();

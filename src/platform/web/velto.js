@@ -8,7 +8,8 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     ctx: null,
     // Every picture the C++ side holds, by id: {canvas, x, y} (glyphs share atlas canvases; a glyph
-    // not yet in one has no canvas and its glyph).
+    // not yet in one has no canvas and its glyph; a picture drawn from its shapes has them and its
+    // size, {vector, w, h}, and a canvas once it is copied other than whole).
     textures: [null],
     freeIds: [],
     // The content's pictures by path (page.js): {state, image, naturalSize(), opaque}, decoded when
@@ -249,7 +250,22 @@ mergeInto(LibraryManager.library, {
             continue;
           if (alpha !== 255)
             ctx.globalAlpha = alpha / 255;
-          if (!t.canvas) {
+          if (t.vector && alpha === 255 && H[p + 2] === 0 && H[p + 3] === 0 && H[p + 4] === t.w && H[p + 5] === t.h &&
+              w === t.w && h === t.h) {
+            // A picture of shapes copied whole: its shapes, there.
+            ctx.save();
+            ctx.translate(dx, dy);
+            VeltoVector.draw(ctx, t.vector, w, h);
+            ctx.restore();
+          } else if (t.vector) {
+            // Any other copy of it (a part, scaled, faded) from its pixels, drawn once.
+            if (!t.canvas) {
+              t.canvas = Velto.scratch(t.w, t.h);
+              t.x = t.y = 0;
+              VeltoVector.draw(t.canvas.getContext('2d'), t.vector, t.w, t.h);
+            }
+            ctx.drawImage(t.canvas, H[p + 2], H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
+          } else if (!t.canvas) {
             // A glyph's first frame: the character itself.
             var g = t.glyph;
             Velto.useFont(ctx, g.size, g.bold);
@@ -332,12 +348,18 @@ mergeInto(LibraryManager.library, {
         return -1;
       }
     }
+    tint = tint >>> 0;
+    HEAP32[opaqueOut >> 2] = p.opaque && (tint & 255) === 255 ? 1 : 0;
+    // One drawn from its shapes as it is is drawn so wherever it is copied whole (velto_draw), with
+    // no canvas of its own: a canvas the size of the picture costs its whole area to clear, fill
+    // and copy again (a full-screen background, some 10 ms in a first frame).
+    if (p.vector && tint === 0xffffffff && !VeltoVector.layered(p.vector))
+      return Velto.newId({vector: p.vector, w: w, h: h});
     var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
     if (p.vector)
       VeltoVector.draw(ctx, p.vector, w, h);
     else
       ctx.drawImage(p.image, 0, 0, w, h);
-    tint = tint >>> 0;
     if (tint !== 0xffffffff) {
       var r = tint >>> 24, g = (tint >>> 16) & 255, b = (tint >>> 8) & 255, a = tint & 255;
       var data = ctx.getImageData(0, 0, w, h), d = data.data;
@@ -349,7 +371,6 @@ mergeInto(LibraryManager.library, {
       }
       ctx.putImageData(data, 0, 0);
     }
-    HEAP32[opaqueOut >> 2] = p.opaque && (tint & 255) === 255 ? 1 : 0;
     return Velto.newId({canvas: canvas, x: 0, y: 0});
   },
 
