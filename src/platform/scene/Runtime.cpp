@@ -31,6 +31,13 @@ struct Running {
     Runtime* runtime = nullptr;
 };
 
+// What a behaviour's hook threw, logged: one function for every hook (rather than a copy in each),
+// which the code a frame runs need not hold until a hook throws.
+[[gnu::noinline]] void LogHookError(const Behaviour& b, const char* hook, const std::exception& e)
+{
+    Log::Error(std::string("error in ") + std::string(b.TypeName()) + "." + hook + ": " + e.what());
+}
+
 // Runs one hook of a behaviour; an exception from it is logged and the frame goes on.
 template <class F>
 void Guarded(Behaviour& b, const char* hook, F&& f)
@@ -38,7 +45,7 @@ void Guarded(Behaviour& b, const char* hook, F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string("error in ") + std::string(b.TypeName()) + "." + hook + ": " + e.what());
+        LogHookError(b, hook, e);
     }
 }
 } // namespace
