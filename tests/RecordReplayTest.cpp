@@ -273,4 +273,38 @@ TEST(RecordedScript, SaysWhatItCannotDo)
     }
 }
 
+// An answer line is the JSON object the JSON library itself writes (which the replay reads back
+// with it): every escape, text in any script, and a body that is not UTF-8 — a stray continuation
+// byte, an overlong form, a surrogate, a code point past U+10FFFF, a sequence cut short — in
+// hexadecimal.
+TEST(RecordedScript, WritesEachAnswerAsTheJsonLibraryDoes)
+{
+    const std::string bodies[] = {
+        "",
+        "{\"state\": 1, \"note\": \"a \\\"quoted\\\" word\"}",
+        std::string("\b\f\n\r\t\x01\x1f\x7f / \\ \"") + std::string(1, '\0') + "end",
+        "联网失败 é ☃ 😀 \xef\xbf\xbf \xf4\x8f\xbf\xbf",
+        "\x80", "abc\xc0\xaf", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80", "\xff", "cut \xe2\x98", "cut \xf0\x9f\x98",
+    };
+    for (const std::string& body : bodies)
+        for (long status : {200L, 0L, -1L, 503L}) {
+            const std::string url = "https://127.0.0.1:9/switch?ask=\"1\"", error = status == 200 ? "" : "connection refused\n";
+            nlohmann::json answer = {{"url", url}, {"status", status}, {"error", error}};
+            std::string expected;
+            try {
+                answer["body"] = body;
+                expected = answer.dump();
+            } catch (const nlohmann::json::exception&) {
+                std::string hex;
+                for (unsigned char c : body)
+                    hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+                answer.erase("body");
+                answer["bodyHex"] = hex;
+                expected = answer.dump();
+            }
+            EXPECT_EQ(SessionRecorder::AnswerLine(url, status, error, body), expected) << nlohmann::json(std::vector<uint8_t>(body.begin(), body.end()));
+        }
+}
+
 } // namespace

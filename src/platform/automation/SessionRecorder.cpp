@@ -9,8 +9,6 @@
 #include "platform/services/SettingsSchema.h"
 #include "platform/services/TextFormat.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -32,6 +30,70 @@ const char* PhaseName(PointerPhase phase)
     case PointerPhase::Cancel: return "cancel";
     }
     return "up";
+}
+
+constexpr const char* DIGITS = "0123456789abcdef";
+
+// Appends text to out as a JSON string, as the JSON library writes one (and the replay reads it):
+// quotes, backslashes and control characters escaped, everything else as it is. Text that is not
+// UTF-8 leaves out as it was and returns false; with lossy, each byte that is not is written as
+// U+FFFD instead.
+bool JsonString(std::string& out, std::string_view text, bool lossy)
+{
+    std::string quoted = "\"";
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '"': quoted += "\\\""; break;
+            case '\\': quoted += "\\\\"; break;
+            case '\b': quoted += "\\b"; break;
+            case '\f': quoted += "\\f"; break;
+            case '\n': quoted += "\\n"; break;
+            case '\r': quoted += "\\r"; break;
+            case '\t': quoted += "\\t"; break;
+            default:
+                if (c < 0x20)
+                    quoted.append("\\u00").append(1, DIGITS[c >> 4]).append(1, DIGITS[c & 15]);
+                else
+                    quoted += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // A sequence of 2 to 4 bytes, its second byte in a narrower range after E0, ED, F0 and F4
+        // (no overlong forms, surrogates or code points past U+10FFFF).
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool valid = length > 0 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            valid = b >= (k == 1 ? low : 0x80) && b <= (k == 1 ? high : 0xBF);
+        }
+        if (valid) {
+            quoted.append(text.substr(i, length));
+            i += length;
+        } else if (lossy) {
+            quoted += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    out += quoted;
+    out += '"';
+    return true;
 }
 
 } // namespace
@@ -142,24 +204,26 @@ void SessionRecorder::TakeInput(std::vector<Runtime::InputEvent>& events, const 
 
 void SessionRecorder::TakeAnswer(const HttpRequest& request)
 {
-    nlohmann::json answer = {{"url", request.Url()}, {"status", request.Status()}, {"error", request.Error()}};
-    std::string line;
-    try {
-        answer["body"] = request.Body();
-        line = answer.dump();
-    } catch (const nlohmann::json::exception&) {
+    mBefore.push_back("answer " + AnswerLine(request.Url(), request.Status(), request.Error(), request.Body()));
+}
+
+std::string SessionRecorder::AnswerLine(std::string_view url, long status, std::string_view error, std::string_view body)
+{
+    // The keys in the order of their names, as the JSON library writes an object.
+    std::string line = "{";
+    if (!JsonString(line.append("\"body\":"), body, false)) {
         // Not text: the bytes in hexadecimal.
-        static const char* DIGITS = "0123456789abcdef";
-        std::string hex;
-        for (unsigned char c : request.Body()) {
-            hex += DIGITS[c >> 4];
-            hex += DIGITS[c & 15];
+        line = "{\"bodyHex\":\"";
+        for (unsigned char c : body) {
+            line += DIGITS[c >> 4];
+            line += DIGITS[c & 15];
         }
-        answer.erase("body");
-        answer["bodyHex"] = hex;
-        line = answer.dump();
+        line += '"';
     }
-    mBefore.push_back("answer " + line);
+    JsonString(line.append(",\"error\":"), error, true);
+    line.append(",\"status\":").append(std::to_string(status));
+    JsonString(line.append(",\"url\":"), url, true);
+    return line + "}";
 }
 
 void SessionRecorder::AfterFrame()

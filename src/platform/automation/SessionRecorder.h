@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto {
@@ -49,6 +50,9 @@ public:
 
     // The step of the wall clock as a clock line writes it, and as the replay will read it.
     static double ClockStep(double seconds, std::string& text);
+    // A network answer as its answer line writes it: one JSON object of the url, the status, the
+    // error and the body, or the body's bytes in hexadecimal (bodyHex) when it is not UTF-8 text.
+    static std::string AnswerLine(std::string_view url, long status, std::string_view error, std::string_view body);
 
 private:
     void TakeInput(std::vector<Runtime::InputEvent>& events, const std::vector<bool>& pauses);

@@ -183,8 +183,10 @@ bool RegisterComponent(const char* name)
             "a component class's ComponentBase is a class it derives from");
         type->base = ClassKey<typename T::ComponentBase>();
     }
-    Binder<T> binder(*type);
-    T::Bind(binder);
+    type->bind = [](ComponentType& bound) {
+        Binder<T> binder(bound);
+        T::Bind(binder);
+    };
     ComponentTypeOf<T>::Slot() = type.get();
     TypeRegistry::Get().Add(std::move(type));
     return true;

@@ -93,6 +93,10 @@ struct FieldInfo {
 struct ComponentType {
     std::string name;
     std::shared_ptr<Component> (*create)() = nullptr;
+    // The class's Binder: declares the handlers and fields when the first of them is looked for
+    // (FindHandler, FindField), so a class the screens shown do not use declares nothing.
+    mutable void (*bind)(ComponentType& type) = nullptr;
+    // Read through FindHandler and FindField.
     std::map<std::string, HandlerInfo, std::less<>> handlers;
     std::map<std::string, FieldInfo, std::less<>> fields;
     bool isBehaviour = false;
@@ -103,9 +107,13 @@ struct ComponentType {
     const void* base = nullptr;
 
     const HandlerInfo* FindHandler(std::string_view handler) const;
+    const FieldInfo* FindField(std::string_view field) const;
     // What a Binder declares: a handler or a field by name (a later one of a name replaces it).
     void AddHandler(std::string_view key, ArgKind arg, HandlerInfo::Caller call, MemberBytes method);
     void AddField(std::string_view key, FieldInfo::Setter set, MemberBytes member, bool deferred, bool sliderValue = false);
+
+private:
+    void Bind() const;
 };
 
 // A key of its own for each C++ class: the address of a variable that only that class's function

@@ -249,15 +249,15 @@ private:
             const std::string_view key = cj.KeyAt(i);
             if (key == "type" || key == "comment")
                 continue;
-            auto field = type->fields.find(key);
-            if (field == type->fields.end())
+            const FieldInfo* field = type->FindField(key);
+            if (!field)
                 throw ContentError(where + ": " + type->name + " has no field '" + std::string(key) + "'");
-            if (field->second.deferred) {
+            if (field->deferred) {
                 if (!kept)
                     kept = &mWheres.emplace_back(where);
-                mPending.push_back({Ref<Component>(raw), &field->second, cj.ValueAt(i), kept, type->name, field->first});
+                mPending.push_back({Ref<Component>(raw), field, cj.ValueAt(i), kept, type->name, field->name});
             } else {
-                SetField(field->second, *raw, cj.ValueAt(i), FieldContext {{}, where, type->name, field->first});
+                SetField(*field, *raw, cj.ValueAt(i), FieldContext {{}, where, type->name, field->name});
             }
         }
     }

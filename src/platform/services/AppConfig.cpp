@@ -102,6 +102,25 @@ bool FitsInt(const nlohmann::json& value)
     return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
+// The override file's keys laid over the values, each checked against the default it replaces.
+// A function of its own: a start without an override file (the page's) need not have its code
+// before its first frame.
+[[gnu::noinline]] void LayOver(nlohmann::json& values, const std::filesystem::path& overrides, std::set<std::string>& overriddenKeys)
+{
+    nlohmann::json over = ReadObject(overrides);
+    for (auto& [key, value] : over.items()) {
+        overriddenKeys.insert(key);
+        if (!values.contains(key))
+            throw std::runtime_error(overrides.string() + ": unknown key '" + key + "'");
+        if (!SameKind(values[key], value))
+            throw std::runtime_error(overrides.string() + ": key '" + key + "' must be " + ExpectedKindName(values[key]) +
+                ", not " + KindName(value));
+        if (value.is_number_integer() && !FitsInt(value))
+            throw std::runtime_error(overrides.string() + ": key '" + key + "' is too large: " + value.dump());
+        values[key] = value;
+    }
+}
+
 } // namespace
 
 std::filesystem::path AppConfig::DefaultFile(const std::filesystem::path& contentDir) { return contentDir / "config" / "velto.json"; }
@@ -112,20 +131,8 @@ void AppConfig::Load(const std::filesystem::path& defaults, const std::filesyste
     std::error_code ec;
     nlohmann::json values = std::filesystem::exists(defaults, ec) ? ReadObject(defaults) : nlohmann::json::object();
     std::set<std::string> overriddenKeys;
-    if (!overrides.empty()) {
-        nlohmann::json over = ReadObject(overrides);
-        for (auto& [key, value] : over.items()) {
-            overriddenKeys.insert(key);
-            if (!values.contains(key))
-                throw std::runtime_error(overrides.string() + ": unknown key '" + key + "'");
-            if (!SameKind(values[key], value))
-                throw std::runtime_error(overrides.string() + ": key '" + key + "' must be " + ExpectedKindName(values[key]) +
-                    ", not " + KindName(value));
-            if (value.is_number_integer() && !FitsInt(value))
-                throw std::runtime_error(overrides.string() + ": key '" + key + "' is too large: " + value.dump());
-            values[key] = value;
-        }
-    }
+    if (!overrides.empty())
+        LayOver(values, overrides, overriddenKeys);
     for (std::string_view key : HttpsKeys()) {
         auto it = values.find(key);
         if (it != values.end())

@@ -339,9 +339,15 @@ JsonTree JsonTree::Parse(std::string text, const std::string& shown)
     tree.mText = std::move(text);
     if (JsonReader(tree).Read())
         return tree;
-    // Not plain JSON: the library reads it and says what is wrong, or (rarely) reads what the
-    // quick reader left to it.
-    const nlohmann::json document = TextFile::ParseJson(tree.mText, shown);
+    return ParseWithLibrary(tree.mText, shown);
+}
+
+// Not plain JSON: the library reads it and says what is wrong, or (rarely) reads what the quick
+// reader left to it. A function of its own, which the quick reader's callers do not take in: the
+// code of the first frames (the first part of the page's code) need not hold the library's parser.
+[[gnu::noinline]] JsonTree JsonTree::ParseWithLibrary(const std::string& text, const std::string& shown)
+{
+    const nlohmann::json document = TextFile::ParseJson(text, shown);
     JsonTree read;
     read.AddJson(document);
     return read;

@@ -95,6 +95,8 @@ private:
 
     std::string_view View(const Text& text) const;
     void AddJson(const nlohmann::json& value);
+    // What the quick reader does not read, read by the JSON library (which says what is wrong).
+    static JsonTree ParseWithLibrary(const std::string& text, const std::string& shown);
 
     std::string mText;
     std::string mDecoded;

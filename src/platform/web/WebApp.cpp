@@ -98,6 +98,24 @@ void BrowserFrame()
     ScheduleFrame();
 }
 
+// A script, as --headless runs one: virtual time, strict, the transcript carries every log line
+// (and the console none: the page reads the errors from the run's end). Its own function, which
+// the code's first part (what an ordinary start runs before its first frame) need not hold: a
+// scripted page has all of the code before it starts.
+[[gnu::noinline]] int RunScript(const AppOptions& options)
+{
+    Log::RemoveSink(gPageLog);
+    gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
+    FollowMotionPreference(*gGame->runtime);
+    std::string err;
+    int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
+    // No frame follows: the canvas shows the screen at rest, as a screenshot does.
+    if (gGame->runtime->TransitionsUntil())
+        gGame->backend.DrawAtRest(gGame->runtime->GetScene());
+    velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
+    return code;
+}
+
 const char* Reply(std::string text)
 {
     gGame->reply = std::move(text);
@@ -119,20 +137,8 @@ int RunWeb(const AppOptions& options)
 {
     gGame = new WebGame();
     try {
-        if (!options.scriptFile.empty()) {
-            // As --headless: virtual time, strict, the transcript carries every log line (and the
-            // console none: the page reads the errors from the run's end).
-            Log::RemoveSink(gPageLog);
-            gGame->runtime = std::make_unique<Runtime>(gGame->backend, Runtime::Options::From(options, true));
-            FollowMotionPreference(*gGame->runtime);
-            std::string err;
-            int code = ScriptRunner::RunSession(*gGame->runtime, options.startScreen, options.scriptFile, gGame->scripted, err);
-            // No frame follows: the canvas shows the screen at rest, as a screenshot does.
-            if (gGame->runtime->TransitionsUntil())
-                gGame->backend.DrawAtRest(gGame->runtime->GetScene());
-            velto_script_finished(code, gGame->scripted.c_str(), err.c_str());
-            return code;
-        }
+        if (!options.scriptFile.empty())
+            return RunScript(options);
         Runtime::Options runtimeOptions = Runtime::Options::From(options, false);
         runtimeOptions.virtualWall = true; // the replay's clock, kept with the browser's
         gGame->runtime = std::make_unique<Runtime>(gGame->backend, runtimeOptions);
