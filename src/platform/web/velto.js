@@ -8,8 +8,9 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     ctx: null,
     // Every picture the C++ side holds, by id: {canvas, x, y} (glyphs share atlas canvases; a glyph
-    // not yet in one has no canvas and its glyph; a picture drawn from its shapes has them and its
-    // size, {vector, w, h}, and a canvas once it is copied other than whole).
+    // not yet in one has no canvas and its glyph; an opaque picture drawn from its shapes has them
+    // and its size, {vector, w, h}, then canvases of its own: `same` for whole copies from its
+    // second on, `canvas` for any other copy).
     textures: [null],
     freeIds: [],
     // The content's pictures by path (page.js): {state, image, naturalSize(), opaque}, decoded when
@@ -252,11 +253,29 @@ mergeInto(LibraryManager.library, {
             ctx.globalAlpha = alpha / 255;
           if (t.vector && alpha === 255 && H[p + 2] === 0 && H[p + 3] === 0 && H[p + 4] === t.w && H[p + 5] === t.h &&
               w === t.w && h === t.h) {
-            // A picture of shapes copied whole: its shapes, there.
-            ctx.save();
-            ctx.translate(dx, dy);
-            VeltoVector.draw(ctx, t.vector, w, h);
-            ctx.restore();
+            // An opaque picture of shapes copied whole: its shapes, there, the first time; from the
+            // second on (its shapes cost their whole area each time) a copy from a canvas of its own
+            // drawn with the same offset within 16 device pixels (a canvas dithers a gradient by
+            // where in its pixels it is drawn, and an opaque picture's pixels do not depend on what
+            // is under them): the very same pixels.
+            var ox = dx & 15, oy = dy & 15;
+            if (t.copied && !t.same) {
+              t.same = Velto.scratch(w + ox, h + oy);
+              t.sameX = ox;
+              t.sameY = oy;
+              var same = t.same.getContext('2d');
+              same.translate(ox, oy);
+              VeltoVector.draw(same, t.vector, w, h);
+            }
+            t.copied = true;
+            if (t.same && t.sameX === ox && t.sameY === oy) {
+              ctx.drawImage(t.same, ox, oy, w, h, dx, dy, w, h);
+            } else {
+              ctx.save();
+              ctx.translate(dx, dy);
+              VeltoVector.draw(ctx, t.vector, w, h);
+              ctx.restore();
+            }
           } else if (t.vector) {
             // Any other copy of it (a part, scaled, faded) from its pixels, drawn once.
             if (!t.canvas) {
@@ -350,10 +369,12 @@ mergeInto(LibraryManager.library, {
     }
     tint = tint >>> 0;
     HEAP32[opaqueOut >> 2] = p.opaque && (tint & 255) === 255 ? 1 : 0;
-    // One drawn from its shapes as it is is drawn so wherever it is copied whole (velto_draw), with
-    // no canvas of its own: a canvas the size of the picture costs its whole area to clear, fill
-    // and copy again (a full-screen background, some 10 ms in a first frame).
-    if (p.vector && tint === 0xffffffff && !VeltoVector.layered(p.vector))
+    // An opaque picture of shapes (a whole screen's background), untinted, is drawn from them where
+    // it is first copied whole (velto_draw), with no canvas of its own yet: a canvas of its size
+    // costs its whole area to clear, fill and copy again (some 10 ms in a first frame). The others
+    // are small, and drawn into a canvas of their own at once, as copying from it is what a frame
+    // drawn again does (their shapes drawn where they go would cost that frame their edges again).
+    if (p.vector && p.opaque && tint === 0xffffffff && !VeltoVector.layered(p.vector))
       return Velto.newId({vector: p.vector, w: w, h: h});
     var canvas = Velto.scratch(w, h), ctx = canvas.getContext('2d');
     if (p.vector)
