@@ -138,7 +138,7 @@ TEST_P(SecretaryChoice, ChecksCharmThenTheOwnedCount)
         EXPECT_EQ(h.Label("DialogInfo/Content"), c.tips);
     }
     int selected = chosen ? c.num : 0;
-    EXPECT_EQ(h.Label("jiaose/Text"), "当前秘书\n" + Dating::NAME[static_cast<size_t>(selected)]);
+    EXPECT_EQ(h.Label("jiaose/Text"), "当前秘书\n" + std::string(Dating::NAME[static_cast<size_t>(selected)]));
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(h.Visible("nv" + std::to_string(k + 1) + "/Image"), k == selected) << "highlight of nv" << k + 1;
     EXPECT_EQ(Menu(h).pageID, selected);
@@ -501,7 +501,7 @@ TEST_F(DatingMenuTest, UnlockLastsTheLifeAndTurnsTheOfferIntoCharmInTheNext)
     ASSERT_EQ(h.Press("yuehuiOpen"), "");
     for (int num = 1; num < 6; ++num) {
         ASSERT_EQ(h.Press("nvSelect", num), "");
-        EXPECT_EQ(h.Label("jiaose/Text"), "当前秘书\n" + Dating::NAME[static_cast<size_t>(num)]);
+        EXPECT_EQ(h.Label("jiaose/Text"), "当前秘书\n" + std::string(Dating::NAME[static_cast<size_t>(num)]));
     }
     // The next life reads the flag: the charm offer instead of the unlock, and no unlock.
     h.StartLife(true);

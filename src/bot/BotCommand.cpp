@@ -163,7 +163,7 @@ void PrintTalents(const BalanceBot::Results& results, std::ostream& out)
 {
     out << "talents gained (points over all lives; level after the last life):\n";
     for (size_t k = 0; k < results.talentsGained.size(); ++k)
-        out << "  " << SettingsKeys::TIANFU_NAMES[k] << " " << Padded(Dating::tianfuinfo[k], 16, false) << Padded(Grouped(results.talentsGained[k]), 8)
+        out << "  " << SettingsKeys::TIANFU_NAMES[k] << " " << Padded(std::string(Dating::tianfuinfo[k]), 16, false) << Padded(Grouped(results.talentsGained[k]), 8)
             << " points, level " << results.talentLevels[k] << "/" << Dating::tianfulimit[k] << "\n";
 }
 

@@ -163,7 +163,7 @@ void MainMenu::tenYearinfo()
     const Verdict verdict = TenYearVerdict(total);
     if (verdict == Verdict::Ruin)
         Log::Write("zichan:" + TextFormat::G(Money::Div(total, jinbiStart)));
-    SetPanelContent(StartInfo, "十年过去了，你当前的资产：" + TextFormat::G(total) + VerdictEnding(verdict));
+    SetPanelContent(StartInfo, ("十年过去了，你当前的资产：" + TextFormat::G(total)).append(VerdictEnding(verdict)));
     Show(StartInfo, true);
 }
 

@@ -23,7 +23,7 @@ namespace velto {
 
 namespace {
 
-const std::string kCalmYear = "今年物价平稳！";
+constexpr std::string_view kCalmYear = "今年物价平稳！";
 
 constexpr int32_t kBoom = 3;
 constexpr int32_t kCrash = -1;
@@ -44,7 +44,7 @@ int32_t TakeLowest(uint32_t& mask)
     return goods;
 }
 
-const std::array<std::string, YearCycle::VERDICT_COUNT> kEndings = {
+constexpr std::array<std::string_view, YearCycle::VERDICT_COUNT> kEndings = {
     "，已有大幅增长，在业内已经名声显赫！",
     "，已有小幅增长，在业内小有名气！",
     "，已亏损严重，距离破产仅一步之遥！",
@@ -53,7 +53,7 @@ const std::array<std::string, YearCycle::VERDICT_COUNT> kEndings = {
 
 } // namespace
 
-const std::array<std::string, 8> YearCycle::Zhang = {
+const std::array<std::string_view, 8> YearCycle::Zhang = {
     "国际巨头facebok宣布布局比特币，比特币价格暴涨！",
     "我国就业持续激增，公共出行人数达到巅峰，公交行业供不应求！",
     "美国贸易战导致美元疲软，黄金价格一路飙升！金矿开采火爆！",
@@ -64,7 +64,7 @@ const std::array<std::string, 8> YearCycle::Zhang = {
     "随着我国居民收入高涨，珠宝成为大家消费新宠，攀比风气浓重！",
 };
 
-const std::array<std::string, 8> YearCycle::Die = {
+const std::array<std::string_view, 8> YearCycle::Die = {
     "比特币被定义为非法集资，遭到市场大量抛售！",
     "随着地铁100号线的兴建，公交车需求量骤降，厂家基本当废铁卖！",
     "我国西部发现大型金矿，市场供应极聚增加，市面金价持续走低！",
@@ -154,7 +154,7 @@ void YearCycle::ComposeInfo()
     bool first = true;
     while (told != 0) {
         const size_t i = static_cast<size_t>(TakeLowest(told));
-        const std::string& headline = Hangqing[i] == kBoom ? Zhang[i] : Die[i];
+        const std::string_view headline = Hangqing[i] == kBoom ? Zhang[i] : Die[i];
         if (first)
             info = headline;
         else
@@ -176,7 +176,7 @@ YearCycle::Verdict YearCycle::Judge(int32_t total, int32_t start)
     return Verdict::MildLoss;
 }
 
-const std::string& YearCycle::VerdictEnding(Verdict verdict) { return kEndings[static_cast<size_t>(verdict)]; }
+std::string_view YearCycle::VerdictEnding(Verdict verdict) { return kEndings[static_cast<size_t>(verdict)]; }
 
 YearCycle::Verdict YearCycle::TenYearVerdict(int32_t& total) const
 {

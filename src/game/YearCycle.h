@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velto {
 
@@ -34,8 +35,8 @@ public:
     // This year's market state of each goods: 3 boom, -1 crash, 0-2 steady (0 when not offered).
     std::array<int32_t, 8> Hangqing {};
     // Boom and crash headlines of each goods.
-    static const std::array<std::string, 8> Zhang;
-    static const std::array<std::string, 8> Die;
+    static const std::array<std::string_view, 8> Zhang;
+    static const std::array<std::string_view, 8> Die;
 
     // What a run of the yearly step did.
     enum class Stage {
@@ -82,7 +83,7 @@ public:
     // The ending of the report for total assets against the starting money.
     static Verdict Judge(int32_t total, int32_t start);
     // The report's ending text of a verdict.
-    static const std::string& VerdictEnding(Verdict verdict);
+    static std::string_view VerdictEnding(Verdict verdict);
     // The total assets now and their verdict against this life's starting money.
     Verdict TenYearVerdict(int32_t& total) const;
 

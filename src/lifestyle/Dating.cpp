@@ -11,14 +11,14 @@
 
 namespace velto {
 
-const std::array<std::string, Dating::NV_COUNT> Dating::NAME = {"小可", "艾比", "瑞娜", "婷婷", "小樱", "媚儿"};
+const std::array<std::string_view, Dating::NV_COUNT> Dating::NAME = {"小可", "艾比", "瑞娜", "婷婷", "小樱", "媚儿"};
 
-const std::array<std::string, Dating::NV_COUNT> Dating::tianfuinfo = {
+const std::array<std::string_view, Dating::NV_COUNT> Dating::tianfuinfo = {
     "初始金币增加", "旅游价格减少", "奢侈品价格减少", "豪车价格减少", "住宅价格减少", "70岁时现金增加"};
 
-const std::array<std::string, 4> Dating::yongyouName = {"旅游次数", "奢侈品数量", "豪车数量", "豪宅数量"};
+const std::array<std::string_view, 4> Dating::yongyouName = {"旅游次数", "奢侈品数量", "豪车数量", "豪宅数量"};
 
-const std::array<std::array<std::string, 3>, Dating::ACTIVITY_COUNT> Dating::chenggong = {{
+const std::array<std::array<std::string_view, 3>, Dating::ACTIVITY_COUNT> Dating::chenggong = {{
     {"谢谢总裁请我吃大餐，这顿吃的好满足哦~", "哇，总裁怎么知道我喜欢吃这些呀！流口水啦~", "人家不能吃太多，怕胖了总裁就不喜欢啦！"},
     {"这场电影真的很好看，里面的男主好帅！（花痴状）", "好感动呀，什么时候也有一个这么爱我的男人就好啦！", "总裁，电影里的女主漂亮还是我漂亮呀！"},
     {"总裁，这里风景真的好棒，希望还可以再来~", "呀，总裁你在看哪里呀~~", "我不会游泳，总裁可以教教我嘛~"},
@@ -26,7 +26,7 @@ const std::array<std::array<std::string, 3>, Dating::ACTIVITY_COUNT> Dating::che
     {"总裁，希望您是认真的，我真的好喜欢你（害羞状）", "总裁骗人，你说了只上来坐坐的，哼~", "不可以啦，这样就要越界啦！大坏蛋~"},
 }};
 
-const std::array<std::array<std::string, 3>, Dating::ACTIVITY_COUNT> Dating::shibai = {{
+const std::array<std::array<std::string_view, 3>, Dating::ACTIVITY_COUNT> Dating::shibai = {{
     {"不好意思，总裁，今天正好不方便呢！", "吃饭？不存在的，为了美我可以不吃饭...", "我都这么胖了还请我吃饭，你什么意思啊？"},
     {"啊，这个电影我看过了，谢谢了总裁。", "最近眼睛不舒服，不能看电影...", "电影院这么黑，你想干什么啊？？"},
     {"不想去，我太胖啦，瘦点再去吧！", "最近紫外线好强，怕晒黑...", "什么？你就为了看我穿比基尼吗？？！！"},
@@ -70,7 +70,7 @@ Dating::Choice Dating::Select(int32_t num, const Boss& boss)
     }
     if (kind == Choice::CountTooLow) {
         const size_t category = static_cast<size_t>(num - 1);
-        return {kind, yongyouName[category] + "需 >= " + TextFormat::G(COUNT_NEEDED)};
+        return {kind, std::string(yongyouName[category]) + "需 >= " + TextFormat::G(COUNT_NEEDED)};
     }
     return {};
 }
@@ -110,7 +110,7 @@ Dating::DateResult Dating::Date(int32_t nv, int32_t activity, Boss& boss)
             if (outcome != Settings::Outcome::Failed) {
                 tianfu[t] = level;
                 const std::string opening = outcome == Settings::Outcome::Saved ? "恭喜增加天赋，当前\n" : "您的天赋值已满，当前\n";
-                result.talentText = opening + tianfuinfo[t] + TextFormat::G(tianfu[t]) + "%(/" +
+                result.talentText = opening + std::string(tianfuinfo[t]) + TextFormat::G(tianfu[t]) + "%(/" +
                     TextFormat::G(tianfulimit[t]) + ")\n(每局仅可增加一项天赋)";
             }
         }
@@ -129,13 +129,13 @@ std::vector<StoryItem> Dating::DateStory(int32_t nv, int32_t activity, bool succ
     scene.peaple = "lihui" + TextFormat::G(nv + 1) + (success ? "0" : "1");
     StoryItem words = scene;
     StoryItem outcome = scene;
-    words.textList = {DateWords(activity, success)};
+    words.textList = {std::string(DateWords(activity, success))};
     // The nominal step, also where favour stopped at 100 or 0.
     outcome.textList = {(success ? "约会成功，好感度+" : "约会失败，好感度-") + TextFormat::G(haoganPlus[a])};
     return {words, outcome};
 }
 
-const std::string& Dating::DateWords(int32_t activity, bool success)
+std::string_view Dating::DateWords(int32_t activity, bool success)
 {
     const size_t a = static_cast<size_t>(std::clamp(activity, 0, ACTIVITY_COUNT - 1));
     const auto& lines = success ? chenggong[a] : shibai[a];

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto {
@@ -35,18 +36,18 @@ public:
     // Away longer than this many whole seconds after the rate-us offer counts as having rated.
     static constexpr int64_t RATING_SECONDS = 4;
 
-    static const std::array<std::string, NV_COUNT> NAME;
+    static const std::array<std::string_view, NV_COUNT> NAME;
     static constexpr std::array<int32_t, NV_COUNT> meiliRequire = {0, 1000, 5000, 10000, 50000, 100000};
     static constexpr std::array<int32_t, ACTIVITY_COUNT> haoganRequire = {0, 10, 20, 40, 70};
     static constexpr std::array<int32_t, ACTIVITY_COUNT> haoganPlus = {1, 2, 3, 4, 5};
-    static const std::array<std::string, NV_COUNT> tianfuinfo;
+    static const std::array<std::string_view, NV_COUNT> tianfuinfo;
     static constexpr std::array<int32_t, NV_COUNT> tianfulimit = SettingsKeys::TIANFU_LIMIT;
     // Owned-count labels and their consumption pages, in talent order (travel, luxury, cars, housing).
-    static const std::array<std::string, 4> yongyouName;
+    static const std::array<std::string_view, 4> yongyouName;
     static constexpr std::array<int32_t, 4> siteChange = {0, 3, 1, 2};
     // What she says after a date, by activity: three of each, one drawn.
-    static const std::array<std::array<std::string, 3>, ACTIVITY_COUNT> chenggong;
-    static const std::array<std::array<std::string, 3>, ACTIVITY_COUNT> shibai;
+    static const std::array<std::array<std::string_view, 3>, ACTIVITY_COUNT> chenggong;
+    static const std::array<std::array<std::string_view, 3>, ACTIVITY_COUNT> shibai;
 
     // Favour of each secretary; 0 at the start of every life.
     std::array<int32_t, NV_COUNT> hanganValue {};
@@ -108,7 +109,7 @@ public:
     static std::vector<StoryItem> DateStory(int32_t nv, int32_t activity, bool success);
     // What she says after a date: one of the activity's three lines, drawn now (DateStory draws
     // its first scene's words with this).
-    static const std::string& DateWords(int32_t activity, bool success);
+    static std::string_view DateWords(int32_t activity, bool success);
 
     enum class Bonus { None, Money, Ad, Ad1, Ad2 };
     // Bonus button num (1-6): money buttons pay at once; an ad button says which ad manager to

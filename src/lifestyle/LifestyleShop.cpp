@@ -8,16 +8,16 @@
 
 namespace velto {
 
-const std::array<std::array<std::string, LifestyleShop::ITEM_COUNT>, LifestyleShop::PAGE_COUNT> LifestyleShop::infoView = {{
+const std::array<std::array<std::string_view, LifestyleShop::ITEM_COUNT>, LifestyleShop::PAGE_COUNT> LifestyleShop::infoView = {{
     {"自家后院", "大城市铁岭", "新马泰三日", "马尔代夫", "珠穆朗玛峰"},
     {"奇瑞QQ", "宝马", "奔驰", "兰博基尼", "劳斯莱斯"},
     {"老破小", "单身公寓", "高档小区", "海景洋房", "顶级别墅"},
     {"香奈儿", "阿玛尼", "LV", "劳力士", "江诗丹顿"},
 }};
 
-const std::array<std::string, LifestyleShop::PAGE_COUNT> LifestyleShop::TITLE = {"旅游", "豪车", "住宅", "奢侈品"};
+const std::array<std::string_view, LifestyleShop::PAGE_COUNT> LifestyleShop::TITLE = {"旅游", "豪车", "住宅", "奢侈品"};
 
-const std::array<std::string, LifestyleShop::PAGE_COUNT> LifestyleShop::TAB = {"lvyou", "haoche", "zhuzhai", "shechipin"};
+const std::array<std::string_view, LifestyleShop::PAGE_COUNT> LifestyleShop::TAB = {"lvyou", "haoche", "zhuzhai", "shechipin"};
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string LifestyleShop::DialogText(int32_t page, int32_t item, int32_t discou
 {
     if (!InTables(page, item))
         return std::string();
-    return infoView[static_cast<size_t>(page)][static_cast<size_t>(item)] + "\n消费：" + TextFormat::G(Price(page, item, discount)) +
+    return std::string(infoView[static_cast<size_t>(page)][static_cast<size_t>(item)]) + "\n消费：" + TextFormat::G(Price(page, item, discount)) +
            "\n<color=#45b4bf>魅力值+" + TextFormat::G(infoNum[static_cast<size_t>(page)][static_cast<size_t>(item)]) + "</color>";
 }
 

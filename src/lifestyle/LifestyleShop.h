@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velto {
 
@@ -18,7 +19,7 @@ public:
     static constexpr int32_t ITEM_COUNT = 5;
 
     // Item names by page (0 travel, 1 cars, 2 housing, 3 luxury) and position.
-    static const std::array<std::array<std::string, ITEM_COUNT>, PAGE_COUNT> infoView;
+    static const std::array<std::array<std::string_view, ITEM_COUNT>, PAGE_COUNT> infoView;
     // The charm an item gives, which is also the first factor of its price.
     static constexpr std::array<std::array<int32_t, ITEM_COUNT>, PAGE_COUNT> infoNum = {{
         {1, 5, 10, 20, 50},
@@ -32,9 +33,9 @@ public:
     // Entry j is the page of the talent-order category j (travel, luxury, cars, housing).
     static constexpr std::array<int32_t, PAGE_COUNT> siteChange = {0, 3, 1, 2};
     // The purchase dialog's title of each page.
-    static const std::array<std::string, PAGE_COUNT> TITLE;
+    static const std::array<std::string_view, PAGE_COUNT> TITLE;
     // The element name of each page's tab, which is also the name of its icons.
-    static const std::array<std::string, PAGE_COUNT> TAB;
+    static const std::array<std::string_view, PAGE_COUNT> TAB;
 
     // The four price talents in talent order, read from the settings store now ("tianfu1" to
     // "tianfu4").

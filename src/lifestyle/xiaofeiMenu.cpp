@@ -108,7 +108,7 @@ void xiaofeiMenu::ShowPage(int32_t page)
             continue;
         bool selected = static_cast<int32_t>(p) == page;
         tab->SetLocalPosition({selected ? kTabSelectedX : kTabX, kTabY[p]});
-        bool icon = ShowIcon(tab, "Sprites/Xiaofei/" + LifestyleShop::TAB[p]);
+        bool icon = ShowIcon(tab, "Sprites/Xiaofei/" + std::string(LifestyleShop::TAB[p]));
         if (auto* face = tab->GetComponent<Image>())
             face->SetColor(selected ? kTabSelected : kTabNormal);
         if (Element* caption = tab->FindChild("Text")) {
@@ -124,8 +124,8 @@ void xiaofeiMenu::ShowPage(int32_t page)
                 continue;
             if (Element* name = item->FindChild("Text"))
                 if (auto* label = name->GetComponent<Text>())
-                    label->SetText(LifestyleShop::infoView[static_cast<size_t>(page)][static_cast<size_t>(i)]);
-            ShowIcon(item, "Sprites/Xiaofei/" + LifestyleShop::TAB[static_cast<size_t>(page)] + TextFormat::G(i));
+                    label->SetText(std::string(LifestyleShop::infoView[static_cast<size_t>(page)][static_cast<size_t>(i)]));
+            ShowIcon(item, "Sprites/Xiaofei/" + std::string(LifestyleShop::TAB[static_cast<size_t>(page)]) + TextFormat::G(i));
         }
     }
     pageID = page;
@@ -142,7 +142,7 @@ void xiaofeiMenu::itemClick(int num)
     if (!dialog)
         return;
     int32_t discount = LifestyleShop::DiscountOfPage(yuehuiZhekou, pageID);
-    SetLabel(Ref<Element>(dialog->FindChild("title")), LifestyleShop::TITLE[static_cast<size_t>(pageID)]);
+    SetLabel(Ref<Element>(dialog->FindChild("title")), std::string(LifestyleShop::TITLE[static_cast<size_t>(pageID)]));
     SetLabel(Ref<Element>(dialog->FindChild("Text")), LifestyleShop::DialogText(pageID, itemID, discount));
     dialog->SetActive(true);
 }

@@ -72,7 +72,7 @@ void yuehuiMenu::ShowSelected(int32_t num)
             if (Element* highlight = nv->FindChild("Image"))
                 highlight->SetActive(i == num);
     SetText(hangandu.Get(), "好感度：" + TextFormat::G(hanganValue[static_cast<size_t>(num)]));
-    SetText(nvNow ? nvNow->FindChild("Text") : nullptr, "当前秘书\n" + NAME[static_cast<size_t>(num)]);
+    SetText(nvNow ? nvNow->FindChild("Text") : nullptr, "当前秘书\n" + std::string(NAME[static_cast<size_t>(num)]));
     pageID = num;
 }
 
