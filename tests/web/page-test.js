@@ -673,7 +673,10 @@ test('chromium: the code\'s second part, held back, is fetched there and then wh
       return;
     request.continue();
   });
-  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('rest')})}`);
+  // Not until the page's load event: the first frame may come before it, and the request held then
+  // holds the event back too.
+  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('rest')})}`,
+    {waitUntil: 'domcontentloaded'});
   await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
   await until(() => asked.length >= 1, 10000, 'the second part is asked for once the first frame is drawn');
   // dump() runs code no first frame runs. (What the page does on its own just after its first frame
@@ -699,7 +702,9 @@ test('chromium: a screen that shows a picture of the later pack before the pack 
   await page.setRequestInterception(true);
   const held = [];
   page.on('request', (request) => (request.url().endsWith(`/${pack}`) ? held.push(request) : request.continue()));
-  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('held-later')})}`);
+  // Not until the load event, which the held request can hold back (as above).
+  await page.goto(`${server.url}/index.html?${query({'start-screen': 'Main', 'seed': '7', 'data-dir': storeName('held-later')})}`,
+    {waitUntil: 'domcontentloaded'});
   await page.waitForFunction('window.velto && window.velto.firstFrame !== null', {timeout: 60000});
   await until(() => held.length >= 1, 10000, 'the later pack is asked for once the first frame is drawn');
   await tapHandler(page, 'startInfoClose');

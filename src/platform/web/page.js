@@ -304,6 +304,9 @@
   var sounds = [];
   var firstPack = fetchPack('velto.data').then(function (buffer) {
     var pack = readPack(buffer);
+    // The standard streams as well, which the runtime would otherwise open once the code is there.
+    if (!FS.init.initialized)
+      FS.init();
     unpack(pack.files);
     var opaque = {};
     (pack.index.opaque || []).forEach(function (path) { opaque[path] = true; });
