@@ -2,8 +2,6 @@
 
 #include "platform/services/KeyTable.h"
 
-#include <algorithm>
-
 namespace velto {
 
 namespace {
@@ -29,9 +27,15 @@ const SettingKey* SettingsSchema::Find(std::string_view name)
 
 std::vector<SettingKey> SettingsSchema::All()
 {
+    // In the order of their names, each put in its place as it comes (a few dozen keys at most; no
+    // two of one name): little code, which a session's recording runs before the first frame.
     std::vector<SettingKey> all;
-    Keys().ForEach([&all](std::string_view, const SettingKey& key) { all.push_back(key); });
-    std::sort(all.begin(), all.end(), [](const SettingKey& a, const SettingKey& b) { return a.name < b.name; });
+    Keys().ForEach([&all](std::string_view, const SettingKey& key) {
+        auto at = all.begin();
+        while (at != all.end() && at->name < key.name)
+            ++at;
+        all.insert(at, key);
+    });
     return all;
 }
 
