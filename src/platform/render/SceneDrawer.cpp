@@ -518,9 +518,7 @@ void SceneDrawer::DrawShadow(PixelRect rect, int radius, float opacity)
     NineSlice(box.texture, radius + blur, d, Middle::Skipped);
 }
 
-// Not taken into the walk: no first screen shows a chart in its first frame, and the page's code
-// for those frames (its first part) need not hold the chart's.
-[[gnu::noinline]] void SceneDrawer::DrawChart(const LineChart& chart, PixelRect rect, float brightness)
+void SceneDrawer::DrawChart(const LineChart& chart, PixelRect rect, float brightness)
 {
     const float scale = mBox.Scale();
     const float line = chart.LineWidth() * scale, reference = chart.ReferenceWidth() * scale, dot = chart.DotSize() * scale;

@@ -103,9 +103,7 @@ bool FitsInt(const nlohmann::json& value)
 }
 
 // The override file's keys laid over the values, each checked against the default it replaces.
-// A function of its own: a start without an override file (the page's) need not have its code
-// before its first frame.
-[[gnu::noinline]] void LayOver(nlohmann::json& values, const std::filesystem::path& overrides, std::set<std::string>& overriddenKeys)
+void LayOver(nlohmann::json& values, const std::filesystem::path& overrides, std::set<std::string>& overriddenKeys)
 {
     nlohmann::json over = ReadObject(overrides);
     for (auto& [key, value] : over.items()) {
