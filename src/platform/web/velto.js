@@ -9,8 +9,7 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     // Every picture the C++ side holds, by id: {canvas, x, y} (glyphs share atlas canvases; a glyph
     // not yet in one has no canvas and its glyph; an opaque picture drawn from its shapes has them
-    // and its size, {vector, w, h}, then canvases of its own: `same` for whole copies from its
-    // second on, `canvas` for any other copy).
+    // and its size, {vector, w, h}, and a canvas of its own once it is copied from one).
     textures: [null],
     freeIds: [],
     // The content's pictures by path (page.js): {state, image, naturalSize(), opaque}, decoded when
@@ -251,46 +250,40 @@ mergeInto(LibraryManager.library, {
             continue;
           if (alpha !== 255)
             ctx.globalAlpha = alpha / 255;
-          if (t.vector && alpha === 255 && H[p + 2] === 0 && H[p + 3] === 0 && H[p + 4] === t.w && H[p + 5] === t.h &&
-              w === t.w && h === t.h) {
-            // An opaque picture of shapes copied whole: its shapes, there, the first time; from the
-            // second on (its shapes cost their whole area each time) a copy from a canvas of its own
-            // drawn with the same offset within 16 device pixels (a canvas dithers a gradient by
-            // where in its pixels it is drawn, and an opaque picture's pixels do not depend on what
-            // is under them): the very same pixels.
+          // An opaque picture of shapes: copied whole, its shapes are drawn there the first time
+          // (its shapes cost their whole area each time); any other copy, and a whole one from its
+          // second on, is from a canvas of its own, an ordinary picture's from then on, drawn at
+          // the offset within 16 device pixels of the copy that made it (a canvas dithers a
+          // gradient by where in its pixels it is drawn, and an opaque picture's pixels do not
+          // depend on what is under them): a whole copy at that offset is the very same pixels,
+          // and one at another is drawn from its shapes.
+          var direct = false;
+          if (t.vector) {
             var ox = dx & 15, oy = dy & 15;
-            if (t.copied && !t.same) {
-              t.same = Velto.scratch(w + ox, h + oy);
-              t.sameX = ox;
-              t.sameY = oy;
-              var same = t.same.getContext('2d');
-              same.translate(ox, oy);
-              VeltoVector.draw(same, t.vector, w, h);
-            }
-            t.copied = true;
-            if (t.same && t.sameX === ox && t.sameY === oy) {
-              ctx.drawImage(t.same, ox, oy, w, h, dx, dy, w, h);
-            } else {
+            direct = alpha === 255 && H[p + 2] === 0 && H[p + 3] === 0 && H[p + 4] === t.w && H[p + 5] === t.h && w === t.w &&
+              h === t.h && (t.canvas ? t.x !== ox || t.y !== oy : !t.copied);
+            if (direct) {
+              t.copied = true;
               ctx.save();
               ctx.translate(dx, dy);
               VeltoVector.draw(ctx, t.vector, w, h);
               ctx.restore();
+            } else if (!t.canvas) {
+              t.canvas = Velto.scratch(t.w + ox, t.h + oy);
+              t.x = ox;
+              t.y = oy;
+              var own = t.canvas.getContext('2d');
+              own.translate(ox, oy);
+              VeltoVector.draw(own, t.vector, t.w, t.h);
             }
-          } else if (t.vector) {
-            // Any other copy of it (a part, scaled, faded) from its pixels, drawn once.
-            if (!t.canvas) {
-              t.canvas = Velto.scratch(t.w, t.h);
-              t.x = t.y = 0;
-              VeltoVector.draw(t.canvas.getContext('2d'), t.vector, t.w, t.h);
-            }
-            ctx.drawImage(t.canvas, H[p + 2], H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
-          } else if (!t.canvas) {
+          }
+          if (!direct && !t.canvas) {
             // A glyph's first frame: the character itself.
             var g = t.glyph;
             Velto.useFont(ctx, g.size, g.bold);
             ctx.fillStyle = g.fill;
             ctx.fillText(g.text, dx + g.left, dy + g.ascent);
-          } else {
+          } else if (!direct) {
             ctx.drawImage(t.canvas, t.x + H[p + 2], t.y + H[p + 3], H[p + 4], H[p + 5], dx, dy, w, h);
           }
           if (alpha !== 255)
